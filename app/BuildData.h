@@ -1,0 +1,11 @@
+#pragma once
+// Makes the Quen directory from the repository's data folder: designs and pictures
+// copied, tables built from their text fixtures.
+#include <filesystem>
+
+namespace quen {
+
+// Returns the exit status; prints what went wrong.
+int buildData(const std::filesystem::path& source, const std::filesystem::path& target);
+
+}  // namespace quen

@@ -1,0 +1,363 @@
+#include "app/Script.h"
+
+#include <sstream>
+
+#include "host/Failure.h"
+#include "host/Object.h"
+#include "host/OpenForm.h"
+#include "host/Text.h"
+
+namespace quen {
+
+namespace {
+
+constexpr int kListItemTwips = 225;
+
+std::string inQuotes(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& i : items) out += (out.empty() ? "" : " ") + inQuotes(i);
+    return out.empty() ? "nothing" : out;
+}
+
+int number(const std::string& word, const std::string& what) {
+    try {
+        std::size_t used = 0;
+        int n = std::stoi(word, &used);
+        if (used == word.size()) return n;
+    } catch (const std::exception&) {
+    }
+    throw std::invalid_argument(what + " must be a whole number, not " + inQuotes(word));
+}
+
+}  // namespace
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '\\' && i < line.size()) {
+                    word += line[i++];
+                } else if (c == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    word += c;
+                }
+            }
+            if (!closed) throw std::invalid_argument("a quoted text is not closed");
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                word += line[i++];
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+Script::Script(std::string text, std::string name) : name_(std::move(name)) {
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        std::size_t first = raw.find_first_not_of(" \t\r");
+        if (first == std::string::npos || raw[first] == '#') continue;
+        try {
+            lines_.push_back({number, splitWords(raw)});
+        } catch (const std::invalid_argument& e) {
+            throw ScriptError(name_, number, e.what());
+        }
+    }
+}
+
+void Script::error(const std::string& message) const {
+    throw ScriptError(name_, current_, message);
+}
+
+void Script::play(Desktop& desktop) {
+    desktop.setInput(this);
+    desktop.run();
+    desktop.setInput(nullptr);
+}
+
+std::optional<Input> Script::next(Desktop& desktop, std::string_view awaiting, std::int64_t) {
+    while (pending_.empty()) {
+        if (next_ >= lines_.size()) {
+            if (!awaiting.empty())
+                error("the script ended while the host still waited for " + std::string(awaiting));
+            return std::nullopt;
+        }
+        const Line& line = lines_[next_++];
+        current_ = line.number;
+        try {
+            runLine(desktop, line);
+        } catch (const Failure& f) {
+            error(f.what());
+        } catch (const std::invalid_argument& e) {
+            error(e.what());
+        }
+    }
+    Input in = pending_.front();
+    pending_.pop_front();
+    return in;
+}
+
+void Script::expectWords(const std::vector<std::string>& w, std::size_t n,
+                         const char* usage) const {
+    if (w.size() != n) error(std::string("usage: ") + usage);
+}
+
+Object& Script::object(Desktop& desktop, const std::string& path) const {
+    std::vector<std::string> parts = breakApart(path, ".");
+    if (parts.empty() || parts.front().empty()) error("no object named " + inQuotes(path));
+    // Shown forms first, topmost first; then hidden ones.
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto& forms = desktop.forms();
+        for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+            OpenForm& f = **it;
+            if (f.shown() != (pass == 0)) continue;
+            Object* o = matchesPattern(parts[0], f.root().name()) ? &f.root()
+                                                                  : f.root().findMatching(parts[0]);
+            for (std::size_t i = 1; o && i < parts.size(); ++i) {
+                Object* found = nullptr;
+                for (const auto& c : o->children())
+                    if (matchesPattern(parts[i], c->name())) {
+                        found = c.get();
+                        break;
+                    }
+                o = found;
+            }
+            if (o) return *o;
+        }
+    }
+    error("no object named " + inQuotes(path) + " on any open form");
+}
+
+Point Script::centre(const Object& o) const {
+    Point p = o.screenOrigin();
+    return {p.x + o.rect().w / 2, p.y + o.rect().h / 2};
+}
+
+void Script::pointTo(Point p) {
+    Input in;
+    in.kind = InputKind::Move;
+    in.point = p;
+    pending_.push_back(in);
+}
+
+void Script::pickFromShownList(Desktop& desktop, const std::string& item) {
+    const auto& forms = desktop.forms();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+        if (!(*it)->shown()) continue;
+        struct Finder {
+            static Object* list(Object& o) {
+                if (o.kind() == ObjectKind::List && o.shownOnScreen()) return &o;
+                for (const auto& c : o.children())
+                    if (Object* l = list(*c)) return l;
+                return nullptr;
+            }
+        };
+        Object* list = Finder::list((*it)->root());
+        if (!list) continue;
+        const auto& items = list->items();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i] == item) {
+                Point o = list->screenOrigin();
+                pointTo({o.x + list->rect().w / 2,
+                         o.y + static_cast<int>(i) * kListItemTwips + kListItemTwips / 2});
+                pending_.push_back({InputKind::LeftDown, {}, {}, 0});
+                pending_.push_back({InputKind::LeftUp, {}, {}, 0});
+                return;
+            }
+        error("the shown list holds no item " + inQuotes(item) + "; it holds " + joined(items));
+    }
+    error("no menu is open and no list is shown to pick " + inQuotes(item) + " from");
+}
+
+void Script::runLine(Desktop& desktop, const Line& line) {
+    const auto& w = line.words;
+    const std::string& verb = w[0];
+    auto push = [&](InputKind kind, std::string text = {}, std::int64_t ms = 0, Point p = {}) {
+        pending_.push_back({kind, p, std::move(text), ms});
+    };
+    if (verb == "open") {
+        expectWords(w, 2, "open MODULE");
+        desktop.openForm(w[1]);
+    } else if (verb == "screen") {
+        expectWords(w, 3, "screen W H");
+        push(InputKind::Resize, {}, 0, {number(w[1], "W"), number(w[2], "H")});
+    } else if (verb == "pointer") {
+        expectWords(w, 3, "pointer X Y");
+        pointTo({number(w[1], "X"), number(w[2], "Y")});
+    } else if (verb == "move") {
+        expectWords(w, 2, "move OBJECT");
+        pointTo(centre(object(desktop, w[1])));
+    } else if (verb == "press" || verb == "down" || verb == "rightclick" || verb == "doubleclick") {
+        expectWords(w, 2, "press|down|rightclick|doubleclick OBJECT");
+        pointTo(centre(object(desktop, w[1])));
+        if (verb == "press") {
+            push(InputKind::LeftDown);
+            push(InputKind::LeftUp);
+        } else if (verb == "down") {
+            push(InputKind::LeftDown);
+        } else if (verb == "rightclick") {
+            push(InputKind::RightDown);
+            push(InputKind::RightUp);
+        } else {
+            push(InputKind::DoubleClick);
+        }
+    } else if (verb == "up") {
+        if (w.size() > 2) error("usage: up [OBJECT]");
+        if (w.size() == 2) pointTo(centre(object(desktop, w[1])));
+        push(InputKind::LeftUp);
+    } else if (verb == "key") {
+        expectWords(w, 2, "key NAME");
+        push(InputKind::Key, w[1]);
+    } else if (verb == "type") {
+        expectWords(w, 2, "type \"TEXT\"");
+        push(InputKind::Type, w[1]);
+    } else if (verb == "answer") {
+        expectWords(w, 2, "answer CAPTION");
+        if (!desktop.openDialog()) error("no dialog is open to answer " + inQuotes(w[1]));
+        push(InputKind::Answer, w[1]);
+    } else if (verb == "edit") {
+        expectWords(w, 2, "edit \"TEXT\"");
+        push(InputKind::Edit, w[1]);
+    } else if (verb == "pick") {
+        expectWords(w, 2, "pick \"ITEM\"");
+        if (desktop.openMenu())
+            push(InputKind::Pick, w[1]);
+        else
+            pickFromShownList(desktop, w[1]);
+    } else if (verb == "dismiss") {
+        expectWords(w, 1, "dismiss");
+        push(InputKind::Dismiss);
+    } else if (verb == "wait") {
+        expectWords(w, 2, "wait MS");
+        push(InputKind::Advance, {}, number(w[1], "MS"));
+    } else if (verb == "expect") {
+        check(desktop, w);
+    } else {
+        error("unknown verb " + inQuotes(verb));
+    }
+}
+
+void Script::check(Desktop& desktop, const std::vector<std::string>& w) {
+    if (w.size() < 2) error("usage: expect WHAT ...");
+    const std::string& what = w[1];
+    auto colourOf = [&](Color c) {
+        return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
+    };
+    if (what == "dialog") {
+        expectWords(w, 5, "expect dialog KIND \"TITLE\" \"TEXT\"");
+        const auto& d = desktop.openDialog();
+        if (!d)
+            error("expected a " + w[2] + " dialog " + inQuotes(w[3]) + ", found no dialog open");
+        std::string found = std::string(dialogKindName(d->kind)) + " " + inQuotes(d->title) + " " +
+                            inQuotes(d->text);
+        std::string wanted = w[2] + " " + inQuotes(w[3]) + " " + inQuotes(w[4]);
+        if (found != wanted) error("expected dialog " + wanted + ", found " + found);
+    } else if (what == "nodialog") {
+        if (const auto& d = desktop.openDialog())
+            error("expected no dialog, found " + std::string(dialogKindName(d->kind)) + " " +
+                  inQuotes(d->title) + " " + inQuotes(d->text));
+    } else if (what == "menu") {
+        const auto& m = desktop.openMenu();
+        std::vector<std::string> wanted(w.begin() + 2, w.end());
+        if (!m) error("expected a menu of " + joined(wanted) + ", found no menu open");
+        if (m->items != wanted)
+            error("expected a menu of " + joined(wanted) + ", found " + joined(m->items));
+    } else if (what == "value") {
+        expectWords(w, 4, "expect value OBJECT \"TEXT\"");
+        Object& o = object(desktop, w[2]);
+        std::string found = o.kind() == ObjectKind::List ? o.listValue() : o.text();
+        if (found != w[3])
+            error("expected the value of " + o.path() + " to be " + inQuotes(w[3]) + ", found " +
+                  inQuotes(found));
+    } else if (what == "items") {
+        Object& o = object(desktop, w.at(2));
+        std::vector<std::string> wanted(w.begin() + 3, w.end());
+        if (o.items() != wanted)
+            error("expected the items of " + o.path() + " to be " + joined(wanted) + ", found " +
+                  joined(o.items()));
+    } else if (what == "visible" || what == "hidden") {
+        expectWords(w, 3, "expect visible|hidden OBJECT");
+        Object& o = object(desktop, w[2]);
+        bool shown = o.shownOnScreen();
+        if (shown != (what == "visible"))
+            error("expected " + o.path() + " to be " + what + ", found it " +
+                  (shown ? "visible" : "hidden"));
+    } else if (what == "status") {
+        expectWords(w, 3, "expect status \"TEXT\"");
+        if (desktop.status() != w[2])
+            error("expected the status line " + inQuotes(w[2]) + ", found " +
+                  inQuotes(desktop.status()));
+    } else if (what == "form") {
+        expectWords(w, 4, "expect form \"TITLE\" open|shown|hidden|closed");
+        OpenForm* f = desktop.findForm(w[2]);
+        std::string found = !f ? "closed" : f->shown() ? "shown" : "hidden";
+        bool ok = w[3] == "open" ? f != nullptr : found == w[3];
+        if (w[3] != "open" && w[3] != "shown" && w[3] != "hidden" && w[3] != "closed")
+            error("a form is open, shown, hidden or closed, not " + inQuotes(w[3]));
+        if (!ok) error("expected the form " + inQuotes(w[2]) + " " + w[3] + ", found it " + found);
+    } else if (what == "at") {
+        expectWords(w, 7, "expect at OBJECT X Y W H");
+        Object& o = object(desktop, w[2]);
+        Rect want{number(w[3], "X"), number(w[4], "Y"), number(w[5], "W"), number(w[6], "H")};
+        const Rect& r = o.rect();
+        if (r != want)
+            error("expected " + o.path() + " at " + w[3] + " " + w[4] + " " + w[5] + " " + w[6] +
+                  ", found " + std::to_string(r.x) + " " + std::to_string(r.y) + " " +
+                  std::to_string(r.w) + " " + std::to_string(r.h));
+    } else if (what == "window") {
+        expectWords(w, 7, "expect window \"TITLE\" X Y W H");
+        OpenForm* f = desktop.findForm(w[2]);
+        if (!f) error("expected the form " + inQuotes(w[2]) + ", found it closed");
+        Rect want{number(w[3], "X"), number(w[4], "Y"), number(w[5], "W"), number(w[6], "H")};
+        const Rect& r = f->window();
+        if (r != want)
+            error("expected the window of " + inQuotes(w[2]) + " at " + w[3] + " " + w[4] + " " +
+                  w[5] + " " + w[6] + ", found " + std::to_string(r.x) + " " + std::to_string(r.y) +
+                  " " + std::to_string(r.w) + " " + std::to_string(r.h));
+    } else if (what == "color" || what == "grid") {
+        expectWords(w, 6, "expect color|grid OBJECT R G B");
+        Object& o = object(desktop, w[2]);
+        Color want{static_cast<std::uint8_t>(number(w[3], "R")),
+                   static_cast<std::uint8_t>(number(w[4], "G")),
+                   static_cast<std::uint8_t>(number(w[5], "B"))};
+        Color found = what == "color" ? o.color() : o.gridColor();
+        if (found != want)
+            error("expected the " + std::string(what == "color" ? "colour" : "grid colour") +
+                  " of " + o.path() + " to be " + colourOf(want) + ", found " + colourOf(found));
+    } else if (what == "name") {
+        expectWords(w, 4, "expect name OBJECT \"NAME\"");
+        Object& o = object(desktop, w[2]);
+        if (o.name() != w[3])
+            error("expected the name " + inQuotes(w[3]) + ", found " + inQuotes(o.name()));
+    } else if (what == "frame") {
+        expectWords(w, 4, "expect frame OBJECT none|single|inside3d|outside3d");
+        Object& o = object(desktop, w[2]);
+        static const char* names[] = {"none", "single", "inside3d", "outside3d"};
+        std::string found = names[static_cast<int>(o.frame())];
+        if (found != w[3])
+            error("expected the frame of " + o.path() + " to be " + w[3] + ", found " + found);
+    } else {
+        error("unknown check " + inQuotes(what));
+    }
+}
+
+}  // namespace quen

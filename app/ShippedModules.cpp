@@ -1,0 +1,20 @@
+#include "app/ShippedModules.h"
+
+#include <cstdlib>
+
+#include "example/ExampleModule.h"
+#include "host/Desktop.h"
+
+namespace quen {
+
+void registerShippedModules(Desktop& desktop) {
+    desktop.addModule(exampleModule());
+    desktop.setAlias("Quen", defaultQuenDir());
+}
+
+std::filesystem::path defaultQuenDir() {
+    if (const char* dir = std::getenv("QUEN_DIR")) return dir;
+    return QUEN_DEFAULT_DIR;
+}
+
+}  // namespace quen

@@ -1,0 +1,101 @@
+// quen: plays scenario scripts, serves forms to the browser, builds the Quen directory.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/BuildData.h"
+#include "app/Script.h"
+#include "app/Serve.h"
+#include "app/ShippedModules.h"
+#include "host/Clock.h"
+#include "host/Desktop.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quen run [--trace] [--alias NAME=DIR] SCRIPT\n"
+    "       quen serve [MODULE] [--port N] [--host H] [--alias NAME=DIR]\n"
+    "       quen build-data SOURCE_DATA_DIR QUEN_DIR\n";
+
+// Applies "NAME=DIR" to the desktop; false when malformed.
+bool applyAlias(quen::Desktop& desktop, const std::string& spec) {
+    auto eq = spec.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size()) return false;
+    desktop.setAlias(spec.substr(0, eq), spec.substr(eq + 1));
+    return true;
+}
+
+int runScript(const std::vector<std::string>& args) {
+    bool trace = false;
+    std::vector<std::string> aliases;
+    std::string file;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--trace") {
+            trace = true;
+        } else if (args[i] == "--alias" && i + 1 < args.size()) {
+            aliases.push_back(args[++i]);
+        } else if (file.empty() && args[i].rfind("--", 0) != 0) {
+            file = args[i];
+        } else {
+            std::cerr << kUsage;
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    std::ifstream in(file);
+    if (!in) {
+        std::cerr << "quen: cannot read the script " << file << "\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    quen::ManualClock clock;
+    quen::Desktop desktop(clock);
+    quen::registerShippedModules(desktop);
+    for (const auto& a : aliases)
+        if (!applyAlias(desktop, a)) {
+            std::cerr << "quen: an alias is NAME=DIR, not " << a << "\n";
+            return 2;
+        }
+    desktop.setTrace(trace);
+    desktop.transcript().setSink([](const std::string& line) { std::cout << line << "\n"; });
+    try {
+        quen::Script script(text.str(), file);
+        script.play(desktop);
+    } catch (const quen::ScriptError& e) {
+        std::cout.flush();
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    std::string command = args.front();
+    args.erase(args.begin());
+    if (command == "run") return runScript(args);
+    if (command == "serve")
+        return quen::runServe(
+            args, [](quen::Desktop& desktop) { quen::registerShippedModules(desktop); });
+    if (command == "build-data") {
+        if (args.size() != 2) {
+            std::cerr << kUsage;
+            return 2;
+        }
+        return quen::buildData(args[0], args[1]);
+    }
+    std::cerr << kUsage;
+    return 2;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Event ids and error codes that forms compare against.
+
+namespace quen {
+
+inline constexpr int UserAction = 2048;
+inline constexpr int UserError = 4096;
+
+// Data actions sent to and by table frames.
+inline constexpr int DataArriveRecord = 1;
+inline constexpr int DataBeginEdit = 2;
+inline constexpr int DataEndEdit = 3;
+inline constexpr int DataDeleteRecord = 4;
+inline constexpr int DataCancelRecord = 5;
+inline constexpr int DataPostRecord = 6;
+inline constexpr int DataNextRecord = 7;
+inline constexpr int DataPriorRecord = 8;
+inline constexpr int DataInsertRecord = 9;
+
+// Error codes of data errors.
+inline constexpr int peKeyViol = 9729;
+inline constexpr int peNotInEditMode = 9730;
+inline constexpr int peFieldValidation = 9731;
+
+}  // namespace quen

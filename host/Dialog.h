@@ -1,0 +1,26 @@
+#pragma once
+// Modal dialogs, the View text dialog and pop-up menus, as the desktop shows them.
+#include <string>
+#include <vector>
+
+namespace quen {
+
+enum class DialogKind { Stop, Info, Question, YesNoCancel, RetryCancel, AbortRetryIgnore, View };
+
+const char* dialogKindName(DialogKind kind);  // "stop", "info", "question", ...
+// The captions of the kind's buttons, in order ("Yes", "No", ...).
+std::vector<std::string> dialogButtons(DialogKind kind);
+
+struct OpenDialog {
+    DialogKind kind;
+    std::string title;
+    std::string text;
+};
+
+struct OpenMenu {
+    std::vector<std::string> items;
+    int x = 0;  // screen twips of the pointer when shown
+    int y = 0;
+};
+
+}  // namespace quen

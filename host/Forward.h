@@ -1,0 +1,23 @@
+#pragma once
+// Forward declarations of the run time's types.
+
+namespace quen {
+
+class Call;
+class Desktop;
+class Event;
+class ActionEvent;
+class ErrorEvent;
+class MouseEvent;
+class MoveEvent;
+class TimerEvent;
+class Form;
+class Library;
+class LibraryInstance;
+class Object;
+class OpenForm;
+class TCursor;
+class UIObject;
+class Value;
+
+}  // namespace quen

@@ -1,0 +1,18 @@
+#pragma once
+// Text services with 1-based positions.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quen {
+
+// Splits at each separator; a leading separator gives an empty first element.
+std::vector<std::string> breakApart(std::string_view text, std::string_view separator);
+// SubStr(text, start[, count]): from 1-based start; past the end gives "".
+std::string subStr(std::string_view text, int start, int count = -1);
+// Search(text, what): 1-based position of the first occurrence, 0 when absent.
+int search(std::string_view text, std::string_view what);
+int size(std::string_view text);
+std::string upper(std::string_view text);
+
+}  // namespace quen

@@ -1,0 +1,177 @@
+// Method look-up, the three kinds of call, and the road every event takes.
+#include <gtest/gtest.h>
+
+#include "host/Constants.h"
+#include "host/Desktop.h"
+#include "host/Event.h"
+#include "host/Object.h"
+#include "host/OpenForm.h"
+#include "tests/support/TestDesktop.h"
+
+namespace quen {
+namespace {
+
+using testing::TestDesktop;
+
+// outer box > inner box > button "Go"; a text "note" on the page; a field "f".
+constexpr const char* kProbeDesign = R"({
+  "title": "Probe", "name": "ProbeForm",
+  "page": {"w": 6000, "h": 4000, "children": [
+    {"type": "box", "name": "outer", "x": 0, "y": 0, "w": 3000, "h": 3000, "children": [
+      {"type": "box", "name": "inner", "x": 300, "y": 300, "w": 2000, "h": 2000, "children": [
+        {"type": "button", "name": "Go", "x": 300, "y": 300, "w": 900, "h": 400, "text": "Go"}
+      ]}
+    ]},
+    {"type": "text", "name": "note", "x": 3300, "y": 0, "w": 1500, "h": 300, "text": "note"},
+    {"type": "field", "name": "f", "x": 3300, "y": 600, "w": 1500, "h": 300}
+  ]}})";
+
+struct Probe {
+    std::vector<std::string> log;
+};
+
+struct ProbeState : FormState {
+    Probe* probe = nullptr;
+};
+
+class Routing : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        t.writeDesign("Probe", kProbeDesign);
+        t.desktop().addModule({"Probe", false, [this](OpenForm& form) { install(form); }});
+    }
+
+    // Every object logs each event it receives, tagged with the phase.
+    void install(OpenForm& form) {
+        auto state = std::make_unique<ProbeState>();
+        state->probe = &probe;
+        form.setState(std::move(state));
+        std::vector<Object*> all{&form.root()};
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (const auto& c : all[i]->children()) all.push_back(c.get());
+        for (Object* o : all)
+            for (const char* ev : {"open", "close", "pushButton", "mouseDown", "mouseUp",
+                                   "mouseEnter", "mouseExit", "mouseClick", "action", "newValue"})
+                o->bind(ev, [ev](Call& call) {
+                    Event& e = call.event(0);
+                    std::string who = call.self().name();
+                    call.state<ProbeState>().probe->log.push_back(
+                        std::string(ev) + " " + e.target().name() + " at " + who +
+                        (e.isPreFilter() ? " (pre)" : ""));
+                    return Value();
+                });
+    }
+
+    std::vector<std::string> take() { return std::exchange(probe.log, {}); }
+
+    TestDesktop t;
+    Probe probe;
+};
+
+TEST_F(Routing, FormOpensBeforeItsObjectsEachWithPreFilterFirst) {
+    t.play("open Probe");
+    auto log = take();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], "open ProbeForm at ProbeForm");
+    EXPECT_EQ(log[1], "open Page at ProbeForm (pre)");
+    EXPECT_EQ(log[2], "open Page at Page");
+    EXPECT_EQ(log[3], "open outer at ProbeForm (pre)");
+}
+
+TEST_F(Routing, MouseEventsBubbleToEveryContainerAndUpGoesToTheDownObject) {
+    t.play("open Probe\nmove Go");
+    take();
+    t.play("down Go\nup note");
+    auto log = take();
+    std::vector<std::string> downs(log.begin(), log.begin() + 6);
+    EXPECT_EQ(downs,
+              (std::vector<std::string>{"mouseDown Go at ProbeForm (pre)", "mouseDown Go at Go",
+                                        "mouseDown Go at inner", "mouseDown Go at outer",
+                                        "mouseDown Go at Page", "mouseDown Go at ProbeForm"}));
+    // The release over the note still goes to Go, and pushes nothing: the pointer left it.
+    EXPECT_NE(std::find(log.begin(), log.end(), "mouseUp Go at Go"), log.end());
+    for (const auto& l : log) EXPECT_EQ(l.find("pushButton"), std::string::npos) << l;
+}
+
+TEST_F(Routing, EnteringAChildDoesNotLeaveItsBox) {
+    t.play("open Probe\npointer 5900 3900");
+    take();
+    t.play("move inner");
+    auto log = take();
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "mouseEnter outer at ProbeForm (pre)", "mouseEnter outer at outer",
+                       "mouseEnter inner at ProbeForm (pre)", "mouseEnter inner at inner"}));
+    t.play("move Go\nmove note");
+    log = take();
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "mouseEnter Go at ProbeForm (pre)", "mouseEnter Go at Go",
+                       "mouseExit Go at ProbeForm (pre)", "mouseExit Go at Go",
+                       "mouseExit inner at ProbeForm (pre)", "mouseExit inner at inner",
+                       "mouseExit outer at ProbeForm (pre)", "mouseExit outer at outer",
+                       "mouseEnter note at ProbeForm (pre)", "mouseEnter note at note"}));
+}
+
+TEST_F(Routing, AButtonPressPushesOnceAfterTheMouseUpAndPushDoesNotBubble) {
+    t.play("open Probe\npress Go");
+    auto log = take();
+    std::vector<std::string> pushes;
+    for (const auto& l : log)
+        if (l.rfind("pushButton", 0) == 0) pushes.push_back(l);
+    EXPECT_EQ(pushes, (std::vector<std::string>{"pushButton Go at ProbeForm (pre)",
+                                                "pushButton Go at Go"}));
+    auto up = std::find(log.begin(), log.end(), "mouseUp Go at Go");
+    auto push = std::find(log.begin(), log.end(), "pushButton Go at Go");
+    EXPECT_LT(up, push);
+}
+
+TEST_F(Routing, AnErrorCodeSetByAHandlerRefusesTheDefault) {
+    t.play("open Probe");
+    OpenForm& form = *t.desktop().findForm("Probe");
+    Object& field = *form.root().find("f");
+    field.bind("action", [](Call& call) {
+        call.event(0).setErrorCode(UserError + 1);
+        return Value();
+    });
+    EXPECT_EQ(t.desktop().action(field, UserAction + 7), UserError + 1);
+}
+
+TEST(MethodLookup, ThreeKindsOfCallStartWhereTheyShould) {
+    TestDesktop t;
+    t.writeDesign("Tree", R"({"title": "Tree", "page": {"w": 100, "h": 100, "children": [
+        {"type": "box", "name": "A", "children": [
+          {"type": "box", "name": "B", "children": [{"type": "box", "name": "C"}]}]}]}})");
+    t.desktop().addModule({"Tree", false, [](OpenForm& form) {
+                               Object& a = *form.root().find("A");
+                               Object& b = *form.root().find("B");
+                               auto says = [](std::string what) {
+                                   return [what](Call&) { return Value(what); };
+                               };
+                               a.bind("Who", says("A"));
+                               b.bind("who", says("B"));
+                               a.bind("Only", says("A only"));
+                               // B's Ask makes the three kinds of call.
+                               b.bind("Ask", [](Call& call) {
+                                   std::string receiver = call.object(0).call("WHO", {}).asString();
+                                   std::string parent = call.parent("Who", {}).asString();
+                                   std::string direct = call.direct("Who", {}).asString();
+                                   return Value(receiver + "," + parent + "," + direct);
+                               });
+                               form.root().bind("Proc", says("form procedure"));
+                           }});
+    t.play("open Tree");
+    OpenForm& form = *t.desktop().findForm("Tree");
+    UIObject c(*form.root().find("C"));
+    // C holds nothing: its receiver call finds B's who; the parent call starts at A.
+    EXPECT_EQ(c.call("Ask", {c}).asString(), "B,A,B");
+    EXPECT_EQ(c.call("only", {}).asString(), "A only");
+    EXPECT_EQ(c.call("Proc", {}).asString(), "form procedure");
+    try {
+        c.call("Missing", {});
+        FAIL() << "a call that nothing holds must fail";
+    } catch (const Failure& f) {
+        EXPECT_NE(std::string(f.what()).find("Missing"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace quen

@@ -1,0 +1,61 @@
+#include "tests/support/TestDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "app/ShippedModules.h"
+
+namespace quen::testing {
+
+namespace fs = std::filesystem;
+
+TestDesktop::TestDesktop(bool shipped) : desktop_(clock_) {
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("quen-test-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(dir_);
+    if (shipped) {
+        registerShippedModules(desktop_);
+        fs::copy(QUEN_DATA_DIR, dir_,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    desktop_.setAlias("Quen", dir_);
+}
+
+TestDesktop::~TestDesktop() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+}
+
+void TestDesktop::writeDesign(const std::string& name, const std::string& json) {
+    std::ofstream(dir_ / (name + ".json")) << json;
+}
+
+void TestDesktop::play(const std::string& script) {
+    try {
+        Script s(script, "scenario");
+        s.play(desktop_);
+    } catch (const ScriptError& e) {
+        ADD_FAILURE() << e.what() << "\ntranscript:\n" << transcript();
+    }
+}
+
+std::string TestDesktop::playFailing(const std::string& script) {
+    try {
+        Script s(script, "scenario");
+        s.play(desktop_);
+    } catch (const ScriptError& e) {
+        return e.what();
+    }
+    ADD_FAILURE() << "the scenario passed, but it was expected to fail";
+    return {};
+}
+
+std::string TestDesktop::transcript() const {
+    std::string out;
+    for (const auto& l : const_cast<Desktop&>(desktop_).transcript().lines()) out += l + "\n";
+    return out;
+}
+
+}  // namespace quen::testing

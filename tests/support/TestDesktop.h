@@ -1,0 +1,38 @@
+#pragma once
+// A desktop of one's own for a test: a manual clock, a temporary Quen directory that
+// designs are written into, and scenario text played inline.
+#include <filesystem>
+#include <string>
+
+#include "app/Script.h"
+#include "host/Clock.h"
+#include "host/Desktop.h"
+
+namespace quen::testing {
+
+class TestDesktop {
+  public:
+    // shipped: register the shipped modules and copy the built Quen directory's files.
+    explicit TestDesktop(bool shipped = false);
+    ~TestDesktop();
+
+    Desktop& desktop() { return desktop_; }
+    ManualClock& clock() { return clock_; }
+    const std::filesystem::path& dir() const { return dir_; }
+
+    // Writes NAME.json into the Quen directory.
+    void writeDesign(const std::string& name, const std::string& json);
+    // Plays scenario text; a ScriptError fails the test with its line and message.
+    void play(const std::string& script);
+    // Plays scenario text expecting it to fail; returns the error message.
+    std::string playFailing(const std::string& script);
+    // Every transcript line, one a line.
+    std::string transcript() const;
+
+  private:
+    ManualClock clock_;
+    Desktop desktop_;
+    std::filesystem::path dir_;
+};
+
+}  // namespace quen::testing

@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "host/Failure.h"
@@ -232,19 +233,31 @@ void Script::runLine(Desktop& desktop, const Line& line) {
         push(InputKind::Type, w[1]);
     } else if (verb == "answer") {
         expectWords(w, 2, "answer CAPTION");
-        if (!desktop.openDialog()) error("no dialog is open to answer " + inQuotes(w[1]));
+        const auto& d = desktop.openDialog();
+        if (!d) error("no dialog is open to answer " + inQuotes(w[1]));
+        auto buttons = dialogButtons(d->kind);
+        if (std::find(buttons.begin(), buttons.end(), w[1]) == buttons.end())
+            error("the " + std::string(dialogKindName(d->kind)) + " dialog " + inQuotes(d->title) +
+                  " has no button " + inQuotes(w[1]) + "; its buttons are " + joined(buttons));
         push(InputKind::Answer, w[1]);
     } else if (verb == "edit") {
         expectWords(w, 2, "edit \"TEXT\"");
+        if (!desktop.openDialog() || desktop.openDialog()->kind != DialogKind::View)
+            error("no text dialog is open to edit");
         push(InputKind::Edit, w[1]);
     } else if (verb == "pick") {
         expectWords(w, 2, "pick \"ITEM\"");
-        if (desktop.openMenu())
+        if (const auto& m = desktop.openMenu()) {
+            if (std::find(m->items.begin(), m->items.end(), w[1]) == m->items.end())
+                error("the open menu has no item " + inQuotes(w[1]) + "; it holds " +
+                      joined(m->items));
             push(InputKind::Pick, w[1]);
-        else
+        } else {
             pickFromShownList(desktop, w[1]);
+        }
     } else if (verb == "dismiss") {
         expectWords(w, 1, "dismiss");
+        if (!desktop.openMenu()) error("no menu is open to dismiss");
         push(InputKind::Dismiss);
     } else if (verb == "wait") {
         expectWords(w, 2, "wait MS");

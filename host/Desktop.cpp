@@ -698,7 +698,12 @@ void Desktop::runUntil(const std::function<bool()>& done, std::string_view await
             }
             fail("the input ran out while awaiting " + std::string(awaiting));
         }
-        handle(*in);
+        // Bad input (a caption the dialog lacks) is refused; the waiting method goes on waiting.
+        try {
+            handle(*in);
+        } catch (const Failure& f) {
+            reportFailure("input", f);
+        }
     }
 }
 

@@ -1,0 +1,124 @@
+// A custom-method call whose handler sits 1 and 7 containers up, against two references
+// measured in the same run: a plain C++ virtual call and Lua's o:m() through a chain of
+// __index tables. The ratios are printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "bench/LuaReference.h"
+#include "host/Desktop.h"
+#include "host/Object.h"
+#include "host/OpenForm.h"
+
+namespace {
+
+using namespace quen;
+
+struct Base {
+    virtual ~Base() = default;
+    virtual int m(int x) = 0;
+};
+struct Derived : Base {
+    int m(int x) override { return x + 1; }
+};
+
+// A form whose page holds a chain of `depth` boxes; the method sits on the outermost.
+struct ChainForm {
+    explicit ChainForm(int depth) : desktop(clock) {
+        dir = std::filesystem::temp_directory_path() /
+              ("quen-bench-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dir);
+        std::string json = R"({"title": "Chain", "page": {"w": 100, "h": 100, "children": [)";
+        for (int i = 0; i < depth; ++i)
+            json += R"({"type": "box", "name": "b)" + std::to_string(i) + R"(", "children": [)";
+        json += R"({"type": "box", "name": "leaf"})";
+        for (int i = 0; i < depth; ++i) json += "]}";
+        json += "]}}";
+        std::ofstream(dir / "Chain.json") << json;
+        desktop.setAlias("Quen", dir);
+        OpenForm& form = desktop.openForm("Chain");
+        form.root().find("b0")->bind("M",
+                                     [](Call& call) { return Value(call.value(0).asInt() + 1); });
+        leaf = UIObject(*form.root().find("leaf"));
+    }
+    ~ChainForm() { std::filesystem::remove_all(dir); }
+    ManualClock clock;
+    Desktop desktop;
+    std::filesystem::path dir;
+    UIObject leaf;
+};
+
+void BM_VirtualCall(benchmark::State& state) {
+    std::unique_ptr<Base> b = std::make_unique<Derived>();
+    int x = 0;
+    Base* p = b.get();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(p);  // keeps the call virtual
+        x = p->m(x);
+        benchmark::DoNotOptimize(x);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_VirtualCall);
+
+void BM_LuaChain7(benchmark::State& state) {
+    bench::LuaChain lua(7);
+    constexpr long kBatch = 1000;
+    for (auto _ : state) lua.call(kBatch);
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_LuaChain7);
+
+void BM_QuenCall(benchmark::State& state) {
+    int depth = static_cast<int>(state.range(0));
+    ChainForm form(depth);
+    Value x(std::int32_t{0});
+    for (auto _ : state) {
+        x = form.leaf.call("m", {x});
+        benchmark::DoNotOptimize(x);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QuenCall)->Arg(1)->Arg(7);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) {
+            double items =
+                r.counters.count("items_per_second") ? r.counters.at("items_per_second").value : 0;
+            if (items > 0) perCall_[r.benchmark_name()] = 1e9 / items;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        double virt = perCall_["BM_VirtualCall"], lua = perCall_["BM_LuaChain7"];
+        for (const char* name : {"BM_QuenCall/1", "BM_QuenCall/7"}) {
+            double q = perCall_[name];
+            std::printf(
+                "%s: %.1f ns a call, %.1fx a C++ virtual call, %.2fx Lua o:m() through 7 tables\n",
+                name, q, virt > 0 ? q / virt : 0, lua > 0 ? q / lua : 0);
+        }
+    }
+
+  private:
+    std::map<std::string, double> perCall_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,178 @@
+// What the host does with the pointer and keys by itself: ticking, picking, typing,
+// the right-button menu, and what a snapshot shows.
+#include <gtest/gtest.h>
+
+#include "host/Constants.h"
+#include "host/Desktop.h"
+#include "host/Event.h"
+#include "host/Form.h"
+#include "host/Object.h"
+#include "host/OpenForm.h"
+#include "tests/support/TestDesktop.h"
+
+namespace quen {
+namespace {
+
+using testing::TestDesktop;
+
+constexpr const char* kControls =
+    R"({"title": "Controls", "page": {"w": 6000, "h": 4000, "children": [
+    {"type": "field", "name": "tick", "display": "checkbox", "value": "N", "x": 100, "y": 100, "w": 1500, "h": 300,
+     "children": [{"type": "text", "x": 300, "y": 0, "w": 1000, "h": 300, "text": "Tick me"}]},
+    {"type": "field", "name": "pickField", "display": "list", "x": 100, "y": 600, "w": 1500, "h": 1000,
+     "children": [{"type": "list", "name": "choices", "x": 0, "y": 0, "w": 1500, "h": 1000,
+                   "items": ["one", "two", "three"]}]},
+    {"type": "field", "name": "drop", "display": "dropdown", "x": 2000, "y": 100, "w": 1500, "h": 300,
+     "children": [{"type": "list", "name": "dropList", "visible": false, "items": ["red", "blue"]}]},
+    {"type": "field", "name": "typed", "x": 2000, "y": 600, "w": 1500, "h": 300, "value": "old"},
+    {"type": "box", "name": "hidden", "visible": false, "x": 4000, "y": 100, "w": 500, "h": 500}]}})";
+
+class Pointer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        t.writeDesign("Controls", kControls);
+        t.desktop().addModule({"Controls", false, [this](OpenForm& form) {
+                                   form.root().bind("newValue", [this](Call& call) {
+                                       Event& e = call.event(0);
+                                       if (e.isPreFilter())
+                                           changes.push_back(e.target().name() + "=" +
+                                                             e.target().text());
+                                       return Value();
+                                   });
+                               }});
+        t.play("open Controls");
+    }
+    TestDesktop t;
+    std::vector<std::string> changes;
+};
+
+TEST_F(Pointer, ACheckBoxFlipsBetweenItsTwoValuesAndNewValueFollows) {
+    t.play("press tick\nexpect value tick \"Y\"\npress #text1\nexpect value tick \"N\"");
+    EXPECT_EQ(changes, (std::vector<std::string>{"tick=Y", "tick=N"}));
+}
+
+TEST_F(Pointer, PickingFromAListInAFieldSetsTheFieldsValue) {
+    t.play("pick \"three\"\nexpect value pickField \"three\"\nexpect value choices \"three\"");
+    EXPECT_EQ(changes, (std::vector<std::string>{"pickField=three"}));
+}
+
+TEST_F(Pointer, ADropDownFieldOffersItsListAtTheRelease) {
+    t.play("press drop\nexpect menu \"red\" \"blue\"\npick \"blue\"\nexpect value drop \"blue\"");
+    t.play("press drop\ndismiss\nexpect value drop \"blue\"");
+    EXPECT_EQ(changes, (std::vector<std::string>{"drop=blue"}));
+}
+
+TEST_F(Pointer, TypingReplacesTheValueOnceThenAppends) {
+    t.play(
+        "press typed\ntype \"ne\"\ntype \"w\"\nexpect value typed \"new\"\nkey Backspace\n"
+        "expect value typed \"ne\"");
+}
+
+TEST_F(Pointer, TheRightButtonMenuCopiesAndPastesUnlessRefused) {
+    t.play(
+        "rightclick typed\nexpect menu \"Copy\" \"Paste\"\npick \"Copy\"\n"
+        "rightclick drop\npick \"Paste\"\nexpect value drop \"old\"");
+    OpenForm& form = *t.desktop().findForm("Controls");
+    form.root().find("typed")->bind("mouseRightUp", [](Call& call) {
+        call.event(0).setErrorCode(UserError + 1);
+        return Value();
+    });
+    t.play("rightclick typed\nexpect nodialog");
+    EXPECT_FALSE(t.desktop().openMenu());
+}
+
+TEST_F(Pointer, SnapshotsShowVisibleObjectsAtScreenPositions) {
+    std::vector<nlohmann::json> published;
+    t.desktop().setSnapshotSink([&](const nlohmann::json& s) { published.push_back(s); });
+    t.play("press tick");
+    ASSERT_FALSE(published.empty());
+    const auto& snap = published.back();
+    ASSERT_EQ(snap["forms"].size(), 1u);
+    const auto& form = snap["forms"][0];
+    EXPECT_EQ(form["title"], "Controls");
+    auto find = [&](const std::string& name) -> const nlohmann::json* {
+        for (const auto& o : form["objects"])
+            if (o["name"] == name) return &o;
+        return nullptr;
+    };
+    const auto* tick = find("tick");
+    ASSERT_TRUE(tick);
+    EXPECT_EQ((*tick)["x"], form["x"].get<int>() + 100);
+    EXPECT_EQ((*tick)["y"], form["y"].get<int>() + kTitleBarTwips + 100);
+    EXPECT_EQ((*tick)["checked"], true);
+    EXPECT_EQ(find("hidden"), nullptr);
+    EXPECT_EQ((*find("choices"))["items"].size(), 3u);
+}
+
+TEST_F(Pointer, NothingIsPublishedWhileScreenUpdatesAreDelayed) {
+    int published = 0;
+    t.desktop().setSnapshotSink([&](const nlohmann::json&) { ++published; });
+    t.desktop().delayScreenUpdates(true);
+    t.desktop().publish();
+    EXPECT_EQ(published, 0);
+    t.desktop().delayScreenUpdates(false);
+    EXPECT_EQ(published, 1);
+}
+
+TEST(Libraries, MethodsAreCalledThroughTheHandleAndFormsThroughTheirs) {
+    TestDesktop t;
+    t.writeDesign("Host", R"({"title": "Host Form", "page": {"w": 100, "h": 100}})");
+    t.desktop().addModule(
+        {"Lib", true, [](OpenForm& lib) {
+             lib.root().bind("Twice", [](Call& call) { return Value(call.value(0).asInt() * 2); });
+         }});
+    t.desktop().addModule({"Host", false, [](OpenForm& form) {
+                               form.root().bind("Greet", [](Call& call) {
+                                   return Value("hello " + call.value(0).asString());
+                               });
+                           }});
+    Library lib;
+    lib.open(t.desktop(), ":Quen:Lib");
+    EXPECT_EQ(lib.call("twice", {Value(std::int32_t{21})}).asInt(), 42);
+    EXPECT_THROW(lib.call("Thrice", {}), Failure);
+    EXPECT_THROW(t.desktop().openForm("Lib"), Failure);
+
+    t.desktop().openForm("Host");
+    Form f;
+    ASSERT_TRUE(f.attach(t.desktop(), "Host Form"));
+    EXPECT_EQ(f.call("Greet", {Value("you")}).asString(), "hello you");
+    EXPECT_FALSE(Form().attach(t.desktop(), "No Such Form"));
+    f.hide();
+    EXPECT_TRUE(f.attach(t.desktop(), "Host Form")) << "hidden forms stay open and are found";
+    f.setPosition({10, 20, 30, 40});
+    EXPECT_EQ(f.getPosition(), (Rect{10, 20, 30, 40}));
+    f.close();
+    EXPECT_THROW(f.getTitle(), Failure);
+}
+
+TEST(Trace, ShowsEveryCallWithItsKindAndWhereTheLookupFoundIt) {
+    TestDesktop t;
+    t.writeDesign("Tree", R"({"title": "Tree", "page": {"w": 1000, "h": 1000, "children": [
+        {"type": "box", "name": "A", "w": 1000, "h": 1000, "children": [
+          {"type": "button", "name": "B", "w": 500, "h": 500}]}]}})");
+    t.desktop().addModule({"Tree", false, [](OpenForm& form) {
+                               form.root().find("A")->bind("Helper", [](Call&) { return Value(); });
+                               form.root().find("B")->bind("pushButton", [](Call& call) {
+                                   call.direct("Helper", {});
+                                   try {
+                                       call.direct("Absent", {});
+                                   } catch (const Failure&) {
+                                   }
+                                   return Value();
+                               });
+                           }});
+    t.desktop().setTrace(true);
+    t.play("open Tree\npress B");
+    std::string out = t.transcript();
+    EXPECT_NE(out.find("event pushButton on Tree.Page.A.B"), std::string::npos) << out;
+    EXPECT_NE(out.find("pushButton on Tree.Page.A.B"), std::string::npos) << out;
+    EXPECT_NE(out.find("Helper without receiver from Tree.Page.A.B found on Tree.Page.A"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Absent without receiver from Tree.Page.A.B: nothing holds it"),
+              std::string::npos)
+        << out;
+}
+
+}  // namespace
+}  // namespace quen

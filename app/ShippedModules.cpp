@@ -4,11 +4,13 @@
 
 #include "example/ExampleModule.h"
 #include "host/Desktop.h"
+#include "listpicker/Brisel.h"
 
 namespace quen {
 
 void registerShippedModules(Desktop& desktop) {
     desktop.addModule(exampleModule());
+    desktop.addModule(briselModule());
     desktop.setAlias("Quen", defaultQuenDir());
 }
 

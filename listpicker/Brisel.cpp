@@ -1,0 +1,57 @@
+#include "listpicker/Brisel.h"
+
+#include "host/Desktop.h"
+#include "host/Event.h"
+#include "host/Form.h"
+#include "host/Object.h"
+#include "host/OpenForm.h"
+
+namespace quen {
+
+namespace {
+
+// Opening never shows the form: callers fill the list first and then call ShowAtMouse.
+Value open(Call& call) {
+    if (call.event(0).isPreFilter()) return Value();
+    Form self;
+    self.attach(call);
+    self.hide();
+    call.desktop().sleep();
+    return Value();
+}
+
+// Puts the window's top-left corner at the pointer, keeping its size, and shows it. Unlike
+// the date tool it does not pull the window back inside the screen.
+Value showAtMouse(Call& call) {
+    Form self;
+    self.attach(call);
+    Rect r = self.getPosition();
+    Point mouse = call.desktop().mouse();
+    self.setPosition({mouse.x, mouse.y, r.w, r.h});
+    self.show();
+    return Value();
+}
+
+// The press has already picked the item under the pointer into ListField; the release ends
+// the caller's wait with it, also when the same item was picked before.
+Value listMouseUp(Call& call) {
+    Form self;
+    self.attach(call);
+    self.formReturn(call.self().container()->value());
+    return Value();
+}
+
+void install(OpenForm& form) {
+    Object& root = form.root();
+    root.bind("open", open);
+    root.bind("ShowAtMouse", showAtMouse);
+    root.child("Page").child("ListField").child("List").bind("mouseUp", listMouseUp);
+}
+
+}  // namespace
+
+ModuleDef briselModule() {
+    return {"Brisel", false, install};
+}
+
+}  // namespace quen

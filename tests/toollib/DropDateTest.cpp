@@ -1,0 +1,181 @@
+// The tool library's GetDropDate: the date tool found by its title or opened by its bare
+// module name, started on the given date (today for none), and the start date back when
+// the wait fails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "host/Dates.h"
+#include "host/Desktop.h"
+#include "host/Form.h"
+#include "host/Object.h"
+#include "host/OpenForm.h"
+#include "tests/support/TestDesktop.h"
+#include "toollib/ListRoutines.h"
+
+namespace quen {
+namespace {
+
+using testing::TestDesktop;
+
+// A stand-in date tool with the date tool's title and interface: StartDate(D) shows the
+// start date and the form at the pointer; "Next" hands back the day after it, "Nothing"
+// a blank.
+constexpr const char* kDateTool = R"({"title": "DateTool", "window": {"frame": "dialog"},
+  "page": {"w": 3000, "h": 1500, "children": [
+    {"type": "field", "name": "start", "x": 100, "y": 100, "w": 2000, "h": 300},
+    {"type": "button", "name": "Next", "x": 100, "y": 600, "w": 900, "h": 300, "text": "Next"},
+    {"type": "button", "name": "Nothing", "x": 1100, "y": 600, "w": 900, "h": 300}]}})";
+
+void installDateTool(OpenForm& form) {
+    Object& root = form.root();
+    root.bind("open", [](Call& call) {
+        if (call.event(0).isPreFilter()) return Value();
+        Form self;
+        self.attach(call);
+        self.hide();
+        return Value();
+    });
+    root.bind("StartDate", [](Call& call) {
+        call.form().root().find("start")->setValue(Value(call.value(0).asDate()));
+        Form self;
+        self.attach(call);
+        Rect r = self.getPosition();
+        self.setPosition({call.desktop().mouse().x, call.desktop().mouse().y, r.w, r.h});
+        self.show();
+        return Value();
+    });
+    root.find("Next")->bind("pushButton", [](Call& call) {
+        Date start = call.form().root().find("start")->value().asDate();
+        Form self;
+        self.attach(call);
+        self.formReturn(Value(start + std::chrono::days(1)));
+        return Value();
+    });
+    root.find("Nothing")->bind("pushButton", [](Call& call) {
+        Form self;
+        self.attach(call);
+        self.formReturn(Value::blank());
+        return Value();
+    });
+}
+
+constexpr const char* kCaller = R"({"title": "Caller", "page": {"w": 3000, "h": 1500, "children": [
+    {"type": "button", "name": "Drop", "x": 100, "y": 100, "w": 900, "h": 300, "text": "Drop"},
+    {"type": "text", "name": "result", "x": 100, "y": 500, "w": 2500, "h": 300}]}})";
+
+struct CallerState : FormState {
+    Library tools;
+    Value start;
+};
+
+class DropDate : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        t.desktop().addModule(
+            {"ToolRoutines", true, [](OpenForm& lib) { bindListRoutines(lib.root()); }});
+        t.writeDesign("Almuth", kDateTool);
+        t.desktop().addModule({"Almuth", false, installDateTool});
+        t.writeDesign("Caller", kCaller);
+        t.desktop().addModule({"Caller", false, [](OpenForm& form) {
+                                   auto state = std::make_unique<CallerState>();
+                                   state->tools.open(form.desktop(), ":Quen:ToolRoutines");
+                                   form.setState(std::move(state));
+                                   form.root().find("Drop")->bind("pushButton", drop);
+                               }});
+        t.play("open Caller");
+        caller = t.desktop().findForm("Caller");
+    }
+
+    // GetDropDate on the caller's start value; the date, or the failure, goes to "result".
+    static Value drop(Call& call) {
+        auto& state = call.state<CallerState>();
+        Object& result = *call.form().root().find("result");
+        try {
+            result.setValue(state.tools.call("GetDropDate", {state.start}));
+        } catch (const Failure& f) {
+            result.setValue(Value(std::string("failed: ") + f.what()));
+        }
+        return Value();
+    }
+
+    void start(Value v) { caller->state<CallerState>().start = std::move(v); }
+    std::string result() const { return caller->root().find("result")->text(); }
+    long toolLoads() const {
+        const auto& lines = const_cast<TestDesktop&>(t).desktop().transcript().lines();
+        return std::count(lines.begin(), lines.end(), std::string("form \"DateTool\" opened"));
+    }
+
+    TestDesktop t{/*shipped=*/true};
+    OpenForm* caller = nullptr;
+};
+
+TEST_F(DropDate, StartsOnTheGivenDateOrTodayAndReturnsThePickedDate) {
+    const Date jan13 = makeDate(1994, 1, 13);
+    struct Case {
+        const char* name;
+        Value start;
+        Date expectedStart;
+    };
+    const Case cases[] = {
+        {"unset", Value(), today()},
+        {"blank", Value::blank(), today()},
+        {"empty text", Value(""), today()},
+        {"a date", Value(jan13), jan13},
+        {"a date as text", Value("01/13/94"), jan13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.start);
+        t.play("press Drop\nexpect form \"DateTool\" shown\nexpect value start \"" +
+               formatDate(c.expectedStart) + "\"\npress Next\nexpect form \"DateTool\" hidden");
+        EXPECT_EQ(result(), formatDate(c.expectedStart + std::chrono::days(1)));
+    }
+    EXPECT_EQ(toolLoads(), 1) << t.transcript();
+}
+
+TEST_F(DropDate, AFailedWaitOrAWaitWithoutADateReturnsTheStartDate) {
+    start(Value());
+    t.play("press Drop\npress Nothing\nexpect form \"DateTool\" hidden");
+    EXPECT_EQ(result(), formatDate(today()));
+
+    start(Value("01/13/94"));
+    OpenForm* tool = t.desktop().findForm("DateTool");
+    ASSERT_TRUE(tool);
+    // A closing that a timer on the tool does stands for the person closing its window.
+    Object& startField = *tool->root().find("start");
+    startField.bind("timer", [](Call& call) {
+        Form self;
+        self.attach(call);
+        self.close();
+        return Value();
+    });
+    t.desktop().setTimer(startField, 100, false);
+    t.play("press Drop\nwait 100\nexpect form \"DateTool\" closed");
+    EXPECT_EQ(result(), "01/13/1994");
+}
+
+TEST_F(DropDate, FindsADateToolOpenedWithItsAliasByTitle) {
+    t.play("open :Quen:Almuth\npress Drop\npress Next");
+    EXPECT_EQ(result(), formatDate(today() + std::chrono::days(1)));
+    EXPECT_EQ(toolLoads(), 1) << t.transcript();
+}
+
+TEST(DropDateWithoutTool, FailsToTheCallerWhenTheToolCannotBeOpened) {
+    TestDesktop t;
+    t.desktop().addModule(
+        {"ToolRoutines", true, [](OpenForm& lib) { bindListRoutines(lib.root()); }});
+    Library tools;
+    tools.open(t.desktop(), ":Quen:ToolRoutines");
+    try {
+        tools.call("GetDropDate", {Value()});
+        ADD_FAILURE() << "expected a failure";
+    } catch (const Failure& f) {
+        EXPECT_NE(std::string(f.what()).find("there is no form \"Almuth\""), std::string::npos)
+            << f.what();
+    }
+}
+
+}  // namespace
+}  // namespace quen

@@ -1,0 +1,44 @@
+#include "toollib/DateRoutines.h"
+
+#include "host/Dates.h"
+#include "host/Desktop.h"
+#include "host/Failure.h"
+#include "host/Form.h"
+#include "host/Object.h"
+
+namespace quen {
+
+namespace {
+
+constexpr const char* kDateToolTitle = "DateTool";
+// The bare name: the host's rule for names without an alias decides where it is found.
+constexpr const char* kDateToolModule = "Almuth";
+
+}  // namespace
+
+Date getDropDate(Desktop& desktop, const Value& start) {
+    const Date startDate = start.isBlank() ? today() : start.asDate();
+    Form tool;
+    if (!tool.attach(desktop, kDateToolTitle)) {
+        tool.open(desktop, kDateToolModule);
+        if (!tool.attach(desktop, kDateToolTitle))
+            fail(std::string("the module \"") + kDateToolModule + "\" opened no form titled \"" +
+                 kDateToolTitle + "\"");
+    }
+    tool.call("StartDate", {Value(startDate)});
+    // Hidden before the answer is read: an answer that is no date still hides the tool.
+    try {
+        Value picked = tool.wait();
+        tool.hide();
+        return picked.asDate();
+    } catch (const Failure&) {
+        return startDate;
+    }
+}
+
+void bindDateRoutines(Object& library) {
+    library.bind("GetDropDate",
+                 [](Call& call) { return Value(getDropDate(call.desktop(), call.value(0))); });
+}
+
+}  // namespace quen

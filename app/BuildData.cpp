@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include "host/Failure.h"
+#include "host/Fixtures.h"
+
 namespace quen {
 
 int buildData(const std::filesystem::path& source, const std::filesystem::path& target) {
@@ -17,6 +20,10 @@ int buildData(const std::filesystem::path& source, const std::filesystem::path& 
                 if (entry.is_regular_file())
                     fs::copy_file(entry.path(), target / "pictures" / entry.path().filename(),
                                   fs::copy_options::overwrite_existing);
+        if (fs::exists(source / "tables")) buildTables(source / "tables", target);
+    } catch (const Failure& f) {
+        std::cerr << "quen build-data: " << f.what() << "\n";
+        return 1;
     } catch (const fs::filesystem_error& e) {
         std::cerr << "quen build-data: " << e.what() << "\n";
         return 1;

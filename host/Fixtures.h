@@ -1,0 +1,15 @@
+#pragma once
+// Tables built from text fixtures: data/tables/<Name>.json becomes <Name>.db, a SQLite file
+// whose table "data" has the fixture's columns, primary key, secondary indexes and rows.
+// The fixture format is documented in docs/tables.md.
+#include <filesystem>
+
+namespace quen {
+
+// Builds <Name>.db in outDir from one fixture file, replacing an older one. Fails with a
+// message naming the file, the row or column and the fault; a failed build leaves no table.
+void buildTable(const std::filesystem::path& fixtureFile, const std::filesystem::path& outDir);
+// Builds a table from every *.json file of fixturesDir, in name order.
+void buildTables(const std::filesystem::path& fixturesDir, const std::filesystem::path& outDir);
+
+}  // namespace quen

@@ -1,0 +1,88 @@
+#pragma once
+// A thin owner of SQLite connections and statements for the table services. Every fault is a
+// Failure whose message starts with the label the connection was opened under (the table).
+// SQL text is only ever built from quoted schema names; values are always bound.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quen::sql {
+
+// "name" with inner quotes doubled: an identifier SQLite reads as a name, never as SQL.
+std::string quoteIdentifier(std::string_view name);
+
+class Statement;
+
+class Database {
+  public:
+    enum class Mode { Open, Create };
+
+    // Opens an existing file (Mode::Open) or makes a new one (Mode::Create). Symbolic links
+    // are refused. label names the table in messages.
+    Database(const std::filesystem::path& file, Mode mode, std::string label);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::string& label() const { return label_; }
+    sqlite3* handle() const { return db_; }
+
+    void exec(const std::string& sql);
+    Statement prepare(const std::string& sql);
+    std::int64_t lastInsertRowid() const;
+    std::int64_t dataVersion();  // changes when another connection commits
+
+    // Fails with "label: what: SQLite's message".
+    [[noreturn]] void fault(const std::string& what) const;
+
+  private:
+    sqlite3* db_ = nullptr;
+    std::string label_;
+};
+
+// Result of stepping a statement.
+enum class Step { Row, Done, Constraint };
+
+class Statement {
+  public:
+    Statement(Database& db, sqlite3_stmt* stmt) : db_(&db), stmt_(stmt) {}
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Parameters count from 1, as in SQLite.
+    void bindNull(int i);
+    void bindInt(int i, std::int64_t v);
+    void bindDouble(int i, double v);
+    void bindText(int i, std::string_view v);
+
+    // Steps; a constraint failure is returned (for key violations), other faults fail.
+    Step step();
+    // Steps; true when a row came.
+    bool next() { return step() == Step::Row; }
+    void reset();
+
+    int columnType(int col) const;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, ...
+    std::int64_t columnInt(int col) const;
+    double columnDouble(int col) const;
+    std::string columnText(int col) const;
+    bool columnIsNull(int col) const;
+    // The extended code of the last constraint failure (SQLITE_CONSTRAINT_UNIQUE, ...).
+    int constraintCode() const { return constraintCode_; }
+    std::string constraintMessage() const { return constraintMessage_; }
+
+  private:
+    void check(int rc, const char* what) const;
+    Database* db_;
+    sqlite3_stmt* stmt_;
+    int constraintCode_ = 0;
+    std::string constraintMessage_;
+};
+
+}  // namespace quen::sql

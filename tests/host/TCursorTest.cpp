@@ -1,0 +1,282 @@
+// Table cursors on real SQLite files: names and aliases, order, locate, fields, edits.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host/Dates.h"
+#include "host/Failure.h"
+#include "host/TCursor.h"
+#include "host/TableName.h"
+#include "tests/support/Tables.h"
+#include "tests/support/TestDesktop.h"
+
+namespace quen {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using testing::TestDesktop;
+using testing::writeTable;
+
+// Rows deliberately out of key order; Colour has duplicates for the index's ties.
+constexpr const char* kFruit = R"({
+  "columns": [{"name": "Name", "type": "A10"}, {"name": "Colour", "type": "A10"},
+              {"name": "Weight", "type": "S"}],
+  "key": ["Name"],
+  "indexes": [{"name": "ByColour", "columns": ["Colour"]}],
+  "rows": [["Plum", "purple", 40], ["Apple", "red", 150], ["Cherry", "red", 8],
+           ["Banana", "yellow", 120], ["Lemon", "yellow", 90]]})";
+
+std::vector<std::string> scanNames(TCursor& c) {
+    std::vector<std::string> out;
+    c.scan([&] { out.push_back(c.field("Name").asString()); });
+    return out;
+}
+
+std::string failureOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Failure& e) {
+        return e.what();
+    }
+    return "(no failure)";
+}
+
+class Cursor : public ::testing::Test {
+  protected:
+    void SetUp() override { writeTable(t.dir(), "Fruit", kFruit); }
+    TestDesktop t;
+};
+
+TEST_F(Cursor, OpensByAnyFormOfTheName) {
+    for (const char* name :
+         {":Quen:Fruit", ":Quen:FRUIT.DB", ":quen:fruit.db", "Fruit", "fruit.Db"}) {
+        SCOPED_TRACE(name);
+        TCursor c;
+        c.open(t.desktop(), name);
+        EXPECT_TRUE(c.isOpen());
+        EXPECT_EQ(c.recordCount(), 5u);
+    }
+}
+
+TEST_F(Cursor, ScansInPrimaryKeyOrder) {
+    TCursor c;
+    c.open(t.desktop(), ":Quen:Fruit");
+    EXPECT_EQ(c.field("Name").asString(), "Apple");  // open stands on the first record
+    EXPECT_THAT(scanNames(c), ::testing::ElementsAre("Apple", "Banana", "Cherry", "Lemon", "Plum"));
+    EXPECT_TRUE(c.atEnd());
+}
+
+TEST_F(Cursor, ScansInIndexOrderWithTiesInRecordOrder) {
+    TCursor c;
+    c.open(t.desktop(), ":Quen:Fruit", "bycolour");
+    EXPECT_EQ(c.indexName(), "ByColour");
+    EXPECT_THAT(scanNames(c), ::testing::ElementsAre("Plum", "Apple", "Cherry", "Banana", "Lemon"));
+}
+
+TEST_F(Cursor, LocatesTheFirstMatchInTheCursorsOrder) {
+    TCursor byKey;
+    byKey.open(t.desktop(), ":Quen:Fruit");
+    ASSERT_TRUE(byKey.locate("Colour", Value("yellow")));
+    EXPECT_EQ(byKey.field("Name").asString(), "Banana");
+    EXPECT_EQ(byKey.position(), 1u);
+    ASSERT_TRUE(byKey.next());
+    EXPECT_EQ(byKey.field("Name").asString(), "Cherry");
+
+    TCursor byColour;
+    byColour.open(t.desktop(), ":Quen:Fruit", "ByColour");
+    ASSERT_TRUE(byColour.locate("colour", Value("red")));
+    EXPECT_EQ(byColour.field("Name").asString(), "Apple");
+    EXPECT_FALSE(byColour.locate("Colour", Value("blue")));
+    EXPECT_EQ(byColour.field("Name").asString(), "Apple");  // not moved
+    EXPECT_FALSE(byColour.locate("Colour", Value("RED")));  // values compare exactly
+}
+
+TEST_F(Cursor, LocatesNumbersAcrossValueKinds) {
+    TCursor c;
+    c.open(t.desktop(), ":Quen:Fruit");
+    EXPECT_TRUE(c.locate("Weight", Value(std::int16_t(90))));
+    EXPECT_EQ(c.field("Name").asString(), "Lemon");
+    EXPECT_TRUE(c.locate("Weight", Value("8")));
+    EXPECT_EQ(c.field("Name").asString(), "Cherry");
+    EXPECT_THAT(failureOf([&] { c.locate("Weight", Value("heavy")); }), HasSubstr("Weight"));
+}
+
+TEST_F(Cursor, FieldNamesIgnoreCaseAndUnknownFieldsFail) {
+    TCursor c;
+    c.open(t.desktop(), ":Quen:Fruit");
+    EXPECT_EQ(c.field("NAME").asString(), "Apple");
+    EXPECT_EQ(c.field("weight").kind(), ValueKind::SmallInt);
+    EXPECT_EQ(c.field("weight").asInt(), 150);
+    EXPECT_THAT(failureOf([&] { c.field("Price"); }), HasSubstr("has no field \"Price\""));
+    Value v;
+    EXPECT_FALSE(c.fieldValue("Price", v));
+    EXPECT_TRUE(c.fieldValue("colour", v));
+    EXPECT_EQ(v.asString(), "red");
+}
+
+TEST_F(Cursor, AMissingIndexFails) {
+    TCursor c;
+    std::string why = failureOf([&] { c.open(t.desktop(), ":Quen:Fruit", "ErrorIndex"); });
+    EXPECT_THAT(why, HasSubstr("has no index \"ErrorIndex\""));
+    EXPECT_FALSE(c.isOpen());
+}
+
+TEST_F(Cursor, AMissingTableFailsNamingIt) {
+    TCursor c;
+    EXPECT_THAT(failureOf([&] { c.open(t.desktop(), ":Quen:Vegetables"); }),
+                HasSubstr("there is no table \":Quen:Vegetables\""));
+}
+
+TEST_F(Cursor, NamesNeverReachOutsideTheAlias) {
+    struct Case {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {":Quen:../Fruit", "outside its alias directory"},
+        {":Quen:..", "outside its alias directory"},
+        {":Quen:sub/Fruit", "outside its alias directory"},
+        {":Quen:sub\\Fruit", "outside its alias directory"},
+        {"/etc/passwd", "outside its alias directory"},
+        {":Quen:C:Fruit", "outside its alias directory"},
+        {":Elsewhere:Fruit", "no directory alias \"Elsewhere\""},
+        {":Quen:", "names nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCursor cursor;
+        std::string why = failureOf([&] { cursor.open(t.desktop(), c.name); });
+        EXPECT_THAT(why, HasSubstr(c.why));
+        EXPECT_THAT(why, HasSubstr(c.name));
+    }
+    TCursor nul;
+    EXPECT_THAT(failureOf([&] { nul.open(t.desktop(), std::string_view(":Quen:Fr\0uit", 12)); }),
+                AllOf(HasSubstr("outside its alias directory"), HasSubstr("Fr\\x00uit")));
+}
+
+TEST_F(Cursor, ALinkIsNoTable) {
+    std::filesystem::create_symlink(t.dir() / "Fruit.db", t.dir() / "Linked.db");
+    TCursor c;
+    EXPECT_THAT(failureOf([&] { c.open(t.desktop(), "Linked"); }), HasSubstr("not a plain file"));
+}
+
+TEST_F(Cursor, ACorruptTableFileIsAClearFailure) {
+    std::ofstream(t.dir() / "Broken.db") << std::string(4096, 'x');
+    std::ofstream(t.dir() / "Empty.db");
+    TCursor c;
+    EXPECT_THAT(failureOf([&] { c.open(t.desktop(), "Broken"); }),
+                HasSubstr("file is not a database"));
+    EXPECT_THAT(failureOf([&] { c.open(t.desktop(), "Empty"); }),
+                HasSubstr("holds no table \"data\""));
+}
+
+TEST_F(Cursor, FieldTypesCrossIntoValues) {
+    writeTable(t.dir(), "Types", R"({
+      "columns": [{"name": "A", "type": "A5"}, {"name": "S", "type": "S"}, {"name": "I", "type": "I"},
+                  {"name": "N", "type": "N"}, {"name": "D", "type": "D"}, {"name": "L", "type": "L"}],
+      "rows": [["abc", -12, 100000, 2.5, "01/13/1994", true], [null, null, null, null, null, null]]})");
+    TCursor c;
+    c.open(t.desktop(), "Types");
+    EXPECT_EQ(c.field("A").kind(), ValueKind::Text);
+    EXPECT_EQ(c.field("S").kind(), ValueKind::SmallInt);
+    EXPECT_EQ(c.field("S").asInt(), -12);
+    EXPECT_EQ(c.field("I").kind(), ValueKind::LongInt);
+    EXPECT_EQ(c.field("I").asInt(), 100000);
+    EXPECT_EQ(c.field("N").asNumber(), 2.5);
+    EXPECT_EQ(c.field("D").asDate(), makeDate(1994, 1, 13));
+    EXPECT_EQ(c.field("L").kind(), ValueKind::Logical);
+    EXPECT_TRUE(c.field("L").asLogical());
+    ASSERT_TRUE(c.next());
+    for (const char* f : {"A", "S", "I", "N", "D", "L"}) EXPECT_TRUE(c.field(f).isBlank()) << f;
+    EXPECT_TRUE(c.locate("D", Value::blank()));
+    EXPECT_TRUE(c.locate("D", Value("1/13/94")));
+    EXPECT_EQ(c.field("A").asString(), "abc");
+}
+
+TEST_F(Cursor, EditsPostAndKeyViolationsAreReported) {
+    TCursor c;
+    c.open(t.desktop(), ":Quen:Fruit");
+    EXPECT_THAT(failureOf([&] { c.setField("Weight", Value(1)); }), HasSubstr("not in edit mode"));
+    c.edit();
+    ASSERT_TRUE(c.locate("Name", Value("Plum")));
+    c.setField("Name", Value("Apple"));
+    EXPECT_FALSE(c.post());
+    EXPECT_THAT(c.keyViolation(), HasSubstr("another record has the same Name"));
+    EXPECT_TRUE(c.isModified());
+    EXPECT_EQ(c.field("Name").asString(), "Apple");  // the change stays, unposted
+    c.cancelRecord();
+    EXPECT_EQ(c.field("Name").asString(), "Plum");
+    EXPECT_THAT(failureOf([&] { c.setField("Name", Value("Elderberries")); }),
+                HasSubstr("longer than the 10 characters"));
+    c.setField("Name", Value("Damson"));
+    EXPECT_TRUE(c.post());
+    EXPECT_EQ(c.position(), 3u);  // the record moved to its key's place
+
+    TCursor other;
+    other.open(t.desktop(), "Fruit");
+    EXPECT_THAT(scanNames(other),
+                ::testing::ElementsAre("Apple", "Banana", "Cherry", "Damson", "Lemon"));
+}
+
+TEST_F(Cursor, InsertsAndDeletes) {
+    TCursor c;
+    c.open(t.desktop(), ":Quen:Fruit");
+    c.edit();
+    c.insertRecord();
+    c.setField("Name", Value("Fig"));
+    c.setField("Colour", Value("green"));
+    ASSERT_TRUE(c.post());
+    EXPECT_EQ(c.recordCount(), 6u);
+    EXPECT_EQ(c.position(), 3u);
+    ASSERT_TRUE(c.locate("Name", Value("Lemon")));
+    c.deleteRecord();
+    EXPECT_EQ(c.field("Name").asString(), "Plum");  // the record that took its place
+    c.deleteRecord();
+    EXPECT_EQ(c.field("Name").asString(), "Fig");  // the new last one
+    EXPECT_EQ(c.recordCount(), 4u);
+    c.close();
+
+    TCursor again;
+    again.open(t.desktop(), "Fruit");
+    EXPECT_THAT(scanNames(again), ::testing::ElementsAre("Apple", "Banana", "Cherry", "Fig"));
+}
+
+TEST_F(Cursor, AttachBindsToTheSameRecordAndMovesOnItsOwn) {
+    TCursor a;
+    a.open(t.desktop(), ":Quen:Fruit", "ByColour");
+    ASSERT_TRUE(a.locate("Name", Value("Banana")));
+    TCursor b;
+    b.attach(a);
+    EXPECT_EQ(b.field("Name").asString(), "Banana");
+    EXPECT_EQ(b.indexName(), "ByColour");
+    ASSERT_TRUE(b.next());
+    EXPECT_EQ(b.field("Name").asString(), "Lemon");
+    EXPECT_EQ(a.field("Name").asString(), "Banana");
+    // A change through one is seen by the other.
+    a.edit();
+    a.setField("Weight", Value(121));
+    ASSERT_TRUE(a.post());
+    ASSERT_TRUE(b.prior());
+    EXPECT_EQ(b.field("Weight").asInt(), 121);
+}
+
+TEST_F(Cursor, SeesChangesMadeThroughAnotherConnection) {
+    TCursor reader;
+    reader.open(t.desktop(), "Fruit");
+    ASSERT_TRUE(reader.locate("Name", Value("Cherry")));
+    EXPECT_EQ(reader.position(), 2u);
+    TCursor writer;
+    writer.open(t.desktop(), "Fruit");
+    writer.edit();
+    writer.deleteRecord();  // Apple
+    EXPECT_EQ(reader.position(), 1u);
+    EXPECT_EQ(reader.recordCount(), 4u);
+    ASSERT_TRUE(writer.locate("Name", Value("Cherry")));
+    writer.deleteRecord();
+    EXPECT_EQ(reader.field("Name").asString(),
+              "Lemon");  // its record went: the next took its place
+}
+
+}  // namespace
+}  // namespace quen

@@ -1,0 +1,92 @@
+// A list's data source: "TABLE.COLUMN" read in table order, names checked, never SQL.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "host/Failure.h"
+#include "host/Object.h"
+#include "host/OpenForm.h"
+#include "host/TCursor.h"
+#include "host/TableServices.h"
+#include "tests/support/Tables.h"
+#include "tests/support/TestDesktop.h"
+
+namespace quen {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::TestDesktop;
+using testing::writeTable;
+
+constexpr const char* kTabText = R"({
+  "columns": [{"name": "TabName", "type": "A10"}, {"name": "Shade", "type": "S"},
+              {"name": "TextLabel", "type": "A20"}, {"name": "Text", "type": "A40"}],
+  "key": ["TabName"],
+  "rows": [["Teal", 6, "Blue green", "Duck"], ["Amber", 4, "Warm yellow", "Honey"],
+           ["Ivory", 1, "Soft white", "Keys"]]})";
+
+class DataSource : public ::testing::Test {
+  protected:
+    void SetUp() override { writeTable(t.dir(), "TABTEXT", kTabText); }
+    std::string failureOf(std::string_view source) {
+        try {
+            readColumn(t.desktop(), source);
+        } catch (const Failure& f) {
+            return f.what();
+        }
+        return "(no failure)";
+    }
+    TestDesktop t;
+};
+
+TEST_F(DataSource, ReadsAColumnInTableOrder) {
+    EXPECT_THAT(readColumn(t.desktop(), ":Quen:TabText.Text"),
+                ElementsAre("Honey", "Keys", "Duck"));
+    EXPECT_THAT(readColumn(t.desktop(), ":Quen:TABTEXT.DB.TabName"),
+                ElementsAre("Amber", "Ivory", "Teal"));
+    EXPECT_THAT(readColumn(t.desktop(), "tabtext.shade"), ElementsAre("4", "1", "6"));
+}
+
+TEST_F(DataSource, BadSourcesFailAndLeaveTheTableAlone) {
+    struct Case {
+        const char* source;
+        const char* why;
+    } cases[] = {
+        {":Quen:TabText.Colour", "has no field \"Colour\""},
+        {":Quen:TabText.Text\"; DROP TABLE data; --", "has no field"},
+        {":Quen:TabText.Text'--", "has no field"},
+        {":Quen:TabText.Text;", "has no field"},
+        {":Quen:Nothing.Text", "there is no table \":Quen:Nothing\""},
+        {":Quen:TabText", "TABLE.COLUMN"},
+        {":Quen:TabText.DB", "has no field \"DB\""},
+        {"TabText", "TABLE.COLUMN"},
+        {":Quen:TabText.", "TABLE.COLUMN"},
+        {":Quen:../TabText.Text", "outside its alias directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::string why = failureOf(c.source);
+        EXPECT_THAT(why, HasSubstr(c.why));
+        EXPECT_THAT(why, HasSubstr(c.source));
+    }
+    TCursor check;
+    check.open(t.desktop(), ":Quen:TabText");
+    EXPECT_EQ(check.recordCount(), 3u);
+}
+
+TEST_F(DataSource, AListShowsItsSourceAndTheEmptySourceEmptiesIt) {
+    t.writeDesign("Lists", R"({"title": "Lists", "page": {"w": 3000, "h": 2000, "children": [
+        {"type": "list", "name": "colours", "x": 0, "y": 0, "w": 1000, "h": 1000}]}})");
+    OpenForm& form = t.desktop().openForm("Lists");
+    Object& list = *form.root().find("colours");
+    list.setDataSource(":Quen:TabText.TabName");
+    EXPECT_THAT(list.items(), ElementsAre("Amber", "Ivory", "Teal"));
+    EXPECT_THROW(list.setDataSource(":Quen:TabText.Nope"), Failure);
+    EXPECT_THAT(list.items(),
+                ElementsAre("Amber", "Ivory", "Teal"));  // a bad source changes nothing
+    list.setDataSource("");
+    EXPECT_TRUE(list.items().empty());
+}
+
+}  // namespace
+}  // namespace quen

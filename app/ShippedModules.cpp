@@ -5,12 +5,14 @@
 #include "example/ExampleModule.h"
 #include "host/Desktop.h"
 #include "listpicker/Brisel.h"
+#include "toollib/Tesmid.h"
 
 namespace quen {
 
 void registerShippedModules(Desktop& desktop) {
     desktop.addModule(exampleModule());
     desktop.addModule(briselModule());
+    desktop.addModule(tesmidModule());
     desktop.setAlias("Quen", defaultQuenDir());
 }
 

@@ -1,0 +1,176 @@
+// The message service: dialog and error lookups in the Message table, type codes, answers.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "host/Failure.h"
+#include "host/Form.h"
+#include "host/TCursor.h"
+#include "tests/support/QueuedInput.h"
+#include "tests/support/Tables.h"
+#include "tests/support/TestDesktop.h"
+#include "toollib/MessageService.h"
+#include "toollib/Tesmid.h"
+
+namespace quen {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::QueuedInput;
+using testing::TestDesktop;
+using testing::writeTable;
+
+// Keyed on DialogId and ErrorId, so the table's own order differs from the order the rows
+// were written in, and ErrorIndex keeps ties in the order they were written.
+constexpr const char* kMessages = R"({
+  "columns": [{"name": "DialogId", "type": "A20"}, {"name": "ErrorId", "type": "S"},
+              {"name": "DialogType", "type": "A3"}, {"name": "TitleText", "type": "A40"},
+              {"name": "MessageText", "type": "A80"}],
+  "key": ["DialogId", "ErrorId"],
+  "indexes": [{"name": "ErrorIndex", "columns": ["ErrorId"]}],
+  "rows": [
+    ["Ask", 0, "Q", "Question", "Go on?"],
+    ["Three", 0, "YNC", "Three ways", "Save first?"],
+    ["Again", 0, "RC", "Retry", "Try again?"],
+    ["Fault", 0, "ARI", "Fault", "What now?"],
+    ["Note", 0, "I", "Note", "Just so you know."],
+    ["Halt", 0, "S", "Halt", "Stopped."],
+    ["Lower", 0, "q", "Lower", "Lower case q."],
+    ["Other", 0, "X", "Other", "Unknown type."],
+    ["NoType", 0, null, "None", "No type at all."],
+    ["Twin", 5, "Q", "Twin written first", "later in key order"],
+    ["Twin", 2, "Q", "Twin written second", "first in key order"],
+    ["zeta", 700, "I", "Error zeta", "written first"],
+    ["alpha", 700, "I", "Error alpha", "written second"],
+    ["Broken", 701, "Q", "Broken error", "Answer me."]
+  ]})";
+
+class DisplayMessage : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        writeTable(t.dir(), "Message", kMessages);
+        t.desktop().addModule(tesmidModule());
+        t.desktop().setInput(&input);
+        tesmid.open(t.desktop(), ":Quen:Tesmid");
+    }
+    std::string call(const char* id, bool isError = false, int errorId = 0) {
+        return tesmid
+            .call("DisplayMessage",
+                  {Value(id), Value(isError), Value(static_cast<std::int16_t>(errorId))})
+            .asString();
+    }
+    // The dialog lines the calls added to the transcript.
+    std::vector<std::string> dialogs() {
+        std::vector<std::string> out;
+        for (const auto& l : t.desktop().transcript().lines())
+            if (l.rfind("dialog ", 0) == 0) out.push_back(l);
+        return out;
+    }
+    TestDesktop t;
+    QueuedInput input;
+    Library tesmid;
+};
+
+TEST_F(DisplayMessage, TypeCodesPickTheDialogAndTheResult) {
+    struct Case {
+        const char* id;
+        const char* answer;  // nullptr: no dialog is shown
+        const char* dialog;
+        const char* result;
+    } cases[] = {
+        {"Ask", "Yes", "dialog question \"Question\" \"Go on?\"", "Yes"},
+        {"Ask", "No", "dialog question \"Question\" \"Go on?\"", "No"},
+        {"Three", "Cancel", "dialog yesnocancel \"Three ways\" \"Save first?\"", "Cancel"},
+        {"Again", "Retry", "dialog retrycancel \"Retry\" \"Try again?\"", "Retry"},
+        {"Fault", "Ignore", "dialog abortretryignore \"Fault\" \"What now?\"", "Ignore"},
+        {"Note", "OK", "dialog info \"Note\" \"Just so you know.\"", ""},
+        {"Halt", "OK", "dialog stop \"Halt\" \"Stopped.\"", ""},
+        {"Lower", nullptr, nullptr, ""},
+        {"Other", nullptr, nullptr, ""},
+        {"NoType", nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::size_t before = dialogs().size();
+        if (c.answer) input.answer(c.answer);
+        EXPECT_EQ(call(c.id), c.result);
+        auto shown = dialogs();
+        if (c.dialog) {
+            ASSERT_EQ(shown.size(), before + 1);
+            EXPECT_EQ(shown.back(), c.dialog);
+        } else {
+            EXPECT_EQ(shown.size(), before);
+        }
+        EXPECT_TRUE(input.empty());
+    }
+}
+
+TEST_F(DisplayMessage, AMissingDialogIsReported) {
+    input.answers({"OK", "OK"});
+    EXPECT_EQ(call("Nope"), "");
+    EXPECT_EQ(call(""), "");
+    EXPECT_THAT(dialogs(),
+                ::testing::ElementsAre(
+                    "dialog stop \"Message not found\" \"The Dialog Nope Could not be found \"",
+                    "dialog stop \"Message not found\" \"The Dialog  Could not be found \""));
+}
+
+TEST_F(DisplayMessage, AMissingErrorShowsNothing) {
+    EXPECT_EQ(call("", true, 999), "");
+    EXPECT_TRUE(dialogs().empty());
+}
+
+TEST_F(DisplayMessage, DuplicatesGiveTheFirstInTheirLookupsOrder) {
+    input.answers({"Yes", "OK"});
+    EXPECT_EQ(call("Twin"), "Yes");
+    EXPECT_EQ(call("", true, 700), "");
+    EXPECT_THAT(dialogs(), ::testing::ElementsAre(
+                               "dialog question \"Twin written second\" \"first in key order\"",
+                               "dialog info \"Error zeta\" \"written first\""));
+}
+
+TEST_F(DisplayMessage, AnErrorLookupIgnoresTheDialogId) {
+    EXPECT_EQ(call("Ask", true, 999), "");
+    EXPECT_TRUE(dialogs().empty());
+    input.answer("No");
+    EXPECT_EQ(call("Ask", true, 701), "No");
+    EXPECT_THAT(dialogs(),
+                ::testing::ElementsAre("dialog question \"Broken error\" \"Answer me.\""));
+}
+
+TEST_F(DisplayMessage, ReadsTheTableAfreshOnEveryCall) {
+    input.answers({"Yes", "Yes"});
+    call("Ask");
+    {
+        TCursor edit;
+        edit.open(t.desktop(), ":Quen:Message");
+        ASSERT_TRUE(edit.locate("DialogId", Value("Ask")));
+        edit.edit();
+        edit.setField("MessageText", Value("Reworded?"));
+        ASSERT_TRUE(edit.post());
+    }
+    call("Ask");
+    EXPECT_EQ(dialogs().back(), "dialog question \"Question\" \"Reworded?\"");
+}
+
+TEST_F(DisplayMessage, ATableThatCannotBeOpenedFailsAndShowsNothing) {
+    writeTable(t.dir(), "Message", R"({"columns": [{"name": "DialogId", "type": "A20"},
+        {"name": "ErrorId", "type": "S"}, {"name": "DialogType", "type": "A3"},
+        {"name": "TitleText", "type": "A40"}, {"name": "MessageText", "type": "A80"}],
+        "rows": [["Ask", 0, "Q", "Question", "Go on?"]]})");
+    try {
+        call("", true, 700);
+        ADD_FAILURE() << "an error lookup without ErrorIndex went ahead";
+    } catch (const Failure& f) {
+        EXPECT_THAT(f.what(), HasSubstr("has no index \"ErrorIndex\""));
+    }
+    std::filesystem::remove(t.dir() / "Message.db");
+    EXPECT_THROW(call("Ask"), Failure);
+    EXPECT_TRUE(dialogs().empty());
+}
+
+TEST_F(DisplayMessage, WantsItsThreeArguments) {
+    EXPECT_THROW(tesmid.call("DisplayMessage", {Value("Ask")}), Failure);
+}
+
+}  // namespace
+}  // namespace quen

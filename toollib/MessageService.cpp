@@ -1,0 +1,70 @@
+#include "toollib/MessageService.h"
+
+#include "host/Desktop.h"
+#include "host/Failure.h"
+#include "host/Object.h"
+#include "host/TCursor.h"
+
+namespace quen {
+
+namespace {
+
+constexpr std::string_view kMessageTable = ":Quen:Message";
+constexpr std::string_view kErrorIndex = "ErrorIndex";
+
+struct TypeCode {
+    std::string_view code;
+    DialogKind kind;
+    bool answers;  // whether the pressed button's caption is the result
+};
+
+// Tested in this order; the first code equal to the row's DialogType wins.
+constexpr TypeCode kTypeCodes[] = {
+    {"Q", DialogKind::Question, true},     {"YNC", DialogKind::YesNoCancel, true},
+    {"RC", DialogKind::RetryCancel, true}, {"ARI", DialogKind::AbortRetryIgnore, true},
+    {"I", DialogKind::Info, false},        {"S", DialogKind::Stop, false},
+};
+
+}  // namespace
+
+std::string displayMessage(Desktop& desktop, std::string_view dialogId, bool isError,
+                           std::int16_t errorId) {
+    std::string type, title, text;
+    bool found;
+    {
+        TCursor messages;
+        messages.open(desktop, kMessageTable, isError ? kErrorIndex : std::string_view());
+        found = isError ? messages.locate("ErrorId", Value(errorId))
+                        : messages.locate("DialogId", Value(dialogId));
+        if (found) {
+            type = messages.field("DialogType").asString();
+            title = messages.field("TitleText").asString();
+            text = messages.field("MessageText").asString();
+        }
+        messages.close();  // not held open while a dialog waits
+    }
+    if (!found) {
+        if (!isError)
+            desktop.dialog(DialogKind::Stop, "Message not found",
+                           "The Dialog " + std::string(dialogId) + " Could not be found ");
+        return "";
+    }
+    for (const auto& t : kTypeCodes) {
+        if (t.code != type) continue;
+        std::string answer = desktop.dialog(t.kind, title, text);
+        return t.answers ? answer : "";
+    }
+    return "";
+}
+
+void bindMessageService(Object& library) {
+    library.bind("DisplayMessage", [](Call& call) {
+        if (call.argCount() != 3)
+            fail("DisplayMessage takes a dialog id, an error flag and an error code, not " +
+                 std::to_string(call.argCount()) + " arguments");
+        return Value(displayMessage(call.desktop(), call.value(0).asString(),
+                                    call.value(1).asLogical(), call.value(2).asSmallInt()));
+    });
+}
+
+}  // namespace quen

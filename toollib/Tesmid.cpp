@@ -1,0 +1,17 @@
+#include "toollib/Tesmid.h"
+
+#include "host/OpenForm.h"
+#include "toollib/ListRoutines.h"
+#include "toollib/MessageService.h"
+
+namespace quen {
+
+ModuleDef tesmidModule() {
+    // One binder per family of routines.
+    return {"Tesmid", true, [](OpenForm& library) {
+                bindMessageService(library.root());
+                bindListRoutines(library.root());
+            }};
+}
+
+}  // namespace quen

@@ -25,7 +25,8 @@ Date getDropDate(Desktop& desktop, const Value& start) {
             fail(std::string("the module \"") + kDateToolModule + "\" opened no form titled \"" +
                  kDateToolTitle + "\"");
     }
-    tool.call("StartDate", {Value(startDate)});
+    Value startValue(startDate);
+    tool.call("StartDate", {startValue});
     // Hidden before the answer is read: an answer that is no date still hides the tool.
     try {
         Value picked = tool.wait();

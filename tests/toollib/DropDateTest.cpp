@@ -168,8 +168,9 @@ TEST(DropDateWithoutTool, FailsToTheCallerWhenTheToolCannotBeOpened) {
         {"ToolRoutines", true, [](OpenForm& lib) { bindListRoutines(lib.root()); }});
     Library tools;
     tools.open(t.desktop(), ":Quen:ToolRoutines");
+    Value unset;
     try {
-        tools.call("GetDropDate", {Value()});
+        tools.call("GetDropDate", {unset});
         ADD_FAILURE() << "expected a failure";
     } catch (const Failure& f) {
         EXPECT_NE(std::string(f.what()).find("there is no form \"Almuth\""), std::string::npos)

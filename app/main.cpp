@@ -1,4 +1,6 @@
 // quen: plays scenario scripts, serves forms to the browser, builds the Quen directory.
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -6,17 +8,21 @@
 #include <vector>
 
 #include "app/BuildData.h"
+#include "app/Check.h"
 #include "app/Script.h"
 #include "app/Serve.h"
 #include "app/ShippedModules.h"
 #include "host/Clock.h"
 #include "host/Desktop.h"
+#include "host/Failure.h"
+#include "host/Name.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: quen run [--trace] [--alias NAME=DIR] SCRIPT\n"
     "       quen serve [MODULE] [--port N] [--host H] [--alias NAME=DIR]\n"
+    "       quen check [--alias NAME=DIR] [MODULE|FILE...]\n"
     "       quen build-data SOURCE_DATA_DIR QUEN_DIR\n";
 
 // Applies "NAME=DIR" to the desktop; false when malformed.
@@ -75,6 +81,54 @@ int runScript(const std::vector<std::string>& args) {
     return 0;
 }
 
+// Checks the named designs (module names in the Quen directory, or files), or all of them.
+int runCheck(const std::vector<std::string>& args) {
+    quen::ManualClock clock;
+    quen::Desktop desktop(clock);
+    quen::registerShippedModules(desktop);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--alias" && i + 1 < args.size()) {
+            if (!applyAlias(desktop, args[++i])) {
+                std::cerr << "quen: an alias is NAME=DIR, not " << args[i] << "\n";
+                return 2;
+            }
+        } else {
+            names.push_back(args[i]);
+        }
+    }
+    try {
+        std::filesystem::path dir = desktop.aliasDir("Quen");
+        std::vector<std::filesystem::path> files;
+        std::vector<std::filesystem::path> all = quen::designFiles(dir);
+        for (const auto& n : names) {
+            if (std::filesystem::is_regular_file(n)) {
+                files.push_back(n);
+                continue;
+            }
+            auto it = std::find_if(all.begin(), all.end(), [&](const auto& f) {
+                return quen::sameName(f.stem().string(), n);
+            });
+            if (it == all.end()) {
+                std::cerr << "quen check: no design " << n << " in " << dir.string() << "\n";
+                return 2;
+            }
+            files.push_back(*it);
+        }
+        if (names.empty()) files = all;
+        bool errors = false;
+        for (const auto& f : quen::checkDesigns(desktop, files)) {
+            std::cout << f.file << ": " << f.path << ": " << quen::severityName(f.severity) << ": "
+                      << f.message << "\n";
+            errors = errors || f.severity == quen::Severity::Error;
+        }
+        return errors ? 1 : 0;
+    } catch (const quen::Failure& f) {
+        std::cerr << "quen check: " << f.what() << "\n";
+        return 2;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +140,7 @@ int main(int argc, char** argv) {
     std::string command = args.front();
     args.erase(args.begin());
     if (command == "run") return runScript(args);
+    if (command == "check") return runCheck(args);
     if (command == "serve")
         return quen::runServe(
             args, [](quen::Desktop& desktop) { quen::registerShippedModules(desktop); });

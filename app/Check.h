@@ -1,0 +1,31 @@
+#pragma once
+// quen check: finds instances that would silently not work (a class the class form lacks,
+// a structure the class needs, a table or lookup their texts name) before a person does.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/Forward.h"
+
+namespace quen {
+
+enum class Severity { Error, Note, Info };
+
+struct Finding {
+    std::string file;  // the design file's name
+    std::string path;  // the object's dotted path
+    Severity severity;
+    std::string message;
+};
+
+const char* severityName(Severity s);
+
+// Checks each design file against the class form's design (Corvane.json in the Quen
+// directory) and the Quen directory's tables. Opens nothing on screen.
+std::vector<Finding> checkDesigns(Desktop& desktop,
+                                  const std::vector<std::filesystem::path>& files);
+
+// The design files in dir, sorted by name.
+std::vector<std::filesystem::path> designFiles(const std::filesystem::path& dir);
+
+}  // namespace quen

@@ -20,6 +20,7 @@
 #include "host/Object.h"
 #include "host/OpenForm.h"
 #include "toollib/ListRoutines.h"
+#include "toollib/Tesmid.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ StringArray texts(int n) {
     return out;
 }
 
-// A desktop with a form holding one list and the routines bound on a library.
+// A desktop with a form holding one list, and the tool library open.
 struct ListForm {
     ListForm() : desktop(clock) {
         dir = std::filesystem::temp_directory_path() /
@@ -44,8 +45,8 @@ struct ListForm {
         std::ofstream(dir / "Lists.json") << R"({"title": "Lists", "page": {"w": 3000, "h": 3000,
             "children": [{"type": "list", "name": "list", "w": 2000, "h": 2000}]}})";
         desktop.setAlias("Quen", dir);
-        desktop.addModule({"Tools", true, [](OpenForm& lib) { bindListRoutines(lib.root()); }});
-        tools.open(desktop, ":Quen:Tools");
+        desktop.addModule(tesmidModule());
+        tools.open(desktop, ":Quen:Tesmid");
         list = UIObject(*desktop.openForm("Lists").root().find("list"));
     }
     ~ListForm() { std::filesystem::remove_all(dir); }

@@ -12,7 +12,7 @@
 #include "host/Object.h"
 #include "host/OpenForm.h"
 #include "tests/support/TestDesktop.h"
-#include "toollib/ListRoutines.h"
+#include "toollib/Tesmid.h"
 
 namespace quen {
 namespace {
@@ -73,14 +73,12 @@ struct CallerState : FormState {
 class DropDate : public ::testing::Test {
   protected:
     void SetUp() override {
-        t.desktop().addModule(
-            {"ToolRoutines", true, [](OpenForm& lib) { bindListRoutines(lib.root()); }});
         t.writeDesign("Almuth", kDateTool);
         t.desktop().addModule({"Almuth", false, installDateTool});
         t.writeDesign("Caller", kCaller);
         t.desktop().addModule({"Caller", false, [](OpenForm& form) {
                                    auto state = std::make_unique<CallerState>();
-                                   state->tools.open(form.desktop(), ":Quen:ToolRoutines");
+                                   state->tools.open(form.desktop(), ":Quen:Tesmid");
                                    form.setState(std::move(state));
                                    form.root().find("Drop")->bind("pushButton", drop);
                                }});
@@ -164,10 +162,9 @@ TEST_F(DropDate, FindsADateToolOpenedWithItsAliasByTitle) {
 
 TEST(DropDateWithoutTool, FailsToTheCallerWhenTheToolCannotBeOpened) {
     TestDesktop t;
-    t.desktop().addModule(
-        {"ToolRoutines", true, [](OpenForm& lib) { bindListRoutines(lib.root()); }});
+    t.desktop().addModule(tesmidModule());
     Library tools;
-    tools.open(t.desktop(), ":Quen:ToolRoutines");
+    tools.open(t.desktop(), ":Quen:Tesmid");
     Value unset;
     try {
         tools.call("GetDropDate", {unset});

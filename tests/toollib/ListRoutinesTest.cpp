@@ -1,5 +1,5 @@
-// The tool library's SelectFromList, ListToArray and ArrayToList, called through a library
-// handle as any form calls them.
+// The tool library's SelectFromList, ListToArray and ArrayToList, called through a handle to
+// ":Quen:Tesmid" as any form calls them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include "host/Form.h"
 #include "host/Object.h"
 #include "host/OpenForm.h"
+#include "host/TableServices.h"
 #include "tests/support/TestDesktop.h"
 #include "toollib/ListRoutines.h"
 
@@ -54,12 +55,10 @@ Value offer(Call& call, const char* objectName) {
 class ListRoutines : public ::testing::Test {
   protected:
     void SetUp() override {
-        t.desktop().addModule(
-            {"ToolRoutines", true, [](OpenForm& lib) { bindListRoutines(lib.root()); }});
         t.writeDesign("Caller", kCaller);
         t.desktop().addModule({"Caller", false, [this](OpenForm& form) {
                                    auto state = std::make_unique<CallerState>();
-                                   state->tools.open(form.desktop(), ":Quen:ToolRoutines");
+                                   state->tools.open(form.desktop(), ":Quen:Tesmid");
                                    form.setState(std::move(state));
                                    form.root().find("Offer")->bind("pushButton", [this](Call& c) {
                                        return offer(c, offerWrong ? "note" : "source");
@@ -99,6 +98,19 @@ TEST_F(ListRoutines, SelectFromListOffersAListsItemsInOrderAndHidesTheToolAfter)
     t.play("press Offer\nexpect items List \"Damson\"\npick \"Damson\"");
     t.play("expect value result \"picked Damson\"");
     EXPECT_EQ(toolLoads(), 1) << t.transcript();
+}
+
+TEST_F(ListRoutines, SelectFromListOnTheDsTextOffersTheColumnItNames) {
+    const std::vector<std::string> column = readColumn(t.desktop(), ":Quen:TabText.Text");
+    ASSERT_GE(column.size(), 2u);
+    t.play("press OfferTable\npick \"" + column[1] + "\"");
+    EXPECT_EQ(object("result").text(), "picked " + column[1]);
+    Object& list = *t.desktop().findForm(kToolTitle)->root().find("List");
+    EXPECT_EQ(list.items(), column);
+    EXPECT_EQ(list.dataSource(), ":Quen:TabText.Text");
+    // A list offered next replaces the column.
+    t.play("press Offer\nexpect items List \"Apple\" \"Banana\" \"Cherry\"\npick \"Apple\"");
+    EXPECT_EQ(list.dataSource(), "");
 }
 
 TEST_F(ListRoutines, SelectFromListFindsAToolThatIsAlreadyOpenByItsTitle) {
@@ -150,18 +162,22 @@ TEST_F(ListRoutines, ListToArrayAppendsEveryItemAndLeavesTheLastOneCurrent) {
 TEST_F(ListRoutines, ArrayToListHoldsExactlyTheArrayAndDrawsOnceWhenFilled) {
     struct Case {
         const char* name;
+        const char* dataSource;  // shown by the list before, or "" for its own items
         StringArray array;
         int selection;
     };
     const Case cases[] = {
-        {"an empty array empties a filled list", {}, 0},
-        {"a filled list shows only the new items", {"x", "y", "z"}, 3},
-        {"one element", {"only"}, 1},
+        {"an empty array empties a filled list", "", {}, 0},
+        {"a filled list shows only the new items", "", {"x", "y", "z"}, 3},
+        {"one element", "", {"only"}, 1},
+        {"an empty array detaches a data source", ":Quen:TabText.Text", {}, 0},
+        {"a data source gives way to the array", ":Quen:TabText.Text", {"x", "y"}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Object& target = object("target");
         target.setItems({"old one", "old two"});
+        if (*c.dataSource) target.setDataSource(c.dataSource);
         std::vector<nlohmann::json> drawn;
         t.desktop().setSnapshotSink([&](const nlohmann::json& s) { drawn.push_back(s); });
         StringArray array = c.array;

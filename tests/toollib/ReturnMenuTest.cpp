@@ -6,7 +6,6 @@
 #include "host/Object.h"
 #include "host/OpenForm.h"
 #include "tests/support/TestDesktop.h"
-#include "toollib/ListRoutines.h"
 
 namespace quen {
 namespace {
@@ -31,14 +30,12 @@ TEST(ReturnMenu, ReturnsThePickedItemOrTheEmptyTextWhenDismissed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TestDesktop t;
-        t.desktop().addModule(
-            {"ToolRoutines", true, [](OpenForm& lib) { bindListRoutines(lib.root()); }});
+        TestDesktop t(/*shipped=*/true);
         t.writeDesign("Caller", kCaller);
         t.desktop().addModule({"Caller", false, [](OpenForm& form) {
                                    form.root().find("Menu")->bind("pushButton", [](Call& call) {
                                        Library tools;
-                                       tools.open(call.desktop(), ":Quen:ToolRoutines");
+                                       tools.open(call.desktop(), ":Quen:Tesmid");
                                        call.form().root().find("result")->setValue(
                                            tools.call("ReturnMenu", {}));
                                        return Value();

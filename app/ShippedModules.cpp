@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "classform/Corvane.h"
+#include "classform/Forwarding.h"
 #include "example/ExampleModule.h"
 #include "host/Desktop.h"
 #include "listpicker/Brisel.h"
@@ -11,6 +13,8 @@ namespace quen {
 
 void registerShippedModules(Desktop& desktop) {
     desktop.addModule(exampleModule());
+    desktop.addModule(corvaneModule());
+    addClassFormHook(desktop);
     desktop.addModule(briselModule());
     desktop.addModule(tesmidModule());
     desktop.setAlias("Quen", defaultQuenDir());

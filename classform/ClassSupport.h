@@ -1,0 +1,32 @@
+#pragma once
+// What class methods share: their class handle, the per-instance variables reached by
+// direct calls of the form-level procedures, the tool library's message service and the
+// objects that stand beside an instance.
+#include <string>
+#include <string_view>
+
+#include "host/Forward.h"
+#include "host/Method.h"
+#include "host/UIObject.h"
+#include "host/Value.h"
+
+namespace quen::corvane {
+
+// The class handle: the last argument of every class method.
+UIObject classHandle(const Call& call);
+// sv and gv of the class form, by direct call from the running class method.
+void sv(const Call& call, Object& instance, std::string_view varName, Value value);
+bool gv(const Call& call, Object& instance, std::string_view varName, Value& theVar);
+// The tool library's DisplayMessage: the answer, "" when none.
+std::string displayMessage(const Call& call, std::string_view dialogId, bool isError, int errorId);
+// The object of that name in the instance's container; fails when there is none.
+Object& beside(const Object& instance, std::string_view name);
+// The object of that name at any depth inside the instance; fails when there is none.
+Object& inside(const Object& instance, std::string_view name);
+// A modal dialog with a literal title and text; the answer's caption.
+std::string ask(const Call& call, std::string_view title, std::string_view text);
+void stop(const Call& call, std::string_view title, std::string_view text);
+// The class object of that name on the class form's page; fails when there is none.
+Object& classObject(Object& page, std::string_view name);
+
+}  // namespace quen::corvane

@@ -1,0 +1,11 @@
+#pragma once
+// The class form module: opened as ":Quen:Corvane", titled "Corvane". Its page holds the
+// class tree; its form level holds the registry, the dispatchers and the start-up.
+#include "host/Forward.h"
+#include "host/Module.h"
+
+namespace quen {
+
+ModuleDef corvaneModule();
+
+}  // namespace quen

@@ -1,0 +1,140 @@
+#include "classform/Forwarding.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "host/Desktop.h"
+#include "host/Event.h"
+#include "host/Failure.h"
+#include "host/Form.h"
+#include "host/Object.h"
+#include "host/OpenForm.h"
+
+namespace quen {
+
+namespace {
+
+// The user form's handle to the class form, shared by its forwarding methods.
+struct ClassFormLink {
+    std::string module;
+    Form corvane;
+};
+
+enum class Filter { All, Instances };
+
+struct ForwardedEvent {
+    const char* method;
+    const char* dispatcher;
+    Filter filter;
+};
+
+// mouseMove is not forwarded; action and error go through the page and the table frames.
+constexpr ForwardedEvent kFormEvents[] = {
+    {"close", "MyClose", Filter::All},
+    {"pushButton", "MyPushButton", Filter::All},
+    {"newValue", "MyNewValue", Filter::Instances},
+    {"mouseEnter", "MyMouseEnter", Filter::Instances},
+    {"mouseExit", "MyMouseExit", Filter::All},
+    {"mouseDown", "MyMouseDown", Filter::All},
+    {"mouseUp", "MyMouseUp", Filter::All},
+    {"mouseRightDown", "MyMouseRightDown", Filter::All},
+    {"mouseRightUp", "MyMouseRightUp", Filter::All},
+    {"mouseClick", "MyMouseClick", Filter::All},
+    {"mouseDouble", "MyMouseDouble", Filter::All},
+    {"mouseRightDouble", "MyMouseRightDouble", Filter::All},
+    {"timer", "MyTimer", Filter::All},
+    {"depart", "MyDepart", Filter::All},
+};
+
+bool isInstance(const Object& o) {
+    return !o.name().empty() && o.name().front() == '_';
+}
+
+// Binds fn under name; a method already bound there runs after it.
+void bindBefore(Object& obj, const char* name, MethodFn fn) {
+    const MethodFn* existing = obj.ownMethod(name);
+    MethodFn after = existing ? *existing : MethodFn();
+    obj.bind(name, [fn = std::move(fn), after = std::move(after)](Call& call) {
+        fn(call);
+        return after ? after(call) : Value();
+    });
+}
+
+void bindTableFrame(Object& frame, const std::shared_ptr<ClassFormLink>& link) {
+    auto me = std::make_shared<UIObject>();
+    bindBefore(frame, "open", [me](Call& call) {
+        me->attach(call.self());
+        return Value();
+    });
+    bindBefore(frame, "action", [link, me](Call& call) {
+        link->corvane.call("MyAction", {&call.event(0), *me});
+        return Value();
+    });
+    bindBefore(frame, "error", [link, me](Call& call) {
+        link->corvane.call("MyError", {&call.event(0), *me});
+        return Value();
+    });
+}
+
+void bindTableFrames(Object& o, const std::shared_ptr<ClassFormLink>& link) {
+    for (const auto& c : o.children()) {
+        if (c->kind() == ObjectKind::TableFrame && isInstance(*c)) bindTableFrame(*c, link);
+        bindTableFrames(*c, link);
+    }
+}
+
+}  // namespace
+
+void installForwarding(OpenForm& form, std::string classFormModule) {
+    auto link = std::make_shared<ClassFormLink>();
+    link->module = std::move(classFormModule);
+    Object& root = form.root();
+
+    // The form's own open runs before its objects' opens, so the class form is reachable
+    // when the first object's open is forwarded.
+    bindBefore(root, "open", [link](Call& call) {
+        Event& e = call.event(0);
+        if (e.isPreFilter()) {
+            link->corvane.call("MyOpen", {&e});
+        } else if (!link->corvane.attach(call.desktop(), "Corvane")) {
+            link->corvane.open(call.desktop(), link->module);
+        }
+        return Value();
+    });
+    for (const ForwardedEvent& f : kFormEvents) {
+        bindBefore(root, f.method, [link, f](Call& call) {
+            Event& e = call.event(0);
+            if (!e.isPreFilter()) return Value();
+            if (f.filter == Filter::Instances && !isInstance(e.target())) return Value();
+            link->corvane.call(f.dispatcher, {&e});
+            return Value();
+        });
+    }
+    if (!root.ownMethod("GetForm"))
+        root.bind("GetForm", [](Call& call) {
+            call.formRef(0).attach(call);
+            return Value();
+        });
+
+    // Actions that reach the page, after the target's own methods and its containers'.
+    for (const auto& c : root.children()) {
+        if (c->kind() != ObjectKind::Page) continue;
+        bindBefore(*c, "action", [link](Call& call) {
+            Event& e = call.event(0);
+            link->corvane.call("MyAction", {&e, e.getTarget()});
+            return Value();
+        });
+    }
+    bindTableFrames(root, link);
+}
+
+void addClassFormHook(Desktop& desktop) {
+    desktop.addDesignHook(kClassFormKey, [](OpenForm& form, const nlohmann::json& value) {
+        if (!value.is_string() || value.get<std::string>().empty())
+            fail("the design of \"" + form.title() + "\": \"" + kClassFormKey +
+                 "\" must name a class form module, such as \":Quen:Corvane\"");
+        installForwarding(form, value.get<std::string>());
+    });
+}
+
+}  // namespace quen

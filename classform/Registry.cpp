@@ -1,0 +1,86 @@
+#include "classform/Registry.h"
+
+#include <algorithm>
+
+#include "classform/InstanceName.h"
+#include "host/Desktop.h"
+#include "host/Object.h"
+
+namespace quen::corvane {
+
+void Registry::sv(Object& u, std::string_view varName, Value value) {
+    TheVars.slot(GetTagName(u), varName) = std::move(value);
+}
+
+bool Registry::gv(Object& u, std::string_view varName, Value& theVar) {
+    const Value* stored = TheVars.find(GetTagName(u), varName);
+    if (!stored) return false;
+    theVar = *stored;
+    return true;
+}
+
+void Registry::SetCursor(Object& u, std::string_view varName, const TCursor& t) {
+    Cursors.slot(GetTagName(u), varName).attach(t);
+}
+
+bool Registry::getCursor(Object& u, std::string_view varName, TCursor& t) {
+    const TCursor* stored = Cursors.find(GetTagName(u), varName);
+    if (!stored) return false;
+    t.attach(*stored);
+    return true;
+}
+
+std::string Registry::Class(const Object& u) {
+    return classPiece(u.name());
+}
+
+std::string Registry::GetObName(const Object& u) {
+    return ownNamePiece(u.name());
+}
+
+std::string Registry::GetTagName(Object& u) {
+    if (hasTag(u.name())) return tagText(u.name());
+    RegisterOb(u);
+    return hasTag(u.name()) ? tagText(u.name()) : std::string();
+}
+
+std::int32_t Registry::RegisterOb(Object& u) {
+    std::string before = u.name();
+    RemoveRegTag(u);
+    std::int32_t h = GetNewObHandle();
+    u.setName(u.name() + std::string(kTag) + std::to_string(h));
+    std::string cls = Class(u);
+    if (!classes_.find(cls))
+        desktop_.dialog(DialogKind::Stop, "Registration of object failure",
+                        "The Object " + before + " does not have a class " + cls +
+                            "  This object will not respond to any events ");
+    return h;
+}
+
+void Registry::RemoveRegTag(Object& u) {
+    u.setName(untagged(u.name()));
+}
+
+std::int32_t Registry::GetNewObHandle() {
+    if (SpareOb.empty()) return ++nextOb;
+    std::int32_t x = SpareOb.front();
+    SpareOb.pop_front();
+    RemoveVars(x);
+    // A reissued handle starts clean in both stores: the cursors of the instance that gave
+    // it back are no business of the next one.
+    Cursors.removeHandle(std::to_string(x));
+    return x;
+}
+
+void Registry::RemoveVars(std::int32_t handle) {
+    TheVars.removeHandle(std::to_string(handle));
+}
+
+void Registry::ReturnHandle(Object& u) {
+    const std::string& name = u.name();
+    if (name.find('_') == std::string::npos || !hasTag(name)) return;
+    std::int32_t h = Value(GetTagName(u)).asInt();
+    if (std::find(SpareOb.begin(), SpareOb.end(), h) == SpareOb.end()) SpareOb.push_back(h);
+}
+
+}  // namespace quen::corvane

@@ -1,5 +1,6 @@
 #pragma once
-// quen serve: the desktop on the steady clock, served to the browser on loopback.
+// quen serve [MODULE] [--port N] [--alias NAME=DIR] [--host H]: opens MODULE on a desktop,
+// serves it to the browser and runs the desktop until SIGINT or SIGTERM.
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,8 +9,8 @@
 
 namespace quen {
 
-// Parses [MODULE] [--port N] [--host H] [--alias NAME=DIR], runs until interrupted;
-// returns the exit status. setupDesktop registers the modules and the Quen alias.
+// setupDesktop registers the modules and aliases before the command line's own aliases
+// apply. Returns the exit status.
 int runServe(const std::vector<std::string>& args,
              const std::function<void(Desktop&)>& setupDesktop);
 

@@ -1,0 +1,158 @@
+#include "app/Serve.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <thread>
+
+#include "app/SnapshotFeed.h"
+#include "app/WebGuard.h"
+#include "app/WebInput.h"
+#include "app/WebServer.h"
+#include "host/Clock.h"
+#include "host/Desktop.h"
+#include "host/OpenForm.h"
+
+namespace quen {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quen serve [MODULE] [--port N] [--host H] [--alias NAME=DIR]\n";
+
+struct ServeOptions {
+    std::string module;
+    std::string host = "127.0.0.1";
+    int port = 0;
+    std::vector<std::pair<std::string, std::string>> aliases;
+};
+
+std::optional<ServeOptions> parseArgs(const std::vector<std::string>& args) {
+    ServeOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool hasValue = i + 1 < args.size();
+        if (a == "--port" && hasValue) {
+            const std::string& v = args[++i];
+            if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string::npos)
+                return std::nullopt;
+            options.port = std::stoi(v);
+            if (options.port > 65535) return std::nullopt;
+        } else if (a == "--host" && hasValue) {
+            options.host = args[++i];
+        } else if (a == "--alias" && hasValue) {
+            const std::string& v = args[++i];
+            auto eq = v.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) return std::nullopt;
+            options.aliases.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (options.module.empty() && !a.starts_with("--")) {
+            options.module = a;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+// The demonstration form once its design is in the Quen directory, else the example.
+std::string defaultModule(const Desktop& desktop) {
+    std::error_code ec;
+    auto dir = desktop.aliasDir("Quen");
+    return std::filesystem::exists(dir / "Pravel.json", ec) ? "Pravel" : "Example";
+}
+
+// SIGINT and SIGTERM are blocked in every thread and taken here, so that the stop runs
+// as ordinary code rather than in a signal handler.
+class StopSignals {
+  public:
+    explicit StopSignals(std::function<void()> onStop) {
+        sigemptyset(&set_);
+        sigaddset(&set_, SIGINT);
+        sigaddset(&set_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &set_, &old_);
+        thread_ = std::thread([this, onStop = std::move(onStop)] {
+            const timespec tick{0, 200'000'000};
+            while (!done_)
+                if (sigtimedwait(&set_, nullptr, &tick) > 0) {
+                    onStop();
+                    return;
+                }
+        });
+    }
+    ~StopSignals() {
+        done_ = true;
+        thread_.join();
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+
+  private:
+    sigset_t set_;
+    sigset_t old_;
+    std::atomic<bool> done_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+int runServe(const std::vector<std::string>& args,
+             const std::function<void(Desktop&)>& setupDesktop) {
+    auto options = parseArgs(args);
+    if (!options) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    WebInput input;
+    SnapshotFeed feed;
+    StopSignals signals([&] {
+        feed.close();
+        input.shutdown();
+    });
+
+    SteadyClock clock;
+    Desktop desktop(clock);
+    std::string module;
+    std::filesystem::path pictures;
+    try {
+        setupDesktop(desktop);
+        for (const auto& [name, dir] : options->aliases) desktop.setAlias(name, dir);
+        module = options->module.empty() ? defaultModule(desktop) : options->module;
+        desktop.setInput(&input);
+        desktop.setSnapshotSink([&feed](const nlohmann::json& snapshot) {
+            // Texts that are not UTF-8 reach the page as replacement characters.
+            feed.publish(snapshot.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        });
+        pictures = desktop.aliasDir("Quen") / "pictures";
+        desktop.openForm(module);
+    } catch (const Failure& f) {
+        std::cerr << "quen serve: cannot open " << (module.empty() ? "the desktop" : module) << ": "
+                  << f.what() << "\n";
+        return 1;
+    }
+
+    WebServerOptions serverOptions;
+    serverOptions.host = options->host;
+    serverOptions.port = options->port;
+    serverOptions.token = makeToken();
+    serverOptions.webDir = QUEN_WEB_DIR;
+    serverOptions.picturesDir = pictures;
+    WebServer server(serverOptions, input, feed);
+    try {
+        server.start();
+    } catch (const std::runtime_error& e) {
+        std::cerr << "quen serve: " << e.what() << "\n";
+        return 1;
+    }
+    std::cout << "quen serves " << module << " at " << server.address() << std::endl;
+
+    desktop.run();
+    server.stop();
+    std::cout << "quen serve: stopped" << std::endl;
+    return 0;
+}
+
+}  // namespace quen

@@ -1,0 +1,21 @@
+#pragma once
+// What the web server lets in: the per-run token, its own origin, plain file names.
+#include <string>
+#include <string_view>
+
+namespace quen {
+
+// 128 random bits in hex.
+std::string makeToken();
+// Compares in time independent of where the texts differ.
+bool sameToken(std::string_view given, std::string_view token);
+// A name of a file directly in a folder: letters, digits, '_', '-', '.', not starting with '.'.
+bool isPlainFileName(std::string_view name);
+// 127.0.0.0/8, ::1 and localhost, with or without brackets.
+bool isLoopbackHost(std::string_view host);
+// The host part of a Host header value ("127.0.0.1:8080", "[::1]:8080").
+std::string_view hostOfHostHeader(std::string_view header);
+// The host as it stands in a URL: IPv6 addresses in brackets.
+std::string urlHost(std::string_view host);
+
+}  // namespace quen

@@ -1,0 +1,36 @@
+#pragma once
+// The desktop's input from the browser: HTTP threads queue, the host thread takes.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "host/Input.h"
+
+namespace quen {
+
+class WebInput : public InputSource {
+  public:
+    // Queues inputs in order, as one piece; a move that follows a queued move replaces it,
+    // so a busy host never falls behind the pointer. False once shut down.
+    bool push(const std::vector<Input>& inputs);
+    // Wakes the host: next() returns nothing from now on.
+    void shutdown();
+    bool isShutDown() const;
+
+    std::optional<Input> next(Desktop& desktop, std::string_view awaiting,
+                              std::int64_t timeoutMs) override;
+    bool timedOut() const override { return timedOut_; }
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Input> queue_;
+    bool closed_ = false;
+    bool timedOut_ = false;  // written and read by the host thread only
+};
+
+}  // namespace quen

@@ -1,0 +1,111 @@
+#include "app/WebProtocol.h"
+
+#include <cctype>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace quen {
+
+namespace {
+
+using nlohmann::json;
+
+// Far beyond any screen, and safely inside int.
+constexpr double kMaxTwips = 10'000'000;
+constexpr std::size_t kMaxKeyName = 32;
+
+[[noreturn]] void reject(const std::string& message) {
+    throw WebInputError(message);
+}
+
+const json& member(const json& message, const char* name) {
+    auto it = message.find(name);
+    if (it == message.end()) reject(std::string("the message has no \"") + name + "\"");
+    return *it;
+}
+
+std::string text(const json& message, const char* name) {
+    const json& v = member(message, name);
+    if (!v.is_string()) reject(std::string("\"") + name + "\" must be a string");
+    return v.get<std::string>();
+}
+
+int twips(const json& message, const char* name) {
+    const json& v = member(message, name);
+    if (!v.is_number()) reject(std::string("\"") + name + "\" must be a number of twips");
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > kMaxTwips)
+        reject(std::string("\"") + name + "\" lies outside any screen");
+    return static_cast<int>(std::lround(d));
+}
+
+// The point of a press, when the message gives one.
+std::optional<Point> pressPoint(const json& message) {
+    bool hasX = message.contains("x"), hasY = message.contains("y");
+    if (!hasX && !hasY) return std::nullopt;
+    if (hasX != hasY) reject("a point needs both \"x\" and \"y\"");
+    return Point{twips(message, "x"), twips(message, "y")};
+}
+
+std::vector<Input> press(const json& message, InputKind kind) {
+    std::vector<Input> out;
+    if (auto p = pressPoint(message)) out.push_back({InputKind::Move, *p, {}, 0});
+    out.push_back({kind, {}, {}, 0});
+    return out;
+}
+
+InputKind buttonKind(const json& message, InputKind left, InputKind right) {
+    std::string button = text(message, "button");
+    if (button == "left") return left;
+    if (button == "right") return right;
+    reject("\"button\" is \"left\" or \"right\", not \"" + button + "\"");
+}
+
+std::string keyName(const json& message) {
+    std::string key = text(message, "key");
+    bool plain = !key.empty() && key.size() <= kMaxKeyName;
+    for (char c : key)
+        if (!std::isalnum(static_cast<unsigned char>(c))) plain = false;
+    if (!plain) reject("\"key\" must name a key in letters and digits, such as \"Enter\"");
+    return key;
+}
+
+Input textInput(InputKind kind, std::string value) {
+    return {kind, {}, std::move(value), 0};
+}
+
+}  // namespace
+
+std::vector<Input> parseWebInput(std::string_view body) {
+    json message = json::parse(body, nullptr, false);
+    if (message.is_discarded()) reject("the message is not JSON");
+    if (!message.is_object()) reject("the message must be a JSON object");
+    std::string kind = text(message, "kind");
+    if (kind == "move")
+        return {{InputKind::Move, {twips(message, "x"), twips(message, "y")}, {}, 0}};
+    if (kind == "down")
+        return press(message, buttonKind(message, InputKind::LeftDown, InputKind::RightDown));
+    if (kind == "up")
+        return press(message, buttonKind(message, InputKind::LeftUp, InputKind::RightUp));
+    if (kind == "dblclick") return press(message, InputKind::DoubleClick);
+    if (kind == "key") return {textInput(InputKind::Key, keyName(message))};
+    if (kind == "type") {
+        std::string typed = text(message, "text");
+        if (typed.empty()) reject("\"text\" of a type message must not be empty");
+        return {textInput(InputKind::Type, std::move(typed))};
+    }
+    if (kind == "answer") return {textInput(InputKind::Answer, text(message, "caption"))};
+    if (kind == "edit") return {textInput(InputKind::Edit, text(message, "text"))};
+    if (kind == "pick") return {textInput(InputKind::Pick, text(message, "item"))};
+    if (kind == "dismiss") return {textInput(InputKind::Dismiss, {})};
+    if (kind == "resize") {
+        int w = twips(message, "w"), h = twips(message, "h");
+        if (w <= 0 || h <= 0) reject("a window needs a width and height above 0");
+        return {{InputKind::Resize, {w, h}, {}, 0}};
+    }
+    reject("there is no input of kind \"" + kind + "\"");
+}
+
+}  // namespace quen

@@ -1,0 +1,24 @@
+#pragma once
+// The page's input messages (POST /input): one JSON object, turned into desktop inputs.
+//   {"kind":"move","x":tw,"y":tw}     {"kind":"down"|"up","button":"left"|"right","x":tw,"y":tw}
+//   {"kind":"dblclick","x":tw,"y":tw} {"kind":"key","key":"Enter"}  {"kind":"type","text":"abc"}
+//   {"kind":"answer","caption":"Yes"} {"kind":"edit","text":"..."}  {"kind":"pick","item":"..."}
+//   {"kind":"dismiss"}                {"kind":"resize","w":tw,"h":tw}
+// Coordinates are screen twips. A press with coordinates moves the pointer there first.
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "host/Input.h"
+
+namespace quen {
+
+class WebInputError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws WebInputError naming what is wrong with the message.
+std::vector<Input> parseWebInput(std::string_view body);
+
+}  // namespace quen

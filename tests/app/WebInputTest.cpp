@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/WebInput.h"
+#include "host/Clock.h"
+#include "host/Desktop.h"
+
+namespace quen {
+namespace {
+
+Input move(int x, int y) {
+    return {InputKind::Move, {x, y}, {}, 0};
+}
+Input of(InputKind kind, std::string text = {}) {
+    return {kind, {}, std::move(text), 0};
+}
+
+class WebInputTest : public ::testing::Test {
+  protected:
+    std::optional<Input> take(std::int64_t timeoutMs = 0) {
+        return input.next(desktop, "", timeoutMs);
+    }
+    ManualClock clock;
+    Desktop desktop{clock};
+    WebInput input;
+};
+
+TEST_F(WebInputTest, KeepsOrderAndMergesMovesThatFollowEachOther) {
+    input.push({move(1, 1)});
+    input.push({move(2, 2)});
+    input.push({move(3, 3), of(InputKind::LeftDown)});
+    input.push({move(4, 4)});
+    input.push({of(InputKind::Type, "a")});
+    input.push({move(5, 5)});
+    input.push({move(6, 6)});
+
+    const std::vector<std::pair<InputKind, Point>> want = {
+        {InputKind::Move, {3, 3}}, {InputKind::LeftDown, {}}, {InputKind::Move, {4, 4}},
+        {InputKind::Type, {}},     {InputKind::Move, {6, 6}},
+    };
+    for (const auto& [kind, point] : want) {
+        auto in = take();
+        ASSERT_TRUE(in);
+        EXPECT_EQ(in->kind, kind);
+        EXPECT_EQ(in->point, point);
+    }
+    EXPECT_FALSE(take());
+    EXPECT_TRUE(input.timedOut());
+}
+
+TEST_F(WebInputTest, WaitsForInputFromAnotherThread) {
+    std::thread producer([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        input.push({of(InputKind::Key, "Enter")});
+    });
+    auto in = take(-1);
+    producer.join();
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->text, "Enter");
+    EXPECT_FALSE(input.timedOut());
+}
+
+TEST_F(WebInputTest, ShutdownWakesTheHostAndRefusesMore) {
+    input.push({of(InputKind::Key, "Tab")});
+    std::thread stopper([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        input.shutdown();
+    });
+    ASSERT_TRUE(take(-1));
+    EXPECT_FALSE(take(-1));  // returns at the shutdown, not never
+    stopper.join();
+    EXPECT_FALSE(input.timedOut());
+    EXPECT_FALSE(input.push({of(InputKind::Key, "Tab")}));
+    EXPECT_FALSE(take());
+    EXPECT_FALSE(input.timedOut());
+}
+
+TEST_F(WebInputTest, DesktopRunsItsInputUntilShutdown) {
+    input.push({{InputKind::Resize, {3000, 2000}, {}, 0}});
+    std::thread stopper([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        input.shutdown();
+    });
+    desktop.setInput(&input);
+    desktop.run();
+    stopper.join();
+    EXPECT_EQ(desktop.applicationWindow(), (Rect{0, 0, 3000, 2000}));
+}
+
+}  // namespace
+}  // namespace quen

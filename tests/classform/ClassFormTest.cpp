@@ -1,6 +1,7 @@
 #include "tests/classform/ClassFormTest.h"
 
 #include "classform/Forwarding.h"
+#include "classform/InstanceName.h"
 #include "host/Desktop.h"
 #include "host/Event.h"
 #include "host/OpenForm.h"
@@ -31,7 +32,10 @@ void ClassFormTest::addProbeForm(const std::string& name, const std::string& chi
                                        for (const auto& c : o.children()) {
                                            if (!c->name().empty() && c->name()[0] == '_')
                                                c->bind("pushButton", [log](Call& call) {
-                                                   log->push_back("push " + call.self().name());
+                                                   std::string n =
+                                                       corvane::untagged(call.self().name());
+                                                   log->push_back("push " + n);
+                                                   call.desktop().setStatus("pushed " + n);
                                                    return Value();
                                                });
                                            all(*c, log);

@@ -35,8 +35,9 @@ class ClassFormTest : public ::testing::Test {
     // separated); it names the class form with the "classForm" key.
     void writeUserForm(const std::string& name, const std::string& children);
     // The same design without the key, opened as a module whose C++ methods log every push
-    // of an instance ("push NAME") and every action the form itself receives ("action N"),
-    // and which installs the forwarding itself.
+    // of an instance ("push NAME", NAME without its tag, also shown as the status "pushed
+    // NAME") and every action the form itself receives ("action N"), and which installs the
+    // forwarding itself.
     void addProbeForm(const std::string& name, const std::string& children);
     std::vector<std::string> takeLog() { return std::exchange(log_, {}); }
 

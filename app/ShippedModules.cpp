@@ -4,6 +4,7 @@
 
 #include "classform/Corvane.h"
 #include "classform/Forwarding.h"
+#include "demo/Pravel.h"
 #include "example/ExampleModule.h"
 #include "host/Desktop.h"
 #include "listpicker/Brisel.h"
@@ -17,6 +18,7 @@ void registerShippedModules(Desktop& desktop) {
     addClassFormHook(desktop);
     desktop.addModule(briselModule());
     desktop.addModule(tesmidModule());
+    desktop.addModule(pravelModule());
     desktop.setAlias("Quen", defaultQuenDir());
 }
 

@@ -141,6 +141,9 @@ class Object : public std::enable_shared_from_this<Object> {
     virtual void describe(nlohmann::json& objects, Point origin) const;
     // The object that lies at p (screen twips) inside this one, deepest first; null if none.
     virtual Object* hit(Point p);
+    // Default processing of a left press at p (screen twips) on this object or one inside it,
+    // after a mouseDown that no handler refused; returns true when it acted.
+    virtual bool defaultPress(Point) { return false; }
     // Runs when the form has opened; bound objects read their data here.
     virtual void attachData() {}
 

@@ -1,0 +1,297 @@
+// Data-bound table frames: moving between records, edit mode, posting, key violations,
+// deletes that handlers refuse or let through, and what a snapshot shows of the rows.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "host/Constants.h"
+#include "host/Desktop.h"
+#include "host/Event.h"
+#include "host/Object.h"
+#include "host/OpenForm.h"
+#include "host/TCursor.h"
+#include "host/TableFrame.h"
+#include "tests/support/Tables.h"
+#include "tests/support/TestDesktop.h"
+
+namespace quen {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::TestDesktop;
+using testing::writeTable;
+
+constexpr const char* kFruit = R"({
+  "columns": [{"name": "Name", "type": "A10"}, {"name": "Colour", "type": "A10"},
+              {"name": "Weight", "type": "S"}],
+  "key": ["Name"],
+  "rows": [["Plum", "purple", 40], ["Apple", "red", 150], ["Cherry", "red", 8],
+           ["Banana", "yellow", 120], ["Lemon", "yellow", 90]]})";
+
+// Four rows fit the frame: 316 of header, then 4 × 180.
+constexpr const char* kFrames = R"({"title": "Frames", "page": {"w": 8000, "h": 4000, "children": [
+  {"type": "box", "name": "box", "x": 100, "y": 100, "w": 3600, "h": 1200, "children": [
+    {"type": "tableFrame", "name": "frame", "table": ":Quen:FRUIT.DB", "x": 30, "y": 30, "w": 3400, "h": 1036,
+     "children": [
+      {"type": "header", "x": 0, "y": 0, "w": 3400, "h": 316, "children": [
+        {"type": "text", "x": 100, "y": 75, "w": 900, "h": 166, "text": "Name"}]},
+      {"type": "record", "name": "TheRecord", "x": 0, "y": 316, "w": 3400, "h": 180, "children": [
+        {"type": "field", "name": "a", "field": "name", "x": 100, "y": 0, "w": 1000, "h": 165},
+        {"type": "field", "name": "w", "field": "Weight", "x": 1200, "y": 0, "w": 800, "h": 165}]}]}]},
+  {"type": "tableFrame", "name": "other", "table": "Fruit", "x": 4000, "y": 100, "w": 2000, "h": 900,
+   "children": [{"type": "record", "name": "TheRecord", "x": 0, "y": 0, "w": 2000, "h": 180, "children": [
+      {"type": "field", "name": "b", "field": "Name", "x": 0, "y": 0, "w": 1000, "h": 165}]}]}]}})";
+
+class Frame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        writeTable(t.dir(), "Fruit", kFruit);
+        t.writeDesign("Frames", kFrames);
+        t.desktop().addModule({"Frames", false, [this](OpenForm& form) {
+                                   Object& frame = *form.root().find("frame");
+                                   frame.bind("action", [this](Call& call) {
+                                       Event& e = call.event(0);
+                                       actions.push_back(e.id());
+                                       if (refuse == e.id()) e.setErrorCode(UserError + 1);
+                                       return Value();
+                                   });
+                                   frame.bind("error", [this](Call& call) {
+                                       Event& e = call.event(0);
+                                       errors.push_back(e.target().name() + " " +
+                                                        std::to_string(e.errorCode()));
+                                       return Value();
+                                   });
+                               }});
+        form = &t.desktop().openForm("Frames");
+        frame = dynamic_cast<TableFrame*>(form->root().find("frame"));
+        ASSERT_NE(frame, nullptr);
+        record = form->root().find("frame")->find("TheRecord");
+        nameField = record->find("a");
+        weightField = record->find("w");
+        t.desktop().moveTo(*nameField);
+    }
+    void key(const char* name) { t.desktop().handle({InputKind::Key, {}, name, 0}); }
+    void type(const char* text) { t.desktop().handle({InputKind::Type, {}, text, 0}); }
+    void clickRow(int row) {
+        Point o = frame->screenOrigin();
+        t.desktop().handle({InputKind::Move, {o.x + 150, o.y + 316 + row * 180 + 90}, "", 0});
+        t.desktop().handle({InputKind::LeftDown, {}, "", 0});
+        t.desktop().handle({InputKind::LeftUp, {}, "", 0});
+    }
+    std::vector<std::string> tableNames() {
+        TCursor c;
+        c.open(t.desktop(), "Fruit");
+        std::vector<std::string> out;
+        c.scan([&] { out.push_back(c.field("Name").asString()); });
+        return out;
+    }
+    // What a snapshot shows of one field: "row:text@y" per visible row.
+    std::vector<std::string> shown(const std::string& name) {
+        std::vector<std::string> out;
+        nlohmann::json snapshot = t.desktop().snapshot();
+        for (const auto& f : snapshot["forms"])
+            for (const auto& o : f["objects"])
+                if (o["name"] == name && o.contains("row"))
+                    out.push_back(std::to_string(o["row"].get<int>()) + ":" +
+                                  o["text"].get<std::string>() + "@" +
+                                  std::to_string(o["y"].get<int>()));
+        return out;
+    }
+    TestDesktop t;
+    OpenForm* form = nullptr;
+    TableFrame* frame = nullptr;
+    Object* record = nullptr;
+    Object* nameField = nullptr;
+    Object* weightField = nullptr;
+    std::vector<int> actions;
+    std::vector<std::string> errors;
+    int refuse = 0;
+};
+
+TEST_F(Frame, OpensOnTheFirstRecordInKeyOrder) {
+    EXPECT_EQ(nameField->text(), "Apple");
+    EXPECT_EQ(weightField->text(), "150");
+    EXPECT_EQ(record->rect().y, 316);
+    EXPECT_EQ(frame->visibleRows(), 4);
+    EXPECT_EQ(frame->recordCount(), 5u);
+}
+
+TEST_F(Frame, MovingSendsArriveAndPlacesTheRecord) {
+    key("Down");
+    EXPECT_THAT(actions, ElementsAre(DataNextRecord, DataArriveRecord));
+    EXPECT_EQ(nameField->text(), "Banana");
+    EXPECT_EQ(record->rect().y, 316 + 180);
+    for (int i = 0; i < 3; ++i) key("Down");
+    EXPECT_EQ(nameField->text(), "Plum");
+    EXPECT_EQ(frame->topRow(), 1u);  // scrolled: Plum is the fourth row shown
+    EXPECT_EQ(record->rect().y, 316 + 3 * 180);
+    actions.clear();
+    key("Down");  // past the last record: no move, no arrival
+    EXPECT_THAT(actions, ElementsAre(DataNextRecord));
+    key("PageUp");
+    EXPECT_EQ(nameField->text(), "Apple");
+    EXPECT_EQ(record->rect().y, 316);
+    key("PageDown");
+    EXPECT_EQ(nameField->text(), "Plum");
+    key("Up");
+    EXPECT_EQ(nameField->text(), "Lemon");
+}
+
+TEST_F(Frame, ARefusedMoveStaysPut) {
+    refuse = DataNextRecord;
+    key("Down");
+    EXPECT_THAT(actions, ElementsAre(DataNextRecord));
+    EXPECT_EQ(nameField->text(), "Apple");
+}
+
+TEST_F(Frame, ALeftPressOnARowMovesThere) {
+    clickRow(2);
+    EXPECT_EQ(nameField->text(), "Cherry");
+    EXPECT_THAT(actions, ElementsAre(DataArriveRecord));
+    EXPECT_EQ(record->rect().y, 316 + 2 * 180);
+    EXPECT_EQ(t.desktop().focus(), nameField);
+    clickRow(2);  // the current row: no arrival
+    EXPECT_THAT(actions, ElementsAre(DataArriveRecord));
+}
+
+TEST_F(Frame, TypingOutsideEditModeIsAnError) {
+    type("Fig");
+    EXPECT_THAT(errors, ElementsAre("a " + std::to_string(peNotInEditMode)));
+    EXPECT_EQ(nameField->text(), "Apple");
+    EXPECT_FALSE(frame->isEdit());
+    EXPECT_FALSE(nameField->isEdit());
+}
+
+TEST_F(Frame, EditModeTogglesAndPostsOnLeaving) {
+    key("F9");
+    EXPECT_THAT(actions, ElementsAre(DataBeginEdit));
+    EXPECT_TRUE(nameField->isEdit());
+    t.desktop().moveTo(*weightField);
+    type("15");
+    EXPECT_EQ(weightField->text(), "15");
+    key("F9");
+    EXPECT_THAT(actions, ElementsAre(DataBeginEdit, DataEndEdit));
+    EXPECT_FALSE(frame->isEdit());
+    TCursor c;
+    c.open(t.desktop(), "Fruit");
+    EXPECT_EQ(c.field("Weight").asInt(), 15);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Frame, ARefusedBeginEditStaysOutOfEditMode) {
+    refuse = DataBeginEdit;
+    key("F9");
+    EXPECT_FALSE(frame->isEdit());
+}
+
+TEST_F(Frame, AKeyViolationIsRaisedAndCancelUndoesIt) {
+    key("F9");
+    key("PageDown");  // Plum
+    type("Apple");
+    key("F9");
+    EXPECT_THAT(errors, ElementsAre("frame " + std::to_string(peKeyViol)));
+    EXPECT_TRUE(frame->isEdit());  // leaving edit mode waits for a record that can be posted
+    EXPECT_EQ(nameField->text(), "Apple");
+    key("Up");  // neither can the record be left
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(nameField->text(), "Apple");
+    t.desktop().action(*frame, DataCancelRecord);
+    EXPECT_EQ(nameField->text(), "Plum");
+    key("F9");
+    EXPECT_FALSE(frame->isEdit());
+    EXPECT_THAT(tableNames(), ElementsAre("Apple", "Banana", "Cherry", "Lemon", "Plum"));
+}
+
+TEST_F(Frame, PostRecordOnAFieldPostsAndFollowsTheRecord) {
+    key("F9");
+    type("Kiwi");
+    EXPECT_EQ(t.desktop().action(*nameField, DataPostRecord), 0);
+    EXPECT_THAT(tableNames(), ElementsAre("Banana", "Cherry", "Kiwi", "Lemon", "Plum"));
+    EXPECT_EQ(frame->currentRow(), 2u);
+    EXPECT_EQ(record->rect().y, 316 + 2 * 180);
+}
+
+TEST_F(Frame, AValueThatDoesNotFitIsAValidationError) {
+    key("F9");
+    t.desktop().moveTo(*weightField);
+    type("heavy");
+    key("F9");
+    EXPECT_THAT(errors, ElementsAre("w " + std::to_string(peFieldValidation)));
+    EXPECT_TRUE(frame->isEdit());
+}
+
+TEST_F(Frame, ADeleteRefusedByAnErrorCodeKeepsTheRecord) {
+    key("F9");
+    refuse = DataDeleteRecord;
+    key("CtrlDelete");
+    EXPECT_THAT(actions, ElementsAre(DataBeginEdit, DataDeleteRecord));
+    EXPECT_EQ(nameField->text(), "Apple");
+    EXPECT_EQ(tableNames().size(), 5u);
+}
+
+TEST_F(Frame, ADeleteNotRefusedRemovesTheRecordFromTheTable) {
+    key("F9");
+    key("Down");
+    actions.clear();
+    key("CtrlDelete");
+    EXPECT_THAT(actions, ElementsAre(DataDeleteRecord, DataArriveRecord));
+    EXPECT_EQ(nameField->text(), "Cherry");
+    EXPECT_THAT(tableNames(), ElementsAre("Apple", "Cherry", "Lemon", "Plum"));
+}
+
+TEST_F(Frame, ADeleteOutsideEditModeIsAnErrorAndAsksNothing) {
+    key("CtrlDelete");
+    EXPECT_TRUE(actions.empty());
+    EXPECT_THAT(errors, ElementsAre("frame " + std::to_string(peNotInEditMode)));
+    EXPECT_EQ(tableNames().size(), 5u);
+}
+
+TEST_F(Frame, ASnapshotShowsEveryVisibleRow) {
+    key("Down");
+    Point o = frame->screenOrigin();
+    int y0 = o.y + 316;
+    EXPECT_THAT(
+        shown("a"),
+        ElementsAre("0:Apple@" + std::to_string(y0), "1:Banana@" + std::to_string(y0 + 180),
+                    "2:Cherry@" + std::to_string(y0 + 360), "3:Lemon@" + std::to_string(y0 + 540)));
+    auto snapshot = t.desktop().snapshot();
+    int current = 0;
+    for (const auto& o2 : snapshot["forms"][0]["objects"]) {
+        if (o2["name"] == "frame") {
+            EXPECT_EQ(o2["grid"], nlohmann::json({0, 0, 0}));
+        }
+        if (o2["name"] == "a" && o2.value("current", false)) ++current;
+    }
+    EXPECT_EQ(current, 1);
+}
+
+TEST_F(Frame, ChangesThroughOneFrameShowInAnother) {
+    Object& other = *form->root().find("other");
+    EXPECT_THAT(shown("b").front(), HasSubstr("Apple"));
+    key("F9");
+    key("CtrlDelete");
+    EXPECT_EQ(other.find("b")->text(), "Apple");  // shown at the next snapshot
+    EXPECT_THAT(shown("b"), ElementsAre(HasSubstr("Banana"), HasSubstr("Cherry"),
+                                        HasSubstr("Lemon"), HasSubstr("Plum")));
+    EXPECT_EQ(other.find("b")->text(), "Banana");
+}
+
+TEST_F(Frame, AFrameWhoseTableCannotBeOpenedOpensEmpty) {
+    t.writeDesign("Lost", R"({"title": "Lost", "page": {"w": 3000, "h": 2000, "children": [
+        {"type": "tableFrame", "name": "lost", "table": ":Quen:Nowhere", "x": 0, "y": 0, "w": 2000, "h": 900,
+         "children": [{"type": "record", "x": 0, "y": 0, "w": 2000, "h": 180, "children": [
+            {"type": "field", "name": "f", "field": "Name", "x": 0, "y": 0, "w": 1000, "h": 165}]}]}]}})");
+    OpenForm& lost = t.desktop().openForm("Lost");
+    EXPECT_THAT(t.transcript(), HasSubstr("there is no table \":Quen:Nowhere\""));
+    Object& field = *lost.root().find("f");
+    EXPECT_TRUE(field.text().empty());
+    t.desktop().moveTo(field);
+    key("Down");
+    key("F9");
+    EXPECT_FALSE(field.isEdit());
+}
+
+}  // namespace
+}  // namespace quen

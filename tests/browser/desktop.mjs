@@ -1,0 +1,58 @@
+// Helpers for checks: open the served page and find what it draws.
+export const TWIPS_PER_PIXEL = 15;
+
+// Opens the page in a new browser context. Errors the page reports go into check.problems,
+// which the runner reads after the check.
+export async function openDesktop(check, { title = "Example", size = { width: 1024, height: 720 } } = {}) {
+  const { browser, server, problems } = check;
+  const context = await browser.newContext({ viewport: size });
+  const page = await context.newPage();
+  const sent = []; // the input messages the page posted, in order
+  page.on("request", (r) => {
+    if (r.method() === "POST" && new URL(r.url()).pathname === "/input") sent.push(JSON.parse(r.postData()));
+  });
+  page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
+  page.on("console", (m) => {
+    if (m.type() === "error") problems.push(`console: ${m.text()}`);
+  });
+  await page.goto(server.address);
+  await page.locator(`[data-form][data-title="${title}"]`).waitFor();
+  return { page, context, sent };
+}
+
+export function object(page, name) {
+  return page.locator(`[data-name="${name}"]`);
+}
+
+export async function box(page, name) {
+  const b = await object(page, name).boundingBox();
+  if (!b) throw new Error(`the page draws no object named ${name}`);
+  return b;
+}
+
+export async function clickObject(page, name, options = {}) {
+  const b = await box(page, name);
+  await page.mouse.click(b.x + b.width / 2, b.y + b.height / 2, options);
+}
+
+// Waits until fn() returns true in the page; the message says what never came.
+export async function waitUntil(page, what, fn, arg) {
+  try {
+    await page.waitForFunction(fn, arg, { timeout: 5000 });
+  } catch {
+    throw new Error(`never saw ${what}`);
+  }
+}
+
+export async function expectText(page, selector, text) {
+  await waitUntil(
+    page,
+    `${selector} reading ${JSON.stringify(text)}`,
+    ([s, t]) => document.querySelector(s)?.textContent === t,
+    [selector, text],
+  );
+}
+
+export function assert(condition, message) {
+  if (!condition) throw new Error(message);
+}

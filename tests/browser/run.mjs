@@ -1,0 +1,51 @@
+// Browser checks of quen serve: starts the built program on the example form for each
+// check, drives Debian's chromium and reports; after each check the server must stop
+// cleanly on SIGTERM and the page must have reported no errors. Builds nothing;
+// QUEN_BUILD_DIR names the build (default /work/main/build). Exits non-zero when a check
+// fails.
+import { mkdirSync } from "node:fs";
+import { launchChromium } from "./chromium.mjs";
+import { openDesktop } from "./desktop.mjs";
+import interaction from "./interaction.mjs";
+import layout from "./layout.mjs";
+import safety from "./safety.mjs";
+import { startServe } from "./serve.mjs";
+
+const artifacts = new URL("./artifacts/", import.meta.url);
+
+const screenshot = {
+  name: "a screenshot of the example form for a person to look at",
+  async run(check) {
+    const { page } = await openDesktop(check);
+    mkdirSync(artifacts, { recursive: true });
+    await page.screenshot({ path: new URL("example.png", artifacts).pathname });
+  },
+};
+
+const browser = await launchChromium();
+let passed = 0;
+let failed = 0;
+for (const check of [...layout, ...interaction, ...safety, screenshot]) {
+  let server;
+  try {
+    server = await startServe("Example");
+    const problems = [];
+    await check.run({ browser, server, problems });
+    if (problems.length) throw new Error(problems.join("\n"));
+    const { code, signal } = await server.stop();
+    server = null;
+    if (code !== 0) throw new Error(`quen serve ended with ${signal ?? code} on SIGTERM`);
+    console.log(`ok - ${check.name}`);
+    passed++;
+  } catch (e) {
+    console.log(`not ok - ${check.name}\n  ${String(e.message ?? e).replaceAll("\n", "\n  ")}`);
+    if (server?.stderr()) console.log(`  quen serve said: ${server.stderr().trim()}`);
+    failed++;
+  } finally {
+    await server?.stop();
+    for (const context of browser.contexts()) await context.close();
+  }
+}
+await browser.close();
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

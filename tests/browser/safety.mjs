@@ -1,0 +1,59 @@
+// What the server lets in: the token, its own origin, its own files, well-formed input.
+import { assert } from "./desktop.mjs";
+
+async function status(server, path, { headers = {}, method = "GET", body } = {}) {
+  const res = await fetch(server.origin + path, { method, headers, body, redirect: "manual" });
+  await res.arrayBuffer();
+  return res.status;
+}
+
+function expectAll(results) {
+  const wrong = results.filter((r) => r.got !== r.want).map((r) => `${r.what}: ${r.got}, not ${r.want}`);
+  assert(!wrong.length, wrong.join("; "));
+}
+
+export default [
+  {
+    name: "requests without the token or from another origin are refused",
+    async run({ server }) {
+      const t = server.token;
+      const withToken = { "X-Quen-Token": t };
+      const dismiss = JSON.stringify({ kind: "dismiss" });
+      const cases = [
+        ["the page without a token", "/", {}, 403],
+        ["the page with a wrong token", `/?token=${"0".repeat(32)}`, {}, 403],
+        ["a page file without a token", "/static/quen.js", {}, 403],
+        ["the events without a token", "/events", {}, 403],
+        ["a picture without a token", "/pictures/none.svg", {}, 403],
+        ["input without a token", "/input", { method: "POST", body: dismiss }, 403],
+        ["the page from another origin", `/?token=${t}`, { headers: { Origin: "http://evil.example" } }, 403],
+        ["input from another origin", "/input", { method: "POST", body: dismiss, headers: { ...withToken, Origin: "http://evil.example" } }, 403],
+        ["the page with its token", `/?token=${t}`, {}, 200],
+        ["a page file with the token header", "/static/quen.css", { headers: withToken }, 200],
+      ];
+      const results = [];
+      for (const [what, path, options, want] of cases) results.push({ what, want, got: await status(server, path, options) });
+      expectAll(results);
+    },
+  },
+  {
+    name: "malformed input gets 400 and files outside the page's folder are not served",
+    async run({ server }) {
+      const headers = { "X-Quen-Token": server.token, "Content-Type": "application/json" };
+      const post = (body) => ({ method: "POST", headers, body });
+      const cases = [
+        ["input that is not JSON", "/input", post("{kind:"), 400],
+        ["input of an unknown kind", "/input", post('{"kind":"jump"}'), 400],
+        ["a press without its button", "/input", post('{"kind":"down","x":1,"y":2}'), 400],
+        ["a move without y", "/input", post('{"kind":"move","x":1}'), 400],
+        ["a well-formed move", "/input", post('{"kind":"move","x":1,"y":2}'), 204],
+        ["a climb out of the page's folder", "/static/..%2f..%2fCMakeLists.txt", { headers }, 404],
+        ["a hidden file", "/static/.gitignore", { headers }, 404],
+        ["a climb out of the pictures", "/pictures/..%2fExample.json", { headers }, 404],
+      ];
+      const results = [];
+      for (const [what, path, options, want] of cases) results.push({ what, want, got: await status(server, path, options) });
+      expectAll(results);
+    },
+  },
+];

@@ -1,0 +1,54 @@
+// Starts `quen serve` from a build directory and reads the address it prints.
+import { spawn } from "node:child_process";
+import { existsSync } from "node:fs";
+import { join } from "node:path";
+
+export function buildDir() {
+  return process.env.QUEN_BUILD_DIR ?? "/work/main/build";
+}
+
+// The Quen directory the build made beside the program.
+function quenDir(build) {
+  return join(build, "quen-data");
+}
+
+export async function startServe(module = "Example") {
+  const build = buildDir();
+  const program = join(build, "quen");
+  if (!existsSync(program)) throw new Error(`no quen program in ${build}; build first or set QUEN_BUILD_DIR`);
+  const child = spawn(program, ["serve", module, "--port", "0", "--alias", `Quen=${quenDir(build)}`], {
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  let out = "";
+  let err = "";
+  child.stderr.on("data", (d) => (err += d));
+  const exited = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
+  const address = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`quen serve printed no address in 10 s: ${out}${err}`)), 10_000);
+    child.stdout.on("data", (d) => {
+      out += d;
+      const m = out.match(/http:\/\/\S+\?token=[0-9a-f]+/);
+      if (m) {
+        clearTimeout(timer);
+        resolve(m[0]);
+      }
+    });
+    exited.then(({ code }) => {
+      clearTimeout(timer);
+      reject(new Error(`quen serve ended (${code}) before it printed an address: ${err}`));
+    });
+  });
+  const url = new URL(address);
+  return {
+    address,
+    origin: url.origin,
+    token: url.searchParams.get("token"),
+    stderr: () => err,
+    stdout: () => out,
+    // Ends it as Ctrl+C would; resolves to how it ended.
+    async stop() {
+      if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
+      return exited;
+    },
+  };
+}

@@ -1,0 +1,278 @@
+// Draws the desktop of a snapshot: each shown form as a window at its screen place, and in
+// it every object at 15 twips to a pixel, in paint order (later objects lie on top).
+const TWIPS_PER_PIXEL = 15;
+const TITLE_BAR_TWIPS = 330;
+const LIST_ITEM_TWIPS = 225; // the host picks list items by rows of this height
+
+const px = (twips) => `${twips / TWIPS_PER_PIXEL}px`;
+const rgb = (c) => (c ? `rgb(${c[0]}, ${c[1]}, ${c[2]})` : "transparent");
+
+function fontFamily(family) {
+  const fallbacks = `"Liberation Sans", Helvetica, sans-serif`;
+  if (!family) return fallbacks;
+  return `"${family.replace(/["\\]/g, "")}", ${fallbacks}`;
+}
+
+function applyFont(el, font) {
+  if (!font) return;
+  el.style.fontFamily = fontFamily(font.family);
+  el.style.fontSize = `${font.size || 8}pt`;
+  el.style.fontWeight = font.bold ? "bold" : "normal";
+  el.style.fontStyle = font.italic ? "italic" : "normal";
+}
+
+function node(tag, className, text) {
+  const el = document.createElement(tag);
+  if (className) el.className = className;
+  if (text !== undefined) el.textContent = text;
+  return el;
+}
+
+function box(o) {
+  return { x: Math.min(o.x, o.x + o.w), y: Math.min(o.y, o.y + o.h), w: Math.abs(o.w), h: Math.abs(o.h) };
+}
+
+function holds(outer, inner) {
+  const a = box(outer);
+  const b = box(inner);
+  return b.x >= a.x && b.y >= a.y && b.x + b.w <= a.x + a.w && b.y + b.h <= a.y + a.h;
+}
+
+// Snapshots list a container before its children, depth first, so the container of an
+// object is the nearest object before it, on the chain of open containers, that holds it.
+function findContainers(objects) {
+  const containerOf = new Map();
+  const open = [];
+  for (const o of objects) {
+    while (open.length && !holds(open[open.length - 1], o)) open.pop();
+    containerOf.set(o.id, open[open.length - 1] ?? null);
+    open.push(o);
+  }
+  return containerOf;
+}
+
+// What an object's look takes from the objects around it: a table frame's grid and
+// columns for its header and rows, a check box drawn by the button inside its field, the
+// items of a drop-down list kept out of sight until it drops.
+function lookContext(objects) {
+  const containerOf = findContainers(objects);
+  const context = new Map(objects.map((o) => [o.id, {}]));
+  const childrenOf = new Map();
+  for (const o of objects) {
+    const c = containerOf.get(o.id);
+    if (!c) continue;
+    if (!childrenOf.has(c.id)) childrenOf.set(c.id, []);
+    childrenOf.get(c.id).push(o);
+  }
+  for (const o of objects) {
+    const c = containerOf.get(o.id);
+    if (o.kind === "tableFrame") {
+      const rows = (childrenOf.get(o.id) ?? []).filter((r) => r.kind === "record");
+      const fields = rows.length ? (childrenOf.get(rows[0].id) ?? []).slice().sort((a, b) => a.x - b.x) : [];
+      const columns = [];
+      for (let i = 1; i < fields.length; i++) columns.push((fields[i - 1].x + fields[i - 1].w + fields[i].x) / 2);
+      context.get(o.id).columns = columns;
+    }
+    if ((o.kind === "record" || o.kind === "header") && c?.kind === "tableFrame")
+      Object.assign(context.get(o.id), { grid: c.grid, columns: null, frame: c });
+    if (o.kind === "button" && c?.kind === "field" && c.display === "checkbox") {
+      context.get(o.id).tick = Boolean(c.checked);
+      context.get(c.id).tickDrawnInside = true;
+    }
+    if (o.kind === "list" && c?.kind === "field" && c.display === "dropdown") context.get(o.id).hidden = true;
+  }
+  for (const o of objects) {
+    const ctx = context.get(o.id);
+    if (ctx.frame) ctx.columns = context.get(ctx.frame.id).columns;
+    delete ctx.frame;
+  }
+  return context;
+}
+
+function tickBox(checked) {
+  const el = node("span", "tick-box");
+  if (checked) el.append(node("span", "tick"));
+  return el;
+}
+
+// Fills el with the look of o; el is positioned by the caller.
+function drawObject(el, o, ctx, focused, token) {
+  el.className = `obj kind-${o.kind} frame-${o.frame ?? "none"}`;
+  el.dataset.id = o.id;
+  el.dataset.name = o.name ?? "";
+  el.dataset.kind = o.kind;
+  el.replaceChildren();
+  el.style.cssText = "";
+  el.style.background = rgb(o.color);
+  applyFont(el, o.font);
+  el.hidden = Boolean(ctx.hidden);
+  switch (o.kind) {
+    case "text":
+      el.append(node("span", "text", o.text ?? ""));
+      break;
+    case "field":
+      el.classList.add(`display-${o.display ?? "plain"}`);
+      if (focused) el.classList.add("focused");
+      if (o.display === "checkbox") {
+        el.dataset.checked = String(Boolean(o.checked));
+        if (!ctx.tickDrawnInside) el.append(tickBox(o.checked));
+      } else if (o.display === "list") {
+        // The list inside shows the value.
+      } else {
+        el.append(node("span", "value", o.text ?? ""));
+        if (o.display === "dropdown") el.append(node("span", "drop-arrow"));
+      }
+      break;
+    case "button":
+      if (ctx.tick !== undefined) {
+        el.classList.add("tick-button");
+        el.append(tickBox(ctx.tick));
+      }
+      if (o.pressed) el.classList.add("pressed");
+      if (o.text) el.append(node("span", "label", o.text));
+      break;
+    case "bitmap":
+      if (o.picture && !o.picture.endsWith("/")) {
+        const img = node("img");
+        img.alt = "";
+        img.draggable = false;
+        img.src = `${o.picture}?token=${encodeURIComponent(token)}`;
+        el.append(img);
+      }
+      break;
+    case "line":
+      drawLine(el, o);
+      break;
+    case "list":
+      (o.items ?? []).forEach((item, i) => {
+        const row = node("div", "list-item", item);
+        row.style.top = px(i * LIST_ITEM_TWIPS);
+        row.style.height = px(LIST_ITEM_TWIPS);
+        row.dataset.index = String(i + 1);
+        if (i + 1 === o.selection) row.classList.add("selected");
+        el.append(row);
+      });
+      break;
+    case "tableFrame":
+      el.style.boxShadow = `inset 0 0 0 1px ${rgb(o.grid)}`;
+      break;
+    case "record":
+    case "header":
+      if (ctx.grid) {
+        el.style.boxShadow = `inset 0 -1px 0 ${rgb(ctx.grid)}`;
+        for (const x of ctx.columns ?? []) {
+          const line = node("span", "column-line");
+          line.style.left = px(x - o.x);
+          line.style.background = rgb(ctx.grid);
+          el.append(line);
+        }
+      }
+      break;
+  }
+}
+
+function drawLine(el, o) {
+  const r = box(o);
+  const ns = "http://www.w3.org/2000/svg";
+  const svg = document.createElementNS(ns, "svg");
+  svg.setAttribute("class", "line-svg");
+  svg.setAttribute("width", String(Math.max(r.w / TWIPS_PER_PIXEL, 1)));
+  svg.setAttribute("height", String(Math.max(r.h / TWIPS_PER_PIXEL, 1)));
+  const line = document.createElementNS(ns, "line");
+  // Half a pixel in, so that a one-pixel stroke covers whole pixels.
+  const x1 = (o.w >= 0 ? 0 : r.w) / TWIPS_PER_PIXEL + 0.5;
+  const y1 = (o.h >= 0 ? 0 : r.h) / TWIPS_PER_PIXEL + 0.5;
+  line.setAttribute("x1", String(x1));
+  line.setAttribute("y1", String(y1));
+  line.setAttribute("x2", String(x1 + o.w / TWIPS_PER_PIXEL));
+  line.setAttribute("y2", String(y1 + o.h / TWIPS_PER_PIXEL));
+  line.setAttribute("stroke", o.color ? rgb(o.color) : "black");
+  svg.append(line);
+  el.style.background = "transparent";
+  el.append(svg);
+}
+
+function place(el, o, origin) {
+  const r = o.kind === "line" ? box(o) : o;
+  el.style.left = px(r.x - origin.x);
+  el.style.top = px(r.y - origin.y);
+  el.style.width = px(r.w);
+  el.style.height = px(r.h);
+}
+
+// Keeps parent's element children in the given order, moving only what is out of place.
+function arrange(parent, elements) {
+  let at = parent.firstChild;
+  for (const el of elements) {
+    if (el === at) at = at.nextSibling;
+    else parent.insertBefore(el, at);
+  }
+  while (at) {
+    const next = at.nextSibling;
+    at.remove();
+    at = next;
+  }
+}
+
+function createWindow() {
+  const el = node("section", "window");
+  const title = node("header", "title-bar");
+  const client = node("div", "client");
+  el.append(title, client);
+  return { el, title, client, drawn: new Map() };
+}
+
+function drawWindow(win, form, focus, topmost, token) {
+  const { el, title, client } = win;
+  el.className = `window frame-${form.frame}${topmost ? " active" : ""}`;
+  el.dataset.form = form.id;
+  el.dataset.title = form.title;
+  el.style.left = px(form.x);
+  el.style.top = px(form.y);
+  el.style.width = px(form.w);
+  el.style.height = px(form.h);
+  const bar = form.titleBar ? TITLE_BAR_TWIPS : 0;
+  title.hidden = !form.titleBar;
+  title.textContent = form.title;
+  title.style.height = px(bar);
+  client.style.top = px(bar);
+  client.style.height = px(Math.max(form.h - bar, 0));
+
+  const origin = { x: form.x, y: form.y + bar };
+  const context = lookContext(form.objects);
+  const drawn = new Map();
+  const elements = [];
+  for (const o of form.objects) {
+    const ctx = context.get(o.id);
+    const isFocused = o.id === focus;
+    const look = JSON.stringify([o, ctx, isFocused, origin]);
+    let entry = win.drawn.get(o.id);
+    if (!entry || entry.kind !== o.kind) entry = { el: node("div"), kind: o.kind, look: "" };
+    if (entry.look !== look) {
+      drawObject(entry.el, o, ctx, isFocused, token);
+      place(entry.el, o, origin);
+      entry.look = look;
+    }
+    drawn.set(o.id, entry);
+    elements.push(entry.el);
+  }
+  win.drawn = drawn;
+  arrange(client, elements);
+}
+
+export function createDesktopView(root, token) {
+  let windows = new Map();
+  return {
+    render(snapshot) {
+      const next = new Map();
+      const forms = snapshot.forms ?? [];
+      forms.forEach((form, i) => {
+        const win = windows.get(form.id) ?? createWindow();
+        drawWindow(win, form, snapshot.focus, i === forms.length - 1, token);
+        next.set(form.id, win);
+      });
+      windows = next;
+      arrange(root, [...next.values()].map((w) => w.el));
+    },
+  };
+}

@@ -1,0 +1,119 @@
+// What the person does, sent to the host as input messages in order, one request at a
+// time. While one is on its way, pointer moves merge into the latest and typed text joins.
+const TWIPS_PER_PIXEL = 15;
+
+export function createSender(token, onTrouble) {
+  const queue = [];
+  let busy = false;
+  async function pump() {
+    if (busy) return;
+    busy = true;
+    while (queue.length) {
+      const message = queue.shift();
+      try {
+        const res = await fetch("/input", {
+          method: "POST",
+          headers: { "Content-Type": "application/json", "X-Quen-Token": token },
+          body: JSON.stringify(message),
+        });
+        if (!res.ok) onTrouble(`quen serve refused the input: ${(await res.json().catch(() => ({}))).error ?? res.status}`);
+      } catch {
+        onTrouble("Lost the connection to quen serve.");
+      }
+    }
+    busy = false;
+  }
+  return function send(message) {
+    const last = queue[queue.length - 1];
+    if (message.kind === "move" && last?.kind === "move") queue[queue.length - 1] = message;
+    else if (message.kind === "type" && last?.kind === "type") last.text += message.text;
+    else queue.push(message);
+    pump();
+  };
+}
+
+// Key names the host knows, by the browser's names.
+const NAMED_KEYS = {
+  Enter: "Enter", Tab: "Tab", Escape: "Escape", Backspace: "Backspace", Delete: "Delete",
+  Insert: "Insert", Home: "Home", End: "End", PageUp: "PageUp", PageDown: "PageDown",
+  ArrowUp: "Up", ArrowDown: "Down", ArrowLeft: "Left", ArrowRight: "Right",
+  F1: "F1", F2: "F2", F3: "F3", F4: "F4", F6: "F6", F7: "F7", F8: "F8", F9: "F9", F10: "F10",
+};
+
+function keyName(e) {
+  if (e.ctrlKey && e.key === "Delete") return "CtrlDelete";
+  if (e.ctrlKey || e.altKey || e.metaKey) return null;
+  if (e.shiftKey && e.key === "Tab") return "ShiftTab";
+  return NAMED_KEYS[e.key] ?? null;
+}
+
+const BUTTONS = { 0: "left", 2: "right" };
+
+// overlayOpen() tells whether a dialog or menu is up: the forms beneath take no pointer.
+export function listenToPerson(desktop, send, overlayOpen) {
+  const twips = (e) => {
+    const r = desktop.getBoundingClientRect();
+    return { x: Math.round((e.clientX - r.left) * TWIPS_PER_PIXEL), y: Math.round((e.clientY - r.top) * TWIPS_PER_PIXEL) };
+  };
+  const held = new Set(); // buttons whose press went to the host
+  let secondPress = false; // the second press of a double click, sent on release
+
+  desktop.addEventListener("mousedown", (e) => {
+    const button = BUTTONS[e.button];
+    if (!button || overlayOpen()) return;
+    e.preventDefault();
+    held.add(button);
+    if (button === "left" && e.detail >= 2 && e.detail % 2 === 0) {
+      secondPress = true;
+      return;
+    }
+    send({ kind: "down", button, ...twips(e) });
+  });
+  window.addEventListener("mouseup", (e) => {
+    const button = BUTTONS[e.button];
+    if (!button || !held.delete(button)) return;
+    if (button === "left" && secondPress) {
+      secondPress = false;
+      send({ kind: "dblclick", ...twips(e) });
+      return;
+    }
+    send({ kind: "up", button, ...twips(e) });
+  });
+  window.addEventListener("mousemove", (e) => {
+    if (overlayOpen() && !held.size) return;
+    send({ kind: "move", ...twips(e) });
+  });
+  desktop.addEventListener("contextmenu", (e) => e.preventDefault());
+
+  window.addEventListener("keydown", (e) => {
+    const inEditor = e.target instanceof HTMLTextAreaElement;
+    if (inEditor && e.key !== "Escape") return;
+    const name = keyName(e);
+    if (name) {
+      e.preventDefault();
+      send({ kind: "key", key: name });
+    } else if (e.key.length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey) {
+      e.preventDefault();
+      send({ kind: "type", text: e.key });
+    }
+  });
+  window.addEventListener("paste", (e) => {
+    if (e.target instanceof HTMLTextAreaElement) return;
+    const text = e.clipboardData?.getData("text/plain");
+    if (!text) return;
+    e.preventDefault();
+    send({ kind: "type", text });
+  });
+
+  const resized = () => send({ kind: "resize", w: Math.round(desktop.clientWidth * TWIPS_PER_PIXEL), h: Math.round(desktop.clientHeight * TWIPS_PER_PIXEL) });
+  let pending = false;
+  window.addEventListener("resize", () => {
+    if (pending) return;
+    pending = true;
+    requestAnimationFrame(() => {
+      pending = false;
+      resized();
+    });
+  });
+  return { resized };
+}

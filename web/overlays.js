@@ -1,0 +1,99 @@
+// The open dialog and pop-up menu of a snapshot, drawn over the desktop. Their buttons and
+// items send the answer; the host closes them in a later snapshot.
+const TWIPS_PER_PIXEL = 15;
+
+const ICONS = { stop: "✕", info: "i", question: "?", yesnocancel: "?", retrycancel: "!", abortretryignore: "!" };
+
+function node(tag, className, text) {
+  const el = document.createElement(tag);
+  if (className) el.className = className;
+  if (text !== undefined) el.textContent = text;
+  return el;
+}
+
+function buildDialog(dialog, send) {
+  const backdrop = node("div", "modal-backdrop");
+  const box = node("section", `dialog dialog-${dialog.kind}`);
+  box.dataset.dialog = dialog.kind;
+  box.setAttribute("role", "dialog");
+  box.setAttribute("aria-label", dialog.title);
+  box.append(node("header", "title-bar", dialog.title));
+  const body = node("div", "dialog-body");
+  let editor = null;
+  if (dialog.kind === "view") {
+    editor = node("textarea", "dialog-editor");
+    editor.value = dialog.text;
+    editor.spellcheck = false;
+    body.append(editor);
+  } else {
+    body.append(node("span", "dialog-icon", ICONS[dialog.kind] ?? ""), node("p", "dialog-text", dialog.text));
+  }
+  const buttons = node("div", "dialog-buttons");
+  for (const caption of dialog.buttons ?? []) {
+    const b = node("button", "dialog-button", caption);
+    b.type = "button";
+    b.dataset.caption = caption;
+    b.addEventListener("click", () => {
+      if (editor && caption === "OK") send({ kind: "edit", text: editor.value });
+      else send({ kind: "answer", caption });
+    });
+    buttons.append(b);
+  }
+  box.append(body, buttons);
+  backdrop.append(box);
+  return { el: backdrop, editor };
+}
+
+function buildMenu(menu, send) {
+  const backdrop = node("div", "menu-backdrop");
+  backdrop.addEventListener("mousedown", (e) => {
+    if (e.target === backdrop) send({ kind: "dismiss" });
+  });
+  const list = node("ul", "popup-menu");
+  list.dataset.menu = "";
+  list.style.left = `${menu.x / TWIPS_PER_PIXEL}px`;
+  list.style.top = `${menu.y / TWIPS_PER_PIXEL}px`;
+  for (const item of menu.items) {
+    const li = node("li", "menu-item", item);
+    li.dataset.item = item;
+    li.addEventListener("click", () => send({ kind: "pick", item }));
+    list.append(li);
+  }
+  backdrop.append(list);
+  // Opens at the pointer, moved back inside the window when it would stick out.
+  const fit = () => {
+    const r = list.getBoundingClientRect();
+    const room = backdrop.getBoundingClientRect();
+    if (r.right > room.right) list.style.left = `${Math.max(0, room.right - r.width)}px`;
+    if (r.bottom > room.bottom) list.style.top = `${Math.max(0, room.bottom - r.height)}px`;
+  };
+  return { el: backdrop, fit };
+}
+
+export function createOverlays(root, send) {
+  let dialog = null; // { key, el, editor }
+  let menu = null;
+  function update(current, wanted, build) {
+    const key = wanted ? JSON.stringify(wanted) : "";
+    if (current?.key === key) return current;
+    current?.el.remove();
+    if (!wanted) return null;
+    const made = { key, ...build(wanted, send) };
+    root.append(made.el);
+    made.fit?.();
+    made.editor?.focus();
+    return made;
+  }
+  return {
+    render(snapshot) {
+      dialog = update(dialog, snapshot.dialog, buildDialog);
+      menu = update(menu, snapshot.menu, buildMenu);
+    },
+    open() {
+      return Boolean(dialog || menu);
+    },
+    menuOpen() {
+      return Boolean(menu);
+    },
+  };
+}

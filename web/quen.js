@@ -1,0 +1,52 @@
+// The page of quen serve: draws each snapshot the server streams and sends what the
+// person does. The host decides everything; the page only shows and forwards.
+const token = new URL(import.meta.url).searchParams.get("token") ?? "";
+const load = (name) => import(`./${name}?token=${encodeURIComponent(token)}`);
+const [{ createDesktopView }, { createOverlays }, { createSender, listenToPerson }] =
+  await Promise.all([load("draw.js"), load("overlays.js"), load("input.js")]);
+
+const desktopEl = document.querySelector("[data-desktop]");
+const statusEl = document.querySelector("[data-status]");
+const noticeEl = document.querySelector("[data-connection]");
+
+function notice(text) {
+  noticeEl.textContent = text;
+  noticeEl.hidden = !text;
+}
+
+const send = createSender(token, (message) => notice(message));
+const view = createDesktopView(desktopEl, token);
+const overlays = createOverlays(document.body, send);
+const person = listenToPerson(desktopEl, send, () => overlays.open());
+
+let version = 0;
+function draw(snapshot) {
+  if (snapshot.version <= version) return;
+  version = snapshot.version;
+  view.render(snapshot);
+  overlays.render(snapshot);
+  statusEl.textContent = snapshot.status ?? "";
+  document.body.dataset.version = String(snapshot.version);
+}
+
+const events = new EventSource(`/events?token=${encodeURIComponent(token)}`);
+events.addEventListener("snapshot", (e) => {
+  notice("");
+  draw(JSON.parse(e.data));
+});
+events.addEventListener("superseded", () => {
+  events.close();
+  notice("This desktop is now shown in another tab; reload to bring it back here.");
+});
+events.addEventListener("closed", () => {
+  events.close();
+  notice("quen serve has stopped.");
+});
+events.addEventListener("error", () => {
+  notice(
+    events.readyState === EventSource.CLOSED
+      ? "quen serve refused this page: open the address it printed when it started."
+      : "Lost the connection to quen serve; trying again…",
+  );
+});
+events.addEventListener("open", () => person.resized());

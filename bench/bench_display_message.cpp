@@ -1,0 +1,180 @@
+// The message service's DisplayMessage in a Message table of 10,000 rows, called through the
+// library handle as forms call it, with every dialog answered at once: a dialog lookup (in
+// key order) and an error lookup (on ErrorIndex). The reference, measured in the same run,
+// is the least that any table-driven lookup does: open the SQLite file, run one prepared
+// query for the row on the same index, and close it. Figures are per call; the ratios are
+// printed at the end.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+
+#include "host/Desktop.h"
+#include "host/Fixtures.h"
+#include "host/Form.h"
+#include "host/Input.h"
+#include "toollib/Tesmid.h"
+
+namespace {
+
+using namespace quen;
+
+constexpr int kRows = 10000;
+constexpr const char* kDialogId = "Msg05000";  // a question, halfway down the key order
+constexpr std::int16_t kErrorId = 7500;        // an information dialog
+
+// Presses a dialog's first button as soon as it shows.
+class AnswerAll : public InputSource {
+  public:
+    std::optional<Input> next(Desktop& desktop, std::string_view, std::int64_t) override {
+        if (!desktop.openDialog()) return std::nullopt;
+        return Input{InputKind::Answer, {}, dialogButtons(desktop.openDialog()->kind).front(), 0};
+    }
+};
+
+// A desktop whose Quen directory holds the 10,000-row Message table, with Tesmid open.
+struct Messages {
+    Messages() : desktop(clock) {
+        dir = std::filesystem::temp_directory_path() /
+              ("quen-bench-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dir / "fixtures");
+        std::ofstream fixture(dir / "fixtures" / "Message.json");
+        fixture
+            << R"({"columns": [{"name": "DialogId", "type": "A32"}, {"name": "ErrorId", "type": "S"},
+            {"name": "DialogType", "type": "A3"}, {"name": "TitleText", "type": "A60"},
+            {"name": "MessageText", "type": "A200"}], "key": ["DialogId", "ErrorId"],
+            "indexes": [{"name": "ErrorIndex", "columns": ["ErrorId"]}], "rows": [)";
+        for (int i = 1; i <= kRows; ++i) {
+            char id[16];
+            std::snprintf(id, sizeof id, "Msg%05d", i);
+            fixture << (i > 1 ? "," : "") << "[\"" << id << "\", " << i << ", \""
+                    << (i % 2 ? "I" : "Q") << "\", \"Title " << i << "\", \"The text of message "
+                    << i << ", long enough to be read as a sentence.\"]";
+        }
+        fixture << "]}";
+        fixture.close();
+        buildTable(dir / "fixtures" / "Message.json", dir);
+        desktop.setAlias("Quen", dir);
+        desktop.setInput(&answers);
+        desktop.addModule(tesmidModule());
+        tesmid.open(desktop, ":Quen:Tesmid");
+    }
+    ~Messages() { std::filesystem::remove_all(dir); }
+    ManualClock clock;
+    Desktop desktop;
+    AnswerAll answers;
+    std::filesystem::path dir;
+    Library tesmid;
+};
+
+Messages& messages() {
+    static Messages m;
+    return m;
+}
+
+void perCall(benchmark::State& state) {
+    state.counters["per_call"] = benchmark::Counter(
+        1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Opens the table file, finds the row with one prepared query, closes the file.
+std::string rawLookup(const std::filesystem::path& file, const char* sql, bool byText) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (byText)
+        sqlite3_bind_text(stmt, 1, kDialogId, -1, SQLITE_STATIC);
+    else
+        sqlite3_bind_int(stmt, 1, kErrorId);
+    std::string type;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return type;
+}
+
+void BM_RawDialogLookup(benchmark::State& state) {
+    auto file = messages().dir / "Message.db";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            rawLookup(file,
+                      "SELECT DialogType, TitleText, MessageText FROM data WHERE DialogId = ?1"
+                      " ORDER BY DialogId, ErrorId, rowid LIMIT 1",
+                      true));
+    perCall(state);
+}
+BENCHMARK(BM_RawDialogLookup);
+
+void BM_RawErrorLookup(benchmark::State& state) {
+    auto file = messages().dir / "Message.db";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rawLookup(file,
+                                           "SELECT DialogType, TitleText, MessageText FROM data"
+                                           " WHERE ErrorId = ?1 ORDER BY ErrorId, rowid LIMIT 1",
+                                           false));
+    perCall(state);
+}
+BENCHMARK(BM_RawErrorLookup);
+
+void BM_DisplayMessageDialog(benchmark::State& state) {
+    Messages& m = messages();
+    for (auto _ : state) {
+        Value answer = m.tesmid.call("DisplayMessage",
+                                     {Value(kDialogId), Value(false), Value(std::int16_t(0))});
+        if (answer.asString() != "Yes") state.SkipWithError("the question was not answered");
+    }
+    perCall(state);
+}
+BENCHMARK(BM_DisplayMessageDialog);
+
+void BM_DisplayMessageError(benchmark::State& state) {
+    Messages& m = messages();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            m.tesmid.call("DisplayMessage", {Value(""), Value(true), Value(kErrorId)}));
+    perCall(state);
+}
+BENCHMARK(BM_DisplayMessageError);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs)
+            if (!r.error_occurred && r.counters.count("per_call"))
+                perCall_[r.benchmark_name()] = r.counters.at("per_call").value * 1e6;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        report("dialog lookup", "BM_DisplayMessageDialog", "BM_RawDialogLookup");
+        report("error lookup", "BM_DisplayMessageError", "BM_RawErrorLookup");
+    }
+
+  private:
+    void report(const char* what, const std::string& name, const std::string& reference) {
+        double us = perCall_[name];
+        double ref = perCall_[reference];
+        std::printf(
+            "DisplayMessage, %s in %d messages: %.1f us a call, %.1fx opening the file "
+            "for one SQLite query\n",
+            what, kRows, us, ref > 0 ? us / ref : 0);
+    }
+    std::map<std::string, double> perCall_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -115,8 +115,16 @@ void TableFrame::raiseError(Object& on, int code, std::string reason) {
     d->raise(e);
 }
 
+Object& TableFrame::activeObject() {
+    Desktop* d = desktop();
+    Object* focus = d ? d->focus() : nullptr;
+    for (Object* o = focus; o; o = o->container())
+        if (o == this) return *focus;
+    return *this;
+}
+
 void TableFrame::arrived() {
-    if (Desktop* d = desktop()) d->action(*this, DataArriveRecord);
+    if (Desktop* d = desktop()) d->action(activeObject(), DataArriveRecord);
 }
 
 bool TableFrame::postRecord() {
@@ -228,22 +236,22 @@ bool TableFrame::handleKey(std::string_view key) {
     if (!d) return false;
     sync();
     if (key == "Down") {
-        d->action(*this, DataNextRecord);
+        d->action(activeObject(), DataNextRecord);
     } else if (key == "Up") {
-        d->action(*this, DataPriorRecord);
+        d->action(activeObject(), DataPriorRecord);
     } else if (key == "PageDown") {
         moveBy(visibleRows());
     } else if (key == "PageUp") {
         moveBy(-visibleRows());
     } else if (key == "F9") {
-        d->action(*this, edit_ ? DataEndEdit : DataBeginEdit);
+        d->action(activeObject(), edit_ ? DataEndEdit : DataBeginEdit);
     } else if (key == "CtrlDelete") {
         // Outside edit mode nothing is asked: the delete cannot happen.
         if (!edit_)
             raiseError(*this, peNotInEditMode,
                        "the table frame " + path() + " is not in edit mode");
         else
-            d->action(*this, DataDeleteRecord);
+            d->action(activeObject(), DataDeleteRecord);
     } else {
         return false;
     }

@@ -4,8 +4,11 @@
 // record (design key "field") show the current record's columns, and in snapshots every
 // visible row shows its own record's values.
 //
-// The host's data events go through Desktop::action on the frame, so that a handler that
-// sets an error code refuses the default processing:
+// The host's data events go through Desktop::action on the frame's active object (the
+// focused object inside the frame, else the frame itself), so that a handler that sets an
+// error code refuses the default processing. Aimed at the focused field, the event reaches
+// the frame's own action method as it bubbles, and a page that forwards every action it sees
+// gets the field, not the frame a second time:
 //   keys Down / Up           DataNextRecord / DataPriorRecord, then DataArriveRecord
 //   keys PageDown / PageUp,  a left press on another row: the move, then DataArriveRecord
 //   key F9                   DataBeginEdit or DataEndEdit (leaving edit mode posts first)
@@ -63,6 +66,7 @@ class TableFrame : public Object {
     void deleteRecord();
     void cancelRecord();
     bool moveBy(long delta);
+    Object& activeObject();  // the focused object inside the frame, else the frame
     void arrived();
     void raiseError(Object& on, int code, std::string reason);
     // Catches up with the table (changes made through other cursors), keeps the current

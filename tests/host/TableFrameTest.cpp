@@ -57,6 +57,10 @@ class Frame : public ::testing::Test {
                                        if (refuse == e.id()) e.setErrorCode(UserError + 1);
                                        return Value();
                                    });
+                                   form.root().child("Page").bind("action", [this](Call& call) {
+                                       pageTargets.push_back(call.event(0).target().name());
+                                       return Value();
+                                   });
                                    frame.bind("error", [this](Call& call) {
                                        Event& e = call.event(0);
                                        errors.push_back(e.target().name() + " " +
@@ -107,6 +111,7 @@ class Frame : public ::testing::Test {
     Object* weightField = nullptr;
     std::vector<int> actions;
     std::vector<std::string> errors;
+    std::vector<std::string> pageTargets;
     int refuse = 0;
 };
 
@@ -137,6 +142,16 @@ TEST_F(Frame, MovingSendsArriveAndPlacesTheRecord) {
     EXPECT_EQ(nameField->text(), "Plum");
     key("Up");
     EXPECT_EQ(nameField->text(), "Lemon");
+}
+
+TEST_F(Frame, DataEventsAimAtTheFocusedField) {
+    key("Down");
+    // The frame sees each as it bubbles; the page sees the field, never the frame twice.
+    EXPECT_THAT(actions, ElementsAre(DataNextRecord, DataArriveRecord));
+    EXPECT_THAT(pageTargets, ElementsAre("a", "a"));
+    t.desktop().moveTo(*form->root().find("box"));
+    key("Down");  // the frame holds no focus: no keys reach it
+    EXPECT_EQ(nameField->text(), "Banana");
 }
 
 TEST_F(Frame, ARefusedMoveStaysPut) {

@@ -60,6 +60,11 @@ void bindBefore(Object& obj, const char* name, MethodFn fn) {
     });
 }
 
+// Table frame instances forward their own actions and errors.
+bool isForwardingTableFrame(const Object& o) {
+    return o.kind() == ObjectKind::TableFrame && isInstance(o);
+}
+
 void bindTableFrame(Object& frame, const std::shared_ptr<ClassFormLink>& link) {
     auto me = std::make_shared<UIObject>();
     bindBefore(frame, "open", [me](Call& call) {
@@ -78,7 +83,7 @@ void bindTableFrame(Object& frame, const std::shared_ptr<ClassFormLink>& link) {
 
 void bindTableFrames(Object& o, const std::shared_ptr<ClassFormLink>& link) {
     for (const auto& c : o.children()) {
-        if (c->kind() == ObjectKind::TableFrame && isInstance(*c)) bindTableFrame(*c, link);
+        if (isForwardingTableFrame(*c)) bindTableFrame(*c, link);
         bindTableFrames(*c, link);
     }
 }
@@ -116,11 +121,14 @@ void installForwarding(OpenForm& form, std::string classFormModule) {
             return Value();
         });
 
-    // Actions that reach the page, after the target's own methods and its containers'.
+    // Actions that reach the page, after the target's own methods and its containers'. A
+    // table frame instance has handed its own actions on already: a second hand-over would
+    // run its class twice for one action, asking twice before one delete.
     for (const auto& c : root.children()) {
         if (c->kind() != ObjectKind::Page) continue;
         bindBefore(*c, "action", [link](Call& call) {
             Event& e = call.event(0);
+            if (isForwardingTableFrame(e.target())) return Value();
             link->corvane.call("MyAction", {&e, e.getTarget()});
             return Value();
         });

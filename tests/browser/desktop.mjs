@@ -56,3 +56,22 @@ export async function expectText(page, selector, text) {
 export function assert(condition, message) {
   if (!condition) throw new Error(message);
 }
+
+// The snapshot the server streams now. Reading it takes the stream over from the page,
+// which keeps what it drew last.
+export async function currentSnapshot(server) {
+  const res = await fetch(`${server.origin}/events?token=${server.token}`);
+  const reader = res.body.getReader();
+  const decoder = new TextDecoder();
+  let text = "";
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) throw new Error("the event stream ended before a snapshot");
+    text += decoder.decode(value, { stream: true });
+    const m = text.match(/^event: snapshot\ndata: (.*)\n\n/m);
+    if (m) {
+      await reader.cancel();
+      return JSON.parse(m[1]);
+    }
+  }
+}

@@ -9,26 +9,32 @@ import { openDesktop } from "./desktop.mjs";
 import interaction from "./interaction.mjs";
 import layout from "./layout.mjs";
 import safety from "./safety.mjs";
+import demonstration from "./demonstration.mjs";
 import { startServe } from "./serve.mjs";
 
 const artifacts = new URL("./artifacts/", import.meta.url);
 
-const screenshot = {
-  name: "a screenshot of the example form for a person to look at",
+// Pictures for a person to look at: each form as the page draws it.
+const screenshots = [
+  ["Example", "Example", "example.png"],
+  ["Pravel", "quenexample", "demonstration.png"],
+].map(([module, title, file]) => ({
+  name: `a screenshot of ${title} in artifacts/${file}`,
+  module,
   async run(check) {
-    const { page } = await openDesktop(check);
+    const { page } = await openDesktop(check, { title });
     mkdirSync(artifacts, { recursive: true });
-    await page.screenshot({ path: new URL("example.png", artifacts).pathname });
+    await page.screenshot({ path: new URL(file, artifacts).pathname });
   },
-};
+}));
 
 const browser = await launchChromium();
 let passed = 0;
 let failed = 0;
-for (const check of [...layout, ...interaction, ...safety, screenshot]) {
+for (const check of [...layout, ...interaction, ...safety, ...demonstration, ...screenshots]) {
   let server;
   try {
-    server = await startServe("Example");
+    server = await startServe(check.module ?? "Example");
     const problems = [];
     await check.run({ browser, server, problems });
     if (problems.length) throw new Error(problems.join("\n"));

@@ -4,6 +4,7 @@
 
 #include "classform/Corvane.h"
 #include "classform/Forwarding.h"
+#include "datepicker/Almuth.h"
 #include "demo/Pravel.h"
 #include "example/ExampleModule.h"
 #include "host/Desktop.h"
@@ -16,6 +17,7 @@ void registerShippedModules(Desktop& desktop) {
     desktop.addModule(exampleModule());
     desktop.addModule(corvaneModule());
     addClassFormHook(desktop);
+    desktop.addModule(almuthModule());
     desktop.addModule(briselModule());
     desktop.addModule(tesmidModule());
     desktop.addModule(pravelModule());

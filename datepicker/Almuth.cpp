@@ -1,0 +1,28 @@
+#include "datepicker/Almuth.h"
+
+#include <memory>
+
+#include "datepicker/DateToolParts.h"
+#include "datepicker/DateToolState.h"
+#include "host/OpenForm.h"
+
+namespace quen {
+
+namespace {
+
+void install(OpenForm& form) {
+    form.setState(std::make_unique<almuth::DateToolState>());
+    almuth::installCalendarBox(form);
+    almuth::installNavigation(form);
+    almuth::installDayPicking(form);
+    almuth::installStart(form);
+    almuth::installAbout(form);
+}
+
+}  // namespace
+
+ModuleDef almuthModule() {
+    return {"Almuth", false, install};
+}
+
+}  // namespace quen

@@ -1,0 +1,10 @@
+#pragma once
+// The date tool "DateTool": a calendar that a caller starts with StartDate and whose
+// picked day it receives from its Wait().
+#include "host/Module.h"
+
+namespace quen {
+
+ModuleDef almuthModule();
+
+}  // namespace quen

@@ -460,7 +460,8 @@ void Desktop::mouseButton(InputKind kind) {
             if (target->form() && !target->form()->closed())
                 mouseEvent(EventKind::MouseDown, *target);
             if (lastMouseError_ == 0)
-                for (Object* o = target.get(); o && o->form() && !o->form()->closed(); o = o->container())
+                for (Object* o = target.get(); o && o->form() && !o->form()->closed();
+                     o = o->container())
                     if (o->defaultPress(mouse_)) break;
             return;
         }

@@ -4,7 +4,9 @@
 //
 // The cursor reads the table's schema when it opens and only ever puts quoted schema names
 // into SQL; values are always bound. Field names are matched without regard to letter case.
-// Changes made through other connections are seen at the next move or field read.
+// Changes made through other connections are seen at the next move or field read; when
+// another cursor deleted the current record, the cursor stands on the record that took its
+// place (after a locate alone, whose position it never learnt: at the position it last knew).
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 // Arguments of a method call: a value, a variable passed by reference, an event record,
-// or a handle (by value or by reference).
+// a handle (by value or by reference), an array or a table cursor by reference.
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,7 +11,7 @@
 namespace quen {
 
 using StringArray = std::vector<std::string>;
-using Arg = std::variant<Value, Value*, Event*, UIObject, UIObject*, Form*, StringArray*>;
+using Arg = std::variant<Value, Value*, Event*, UIObject, UIObject*, Form*, StringArray*, TCursor*>;
 using Args = std::vector<Arg>;
 
 }  // namespace quen

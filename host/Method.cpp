@@ -109,6 +109,12 @@ StringArray& Call::arrayRef(std::size_t i) const {
     badArgument(i, "an array");
 }
 
+TCursor& Call::cursorRef(std::size_t i) const {
+    if (i >= args_.size()) badArgument(i, "a table cursor");
+    if (auto* p = std::get_if<TCursor*>(&args_[i])) return **p;
+    badArgument(i, "a table cursor");
+}
+
 Value Call::parent(std::string_view name, Args args) const {
     Object* start = holder_.container();
     if (!start) fail(holder_.path() + " has no container to call " + std::string(name) + " on");

@@ -38,6 +38,7 @@ class Call {
     UIObject& objectRef(std::size_t i) const;
     Form& formRef(std::size_t i) const;
     StringArray& arrayRef(std::size_t i) const;
+    TCursor& cursorRef(std::size_t i) const;
 
     // A call on Container: the look-up starts at the holder's container.
     Value parent(std::string_view name, Args args) const;

@@ -27,6 +27,14 @@ void bindProcedures(OpenForm& form) {
     root.bind("gv", [](Call& call) {
         return Value(registry(call).gv(instance(call), call.value(1).asString(), call.valueRef(2)));
     });
+    root.bind("SetCursor", [](Call& call) {
+        registry(call).SetCursor(instance(call), call.value(1).asString(), call.cursorRef(2));
+        return Value();
+    });
+    root.bind("getCursor", [](Call& call) {
+        return Value(
+            registry(call).getCursor(instance(call), call.value(1).asString(), call.cursorRef(2)));
+    });
     root.bind("Class", [](Call& call) { return Value(Registry::Class(instance(call))); });
     root.bind("GetObName", [](Call& call) { return Value(Registry::GetObName(instance(call))); });
     root.bind("GetTagName",

@@ -3,6 +3,8 @@
 
 #include "classform/InstanceName.h"
 #include "host/Failure.h"
+#include "host/Form.h"
+#include "host/TCursor.h"
 #include "tests/classform/ClassFormTest.h"
 
 namespace quen::testing {
@@ -154,6 +156,27 @@ TEST_F(Registry_, ClosingAFormReturnsEveryTaggedHandleOnceAndAFaultyTagFailsInto
     EXPECT_EQ(r.SpareOb, (std::deque<std::int32_t>{1, 2, 83, 60, 61, 12}));
     // The tag x1 is no number: MyClose lets the failure reach the user form's close.
     EXPECT_TRUE(transcriptHas("failure in close of BoxesForm"));
+}
+
+TEST_F(Registry_, CursorsAreKeptPerInstanceAndAReissuedHandleStartsWithoutThem) {
+    Form corvaneForm;
+    ASSERT_TRUE(corvaneForm.attach(t.desktop(), "Corvane"));
+    UIObject a(object("_Blank_a"));
+    TCursor messages;
+    messages.open(t.desktop(), ":Quen:Message");
+    ASSERT_TRUE(messages.locate("DialogId", Value("peKeyViol")));
+    corvaneForm.call("SetCursor", {&a, Value("msg"), &messages});
+    messages.first();  // the stored cursor stays where it was bound
+    TCursor got;
+    EXPECT_TRUE(corvaneForm.call("getCursor", {&a, Value("MSG"), &got}).asLogical());
+    EXPECT_EQ(got.field("DialogId").asString(), "peKeyViol");
+    TCursor none;
+    EXPECT_FALSE(corvaneForm.call("getCursor", {&a, Value("other"), &none}).asLogical());
+    EXPECT_FALSE(none.isOpen());
+    registry().ReturnHandle(object("_Blank_a*"));
+    EXPECT_EQ(registry().GetNewObHandle(), 1);
+    TCursor after;
+    EXPECT_FALSE(corvaneForm.call("getCursor", {&a, Value("msg"), &after}).asLogical());
 }
 
 }  // namespace

@@ -12,8 +12,6 @@ namespace quen {
 
 namespace {
 
-constexpr int kListItemTwips = 225;
-
 std::string inQuotes(const std::string& s) {
     return "\"" + s + "\"";
 }

@@ -24,8 +24,6 @@ std::filesystem::path findFile(const std::filesystem::path& dir, const std::stri
     return {};
 }
 
-constexpr int kListItemTwips = 225;
-
 }  // namespace
 
 Desktop::Desktop(Clock& clock) : clock_(clock) {}
@@ -446,7 +444,18 @@ void Desktop::pickListItem(Object& list) {
 }
 
 void Desktop::mouseButton(InputKind kind) {
-    if (dialog_ || menu_) return;
+    if (dialog_ || menu_) {
+        // The forms take no presses now, but a release still ends the press that began
+        // before the dialog or menu opened.
+        if (kind == InputKind::LeftUp) {
+            leftDown_ = false;
+            captured_.reset();
+        } else if (kind == InputKind::RightUp) {
+            rightDown_ = false;
+            rightCaptured_.reset();
+        }
+        return;
+    }
     Object* hitObject = hitTest(mouse_);
     switch (kind) {
         case InputKind::LeftDown: {
@@ -553,6 +562,8 @@ void Desktop::defaultRightRelease(Object& target) {
 }
 
 void Desktop::typeText(const std::string& text) {
+    // While a dialog or menu is open, the forms behind it take no keys.
+    if (dialog_ || menu_) return;
     auto target = focus_.lock();
     if (!target || !target->form() || target->form()->closed()) return;
     // The first typing after the focus arrives replaces the whole value.
@@ -570,10 +581,8 @@ void Desktop::pressKey(const std::string& key) {
         dialogAnswer_ = key == "Enter" ? buttons.front() : buttons.back();
         return;
     }
-    if (menu_ && key == "Escape") {
-        menuAnswer_ = "";
-        return;
-    }
+    if (menu_ && key == "Escape") menuAnswer_ = "";
+    if (dialog_ || menu_) return;
     auto target = focus_.lock();
     if (!target || !target->form() || target->form()->closed()) return;
     if (key == "Backspace" && target->kind() == ObjectKind::Field) {
@@ -732,8 +741,7 @@ nlohmann::json Desktop::snapshot() const {
     out["app"] = {{"x", app_.x}, {"y", app_.y}, {"w", app_.w}, {"h", app_.h}};
     out["status"] = status_;
     auto f = focus_.lock();
-    out["focus"] =
-        f ? json("o" + std::to_string(reinterpret_cast<std::uintptr_t>(f.get()))) : json(nullptr);
+    out["focus"] = f ? json(f->snapshotId()) : json(nullptr);
     json forms = json::array();
     int index = 0;
     for (const auto& form : forms_) {
@@ -756,7 +764,7 @@ nlohmann::json Desktop::snapshot() const {
         form->root().describe(objects, form->clientOrigin());
         auto pressed = captured_.lock();
         if (pressed && pressed->kind() == ObjectKind::Button && hasMouse(*pressed)) {
-            std::string id = "o" + std::to_string(reinterpret_cast<std::uintptr_t>(pressed.get()));
+            std::string id = pressed->snapshotId();
             for (auto& o : objects)
                 if (o["id"] == id) o["pressed"] = true;
         }

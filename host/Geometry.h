@@ -5,6 +5,8 @@
 namespace quen {
 
 constexpr int kTwipsPerPixel = 15;
+// The height of one item of a list, for picking and drawing alike.
+constexpr int kListItemTwips = 225;
 
 struct Point {
     int x = 0;

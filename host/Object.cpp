@@ -246,7 +246,13 @@ Object* Object::hit(Point p) {
     return this;
 }
 
+std::string Object::snapshotId() const {
+    return "o" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+}
+
 void Object::describeSelf(nlohmann::json& out, Point origin) const {
+    out["id"] = snapshotId();
+    out["parent"] = container_ ? nlohmann::json(container_->snapshotId()) : nlohmann::json(nullptr);
     out["kind"] = kindName(kind_);
     out["name"] = name_;
     out["x"] = origin.x;
@@ -274,6 +280,7 @@ void Object::describeSelf(nlohmann::json& out, Point origin) const {
             break;
         case ObjectKind::List:
             out["items"] = items_;
+            out["itemHeight"] = kListItemTwips;
             out["selection"] = selection_;
             break;
         case ObjectKind::Bitmap:
@@ -291,7 +298,6 @@ void Object::describe(nlohmann::json& objects, Point origin) const {
     if (!visible_) return;
     nlohmann::json self;
     describeSelf(self, origin);
-    self["id"] = "o" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
     objects.push_back(std::move(self));
     for (const auto& c : children_)
         c->describe(objects, {origin.x + c->rect().x, origin.y + c->rect().y});

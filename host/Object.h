@@ -137,6 +137,8 @@ class Object : public std::enable_shared_from_this<Object> {
     virtual bool editField(Object& field, Value v);
     // Keys for the focused object; returns true when the key was used.
     virtual bool handleKey(std::string_view key);
+    // The object's id in snapshots ("o" and a number), stable while it lives.
+    std::string snapshotId() const;
     // Adds what a person sees of this object to the snapshot's object list.
     virtual void describe(nlohmann::json& objects, Point origin) const;
     // The object that lies at p (screen twips) inside this one, deepest first; null if none.

@@ -311,7 +311,6 @@ void TableFrame::describe(nlohmann::json& objects, Point origin) const {
     }
     nlohmann::json self;
     describeSelf(self, origin);
-    self["id"] = "o" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
     self["headerHeight"] = headerHeight();
     self["recordHeight"] = recordHeight();
     self["edit"] = edit_;
@@ -358,9 +357,13 @@ void TableFrame::describe(nlohmann::json& objects, Point origin) const {
                 objects[i]["row"] = position;
                 if (position == current)
                     objects[i]["current"] = true;
-                else
-                    objects[i]["id"] =
-                        objects[i]["id"].get<std::string>() + "r" + std::to_string(position);
+                else {
+                    std::string suffix = "r" + std::to_string(position);
+                    objects[i]["id"] = objects[i]["id"].get<std::string>() + suffix;
+                    // Inside the row, containers are this row's copies too.
+                    if (i > from)
+                        objects[i]["parent"] = objects[i]["parent"].get<std::string>() + suffix;
+                }
             }
         }
         for (auto& [f, v] : saved) f->setValue(v);

@@ -2,7 +2,6 @@
 // it every object at 15 twips to a pixel, in paint order (later objects lie on top).
 const TWIPS_PER_PIXEL = 15;
 const TITLE_BAR_TWIPS = 330;
-const LIST_ITEM_TWIPS = 225; // the host picks list items by rows of this height
 
 const px = (twips) => `${twips / TWIPS_PER_PIXEL}px`;
 const rgb = (c) => (c ? `rgb(${c[0]}, ${c[1]}, ${c[2]})` : "transparent");
@@ -146,8 +145,8 @@ function drawObject(el, o, ctx, focused, token) {
     case "list":
       (o.items ?? []).forEach((item, i) => {
         const row = node("div", "list-item", item);
-        row.style.top = px(i * LIST_ITEM_TWIPS);
-        row.style.height = px(LIST_ITEM_TWIPS);
+        row.style.top = px(i * o.itemHeight);
+        row.style.height = px(o.itemHeight);
         row.dataset.index = String(i + 1);
         if (i + 1 === o.selection) row.classList.add("selected");
         el.append(row);

@@ -176,3 +176,32 @@ TEST(Trace, ShowsEveryCallWithItsKindAndWhereTheLookupFoundIt) {
 
 }  // namespace
 }  // namespace quen
+
+namespace quen {
+namespace {
+
+TEST(PointerRelease, AReleaseWhileAMenuIsOpenEndsThePressAndKeysWaitForTheMenu) {
+    testing::TestDesktop t;
+    t.writeDesign("M", R"({"title": "M", "page": {"w": 3000, "h": 1000, "children": [
+        {"type": "box", "name": "b", "x": 0, "y": 0, "w": 1000, "h": 1000},
+        {"type": "field", "name": "f", "x": 2000, "y": 0, "w": 1000, "h": 500}]}})");
+    std::vector<bool> leftDown;
+    t.desktop().addModule({"M", false, [&](OpenForm& form) {
+                               form.root().find("b")->bind("mouseDown", [](Call& call) {
+                                   call.desktop().popupMenu({"x"});
+                                   return Value();
+                               });
+                               form.root().bind("mouseMove", [&](Call& call) {
+                                   if (call.event(0).isPreFilter())
+                                       leftDown.push_back(call.event<MouseEvent>(0).isLeftDown());
+                                   return Value();
+                               });
+                           }});
+    t.play("open M\npress f\ntype \"kept\"\ndown b\ntype \"lost\"\nup\npick \"x\"\nmove f");
+    ASSERT_FALSE(leftDown.empty());
+    EXPECT_FALSE(leftDown.back());
+    EXPECT_EQ(t.desktop().findForm("M")->root().find("f")->text(), "kept");
+}
+
+}  // namespace
+}  // namespace quen

@@ -12,17 +12,17 @@ namespace {
 
 constexpr const char* kDateToolTitle = "DateTool";
 // The bare name: the host's rule for names without an alias decides where it is found.
-constexpr const char* kDateToolModule = "Almuth";
+constexpr const char* kLibraryDateToolModule = "Almuth";
 
 }  // namespace
 
-Date getDropDate(Desktop& desktop, const Value& start) {
+Date getDropDate(Desktop& desktop, const Value& start, std::string_view module) {
     const Date startDate = start.isBlank() ? today() : start.asDate();
     Form tool;
     if (!tool.attach(desktop, kDateToolTitle)) {
-        tool.open(desktop, kDateToolModule);
+        tool.open(desktop, module);
         if (!tool.attach(desktop, kDateToolTitle))
-            fail(std::string("the module \"") + kDateToolModule + "\" opened no form titled \"" +
+            fail("the module \"" + std::string(module) + "\" opened no form titled \"" +
                  kDateToolTitle + "\"");
     }
     Value startValue(startDate);
@@ -38,8 +38,9 @@ Date getDropDate(Desktop& desktop, const Value& start) {
 }
 
 void bindDateRoutines(Object& library) {
-    library.bind("GetDropDate",
-                 [](Call& call) { return Value(getDropDate(call.desktop(), call.value(0))); });
+    library.bind("GetDropDate", [](Call& call) {
+        return Value(getDropDate(call.desktop(), call.value(0), kLibraryDateToolModule));
+    });
 }
 
 }  // namespace quen

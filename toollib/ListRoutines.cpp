@@ -76,6 +76,10 @@ std::string selectFromList(Desktop& desktop, Object& source) {
         listToArray(source, items);
         arrayToList(desktop, *destination, items);
     }
+    return offerListTool(desktop, tool);
+}
+
+std::string offerListTool(Desktop& desktop, const Form& tool) {
     tool.call("ShowAtMouse", {});
     std::string picked = tool.wait().asString();
     tool.hide();

@@ -26,5 +26,9 @@ void arrayToList(Desktop& desktop, Object& list, const StringArray& array);
 // named "DS" names in the list tool and returns the item picked there. Fails when the tool
 // cannot be opened, when source is neither, or when the tool closes while waited on.
 std::string selectFromList(Desktop& desktop, Object& source);
+// What every caller does once the list tool's list is filled: shows the tool at the
+// pointer, waits for the item it hands back, hides it and lets pending events run. Fails
+// when the tool closes while it waits.
+std::string offerListTool(Desktop& desktop, const Form& tool);
 
 }  // namespace quen

@@ -1,65 +1,26 @@
-// The tool library's GetDropDate: the date tool found by its title or opened by its bare
-// module name, started on the given date (today for none), and the start date back when
-// the wait fails.
+// The tool library's GetDropDate with the shipped date tool: found by its title or opened
+// by its bare module name, started on the given date (today for none), and the start date
+// back when the wait fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "host/Dates.h"
 #include "host/Desktop.h"
 #include "host/Form.h"
 #include "host/Object.h"
 #include "host/OpenForm.h"
+#include "tests/support/DateToolCells.h"
 #include "tests/support/TestDesktop.h"
 #include "toollib/Tesmid.h"
 
 namespace quen {
 namespace {
 
+using testing::dayCell;
+using testing::expectHeader;
+using testing::otherDay;
 using testing::TestDesktop;
-
-// A stand-in date tool with the date tool's title and interface: StartDate(D) shows the
-// start date and the form at the pointer; "Next" hands back the day after it, "Nothing"
-// a blank.
-constexpr const char* kDateTool = R"({"title": "DateTool", "window": {"frame": "dialog"},
-  "page": {"w": 3000, "h": 1500, "children": [
-    {"type": "field", "name": "start", "x": 100, "y": 100, "w": 2000, "h": 300},
-    {"type": "button", "name": "Next", "x": 100, "y": 600, "w": 900, "h": 300, "text": "Next"},
-    {"type": "button", "name": "Nothing", "x": 1100, "y": 600, "w": 900, "h": 300}]}})";
-
-void installDateTool(OpenForm& form) {
-    Object& root = form.root();
-    root.bind("open", [](Call& call) {
-        if (call.event(0).isPreFilter()) return Value();
-        Form self;
-        self.attach(call);
-        self.hide();
-        return Value();
-    });
-    root.bind("StartDate", [](Call& call) {
-        call.form().root().find("start")->setValue(Value(call.value(0).asDate()));
-        Form self;
-        self.attach(call);
-        Rect r = self.getPosition();
-        self.setPosition({call.desktop().mouse().x, call.desktop().mouse().y, r.w, r.h});
-        self.show();
-        return Value();
-    });
-    root.find("Next")->bind("pushButton", [](Call& call) {
-        Date start = call.form().root().find("start")->value().asDate();
-        Form self;
-        self.attach(call);
-        self.formReturn(Value(start + std::chrono::days(1)));
-        return Value();
-    });
-    root.find("Nothing")->bind("pushButton", [](Call& call) {
-        Form self;
-        self.attach(call);
-        self.formReturn(Value::blank());
-        return Value();
-    });
-}
 
 constexpr const char* kCaller = R"({"title": "Caller", "page": {"w": 3000, "h": 1500, "children": [
     {"type": "button", "name": "Drop", "x": 100, "y": 100, "w": 900, "h": 300, "text": "Drop"},
@@ -73,8 +34,6 @@ struct CallerState : FormState {
 class DropDate : public ::testing::Test {
   protected:
     void SetUp() override {
-        t.writeDesign("Almuth", kDateTool);
-        t.desktop().addModule({"Almuth", false, installDateTool});
         t.writeDesign("Caller", kCaller);
         t.desktop().addModule({"Caller", false, [](OpenForm& form) {
                                    auto state = std::make_unique<CallerState>();
@@ -126,37 +85,48 @@ TEST_F(DropDate, StartsOnTheGivenDateOrTodayAndReturnsThePickedDate) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         start(c.start);
-        t.play("press Drop\nexpect form \"DateTool\" shown\nexpect value start \"" +
-               formatDate(c.expectedStart) + "\"\npress Next\nexpect form \"DateTool\" hidden");
-        EXPECT_EQ(result(), formatDate(c.expectedStart + std::chrono::days(1)));
+        const Date pick = otherDay(c.expectedStart);
+        t.play("press Drop\nexpect form \"DateTool\" shown\n" + expectHeader(c.expectedStart) +
+               "press " + dayCell(pick) + "\nexpect form \"DateTool\" hidden");
+        EXPECT_EQ(result(), formatDate(pick));
     }
     EXPECT_EQ(toolLoads(), 1) << t.transcript();
 }
 
-TEST_F(DropDate, AFailedWaitOrAWaitWithoutADateReturnsTheStartDate) {
-    start(Value());
-    t.play("press Drop\npress Nothing\nexpect form \"DateTool\" hidden");
-    EXPECT_EQ(result(), formatDate(today()));
-
-    start(Value("01/13/94"));
-    OpenForm* tool = t.desktop().findForm("DateTool");
-    ASSERT_TRUE(tool);
-    // A closing that a timer on the tool does stands for the person closing its window.
-    Object& startField = *tool->root().find("start");
-    startField.bind("timer", [](Call& call) {
-        Form self;
-        self.attach(call);
-        self.close();
-        return Value();
-    });
-    t.desktop().setTimer(startField, 100, false);
-    t.play("press Drop\nwait 100\nexpect form \"DateTool\" closed");
-    EXPECT_EQ(result(), "01/13/1994");
+TEST_F(DropDate, AFailedWaitReturnsTheStartDate) {
+    struct Case {
+        const char* name;
+        Value start;
+        Date expected;
+    };
+    const Case cases[] = {
+        {"blank", Value(), today()},
+        {"a date as text", Value("01/13/94"), makeDate(1994, 1, 13)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.start);
+        t.play("open :Quen:Almuth");
+        // A closing that a timer on the tool does stands for the person closing its window.
+        Object& day = *t.desktop().findForm("DateTool")->root().find("day");
+        day.bind("timer", [](Call& call) {
+            Form self;
+            self.attach(call);
+            self.close();
+            return Value();
+        });
+        t.desktop().setTimer(day, 100, false);
+        t.play(
+            "press Drop\nexpect form \"DateTool\" shown\nwait 100\n"
+            "expect form \"DateTool\" closed");
+        EXPECT_EQ(result(), formatDate(c.expected));
+    }
 }
 
 TEST_F(DropDate, FindsADateToolOpenedWithItsAliasByTitle) {
-    t.play("open :Quen:Almuth\npress Drop\npress Next");
-    EXPECT_EQ(result(), formatDate(today() + std::chrono::days(1)));
+    const Date pick = otherDay(today());
+    t.play("open :Quen:Almuth\npress Drop\npress " + dayCell(pick));
+    EXPECT_EQ(result(), formatDate(pick));
     EXPECT_EQ(toolLoads(), 1) << t.transcript();
 }
 

@@ -10,5 +10,7 @@ void installRootClasses(Object& page);
 void installButtonClasses(Object& page);
 // BConfirm, Bfield and LT.
 void installRecordClasses(Object& page);
+// DL and the drop-down classes under it.
+void installDropDownClasses(Object& page);
 
 }  // namespace quen::corvane

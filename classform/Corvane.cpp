@@ -30,6 +30,7 @@ void install(OpenForm& form) {
     installRootClasses(page);
     installButtonClasses(page);
     installRecordClasses(page);
+    installDropDownClasses(page);
 }
 
 }  // namespace

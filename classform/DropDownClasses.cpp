@@ -54,8 +54,8 @@ struct Lookup {
 };
 
 // The first record, in the table's order, whose Lookup_id equals id exactly; none when
-// there is no such record. Compared here rather than by the table, so that an id longer
-// than the field, or differing only in case, is simply not found.
+// there is no such record. Compared here rather than by a locate, which fails on an id
+// longer than the field can hold: such an id is simply not found, and warned of.
 std::optional<Lookup> findLookup(Desktop& desktop, const std::string& id) {
     TCursor table;
     table.open(desktop, kLookupTable);

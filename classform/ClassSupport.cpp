@@ -15,20 +15,21 @@ UIObject classHandle(const Call& call) {
 
 void sv(const Call& call, Object& instance, std::string_view varName, Value value) {
     UIObject u(instance);
-    call.direct("sv", {&u, Value(varName), std::move(value)});
+    Value name(varName);
+    call.direct("sv", {&u, name, std::move(value)});
 }
 
 bool gv(const Call& call, Object& instance, std::string_view varName, Value& theVar) {
     UIObject u(instance);
-    return call.direct("gv", {&u, Value(varName), &theVar}).asLogical();
+    Value name(varName);
+    return call.direct("gv", {&u, name, &theVar}).asLogical();
 }
 
 std::string displayMessage(const Call& call, std::string_view dialogId, bool isError, int errorId) {
     Library& tesmid = call.state<CorvaneState>().Tesmid;
-    return tesmid
-        .call("DisplayMessage",
-              {Value(dialogId), Value(isError), Value(static_cast<std::int16_t>(errorId))})
-        .asString();
+    // Named, not temporaries: the sanitizer build's warnings misread temporaries in Args.
+    Value id(dialogId), error(isError), code(static_cast<std::int16_t>(errorId));
+    return tesmid.call("DisplayMessage", {id, error, code}).asString();
 }
 
 Object& beside(const Object& instance, std::string_view name) {

@@ -240,12 +240,18 @@ TEST_F(DropDown, DlookConvertsANumberAndAFailedConversionChangesNothing) {
 }
 
 TEST_F(DropDown, DlookWarnsOfAMissingLookupIdAndLeavesTheValue) {
-    open(group("look", 0, 0,
-               button("_Dlook_x") + "," + ds("Nosuch") + "," + listField("field", "kept")));
-    t.play(
-        "press _Dlook_x*\nexpect dialog stop \"Warning\" \" A Look up could not be found for "
-        "Nosuch\"\nanswer OK\nexpect nodialog\nexpect value look.ListField \"kept\"\n"
-        "expect form \"Select an item\" hidden");
+    open(group("look", 0, 0, button("_Dlook_x") + "," + ds("") + "," + listField("field", "kept")));
+    // Also an id longer than the Lookup_id field can hold: not found, rather than a failure.
+    for (const std::string id : {"Nosuch", "yidaYIdAyidaYIdAyidaYIdAyidaYIdAyidaYIdAyidaYIdA"}) {
+        SCOPED_TRACE(id);
+        part("look", "DS").setValue(Value(id));
+        t.play(
+            "press _Dlook_x*\nexpect dialog stop \"Warning\" \" A Look up could not be found "
+            "for " +
+            id +
+            "\"\nanswer OK\nexpect nodialog\nexpect value look.ListField \"kept\"\n"
+            "expect form \"Select an item\" hidden");
+    }
 }
 
 TEST_F(DropDown, ARightReleaseOnDLDoesNothing) {

@@ -10,6 +10,7 @@ import interaction from "./interaction.mjs";
 import layout from "./layout.mjs";
 import safety from "./safety.mjs";
 import demonstration from "./demonstration.mjs";
+import demonstrationClasses from "./demonstration-classes.mjs";
 import { startServe } from "./serve.mjs";
 
 const artifacts = new URL("./artifacts/", import.meta.url);
@@ -31,7 +32,7 @@ const screenshots = [
 const browser = await launchChromium();
 let passed = 0;
 let failed = 0;
-for (const check of [...layout, ...interaction, ...safety, ...demonstration, ...screenshots]) {
+for (const check of [...layout, ...interaction, ...safety, ...demonstration, ...demonstrationClasses, ...screenshots]) {
   let server;
   try {
     server = await startServe(check.module ?? "Example");

@@ -17,6 +17,7 @@
 
 #include "app/ShippedModules.h"
 #include "bench/LuaReference.h"
+#include "bench/RatioReport.h"
 #include "classform/ClassSupport.h"
 #include "classform/CorvaneState.h"
 #include "host/Desktop.h"
@@ -161,45 +162,25 @@ void BM_ReissuePrefixWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_ReissuePrefixWalk);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) {
-            double items =
-                r.counters.count("items_per_second") ? r.counters.at("items_per_second").value : 0;
-            if (items > 0) perSecond_[r.benchmark_name()] = items;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        double virt = perSecond_["BM_VirtualCall"], lua = perSecond_["BM_LuaChain7"];
+}  // namespace
+
+int main(int argc, char** argv) {
+    return quen::bench::runAndReport(argc, argv, [](const quen::bench::Measured& m) {
+        auto perSecond = [&](const std::string& name) { return m(name, "items_per_second"); };
+        double virt = perSecond("BM_VirtualCall"), lua = perSecond("BM_LuaChain7");
         for (const char* name : {"BM_ClassPush/1", "BM_ClassPush/3", "BM_ClassPush/7"}) {
-            double q = perSecond_[name];
+            double q = perSecond(name);
             if (q <= 0) continue;
             std::printf(
                 "%s: %.0f pushes a second, %.0fx the time of a C++ virtual call, %.1fx the time "
                 "of Lua o:m() through 7 tables\n",
                 name, q, virt / q, lua / q);
         }
-        double reissue = perSecond_["BM_ReissueHandle"], walk = perSecond_["BM_ReissuePrefixWalk"];
+        double reissue = perSecond("BM_ReissueHandle"), walk = perSecond("BM_ReissuePrefixWalk");
         if (reissue > 0 && walk > 0)
             std::printf(
                 "reissuing a handle beside 100,000 variables: %.0f ns, %.0fx faster than walking "
                 "every key\n",
                 1e9 / reissue, reissue / walk);
-    }
-
-  private:
-    std::map<std::string, double> perSecond_;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "bench/RatioReport.h"
 #include "host/Desktop.h"
 #include "host/Fixtures.h"
 #include "host/Form.h"
@@ -143,38 +144,18 @@ void BM_DisplayMessageError(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayMessageError);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (!r.error_occurred && r.counters.count("per_call"))
-                perCall_[r.benchmark_name()] = r.counters.at("per_call").value * 1e6;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        report("dialog lookup", "BM_DisplayMessageDialog", "BM_RawDialogLookup");
-        report("error lookup", "BM_DisplayMessageError", "BM_RawErrorLookup");
-    }
-
-  private:
-    void report(const char* what, const std::string& name, const std::string& reference) {
-        double us = perCall_[name];
-        double ref = perCall_[reference];
-        std::printf(
-            "DisplayMessage, %s in %d messages: %.1f us a call, %.1fx opening the file "
-            "for one SQLite query\n",
-            what, kRows, us, ref > 0 ? us / ref : 0);
-    }
-    std::map<std::string, double> perCall_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return quen::bench::runAndReport(argc, argv, [](const quen::bench::Measured& m) {
+        auto report = [&](const char* what, const char* name, const char* reference) {
+            double us = m(name, "per_call") * 1e6, ref = m(reference, "per_call") * 1e6;
+            std::printf(
+                "DisplayMessage, %s in %d messages: %.1f us a call, %.1fx opening the file "
+                "for one SQLite query\n",
+                what, kRows, us, ref > 0 ? us / ref : 0);
+        };
+        report("dialog lookup", "BM_DisplayMessageDialog", "BM_RawDialogLookup");
+        report("error lookup", "BM_DisplayMessageError", "BM_RawErrorLookup");
+    });
 }

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/ShippedModules.h"
+#include "bench/RatioReport.h"
 #include "host/Desktop.h"
 #include "host/Failure.h"
 #include "host/Fixtures.h"
@@ -148,35 +149,16 @@ void BM_DlookSelection(benchmark::State& state) {
 }
 BENCHMARK(BM_DlookSelection)->Arg(kMost)->Arg(kBig)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (!r.error_occurred && r.counters.count("per_row"))
-                perRow_[r.benchmark_name()] = r.counters.at("per_row").value * 1e9;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (int rows : {kMost, kBig}) {
-            const std::string n = "/" + std::to_string(rows);
-            double scan = perRow_["BM_ScanLines" + n];
-            double ns = perRow_["BM_DlookSelection" + n];
-            std::printf("Dlook selection over %d rows%s: %.0f ns a row, %.2fx a bare scan\n", rows,
-                        rows > kMost ? " (up to the refusal)" : "", ns, scan > 0 ? ns / scan : 0);
-        }
-    }
-
-  private:
-    std::map<std::string, double> perRow_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return quen::bench::runAndReport(argc, argv, [](const quen::bench::Measured& m) {
+        for (int rows : {kMost, kBig}) {
+            const std::string n = "/" + std::to_string(rows);
+            double scan = m("BM_ScanLines" + n, "per_row") * 1e9;
+            double ns = m("BM_DlookSelection" + n, "per_row") * 1e9;
+            std::printf("Dlook selection over %d rows%s: %.0f ns a row, %.2fx a bare scan\n", rows,
+                        rows > kMost ? " (up to the refusal)" : "", ns, scan > 0 ? ns / scan : 0);
+        }
+    });
 }

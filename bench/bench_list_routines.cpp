@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "bench/RatioReport.h"
 #include "host/Desktop.h"
 #include "host/Form.h"
 #include "host/Object.h"
@@ -118,36 +119,17 @@ void BM_ListToArray(benchmark::State& state) {
 }
 BENCHMARK(BM_ListToArray)->Arg(kMost)->Arg(kBeyond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (!r.error_occurred && r.counters.count("per_item"))
-                perItem_[r.benchmark_name()] = r.counters.at("per_item").value * 1e9;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string most = "/" + std::to_string(kMost);
-        double reference = perItem_["BM_VectorCopy" + most];
-        for (const char* name : {"BM_ArrayToList", "BM_ListToArray"}) {
-            double ns = perItem_[name + most];
-            std::printf("%s over %d items: %.1f ns an item, %.1fx copying a vector of texts\n",
-                        name, kMost, ns, reference > 0 ? ns / reference : 0);
-        }
-        std::printf("Over %d items both routines refuse: their positions are 16-bit.\n", kBeyond);
-    }
-
-  private:
-    std::map<std::string, double> perItem_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return quen::bench::runAndReport(argc, argv, [](const quen::bench::Measured& m) {
+        const std::string most = "/" + std::to_string(kMost);
+        double reference = m("BM_VectorCopy" + most, "per_item") * 1e9;
+        for (const std::string name : {"BM_ArrayToList", "BM_ListToArray"}) {
+            double ns = m(name + most, "per_item") * 1e9;
+            std::printf("%s over %d items: %.1f ns an item, %.1fx copying a vector of texts\n",
+                        name.c_str(), kMost, ns, reference > 0 ? ns / reference : 0);
+        }
+        std::printf("Over %d items both routines refuse: their positions are 16-bit.\n", kBeyond);
+    });
 }

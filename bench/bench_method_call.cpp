@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/LuaReference.h"
+#include "bench/RatioReport.h"
 #include "host/Desktop.h"
 #include "host/Object.h"
 #include "host/OpenForm.h"
@@ -88,37 +89,17 @@ void BM_QuenCall(benchmark::State& state) {
 }
 BENCHMARK(BM_QuenCall)->Arg(1)->Arg(7);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) {
-            double items =
-                r.counters.count("items_per_second") ? r.counters.at("items_per_second").value : 0;
-            if (items > 0) perCall_[r.benchmark_name()] = 1e9 / items;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        double virt = perCall_["BM_VirtualCall"], lua = perCall_["BM_LuaChain7"];
-        for (const char* name : {"BM_QuenCall/1", "BM_QuenCall/7"}) {
-            double q = perCall_[name];
-            std::printf(
-                "%s: %.1f ns a call, %.1fx a C++ virtual call, %.2fx Lua o:m() through 7 tables\n",
-                name, q, virt > 0 ? q / virt : 0, lua > 0 ? q / lua : 0);
-        }
-    }
-
-  private:
-    std::map<std::string, double> perCall_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return quen::bench::runAndReport(argc, argv, [](const quen::bench::Measured& m) {
+        double virt = 1e9 / m("BM_VirtualCall", "items_per_second");
+        double lua = 1e9 / m("BM_LuaChain7", "items_per_second");
+        for (const char* name : {"BM_QuenCall/1", "BM_QuenCall/7"}) {
+            double q = 1e9 / m(name, "items_per_second");
+            std::printf(
+                "%s: %.1f ns a call, %.1fx a C++ virtual call, %.2fx Lua o:m() through 7 tables\n",
+                name, q, q / virt, q / lua);
+        }
+    });
 }

@@ -1,0 +1,48 @@
+#include "bench/RatioReport.h"
+
+namespace quen::bench {
+
+namespace {
+
+class Reporter : public benchmark::ConsoleReporter {
+  public:
+    explicit Reporter(const std::function<void(const Measured&)>& printRatios)
+        : print_(printRatios) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) measured_.add(r);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        print_(measured_);
+    }
+
+  private:
+    const std::function<void(const Measured&)>& print_;
+    Measured measured_;
+};
+
+}  // namespace
+
+double Measured::operator()(const std::string& benchmark, const std::string& counter) const {
+    auto run = counters_.find(benchmark);
+    if (run == counters_.end()) return 0;
+    auto c = run->second.find(counter);
+    return c == run->second.end() ? 0 : c->second;
+}
+
+void Measured::add(const benchmark::BenchmarkReporter::Run& run) {
+    if (run.error_occurred) return;
+    auto& counters = counters_[run.benchmark_name()];
+    for (const auto& [name, counter] : run.counters) counters[name] = counter.value;
+}
+
+int runAndReport(int argc, char** argv, const std::function<void(const Measured&)>& printRatios) {
+    benchmark::Initialize(&argc, argv);
+    Reporter reporter(printRatios);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace quen::bench

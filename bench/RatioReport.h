@@ -1,0 +1,28 @@
+#pragma once
+// Every benchmark program prints, after Google Benchmark's own table, the ratios of its
+// measurements to the references it measured in the same run. This runs the benchmarks
+// and hands what they measured to the program's printer.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace quen::bench {
+
+// A benchmark's counters by name, as Google Benchmark finalised them (rates per second,
+// averages per iteration).
+class Measured {
+  public:
+    // The counter of the named benchmark run; 0 when that run failed or lacks it.
+    double operator()(const std::string& benchmark, const std::string& counter) const;
+    void add(const benchmark::BenchmarkReporter::Run& run);
+
+  private:
+    std::map<std::string, std::map<std::string, double>> counters_;
+};
+
+// Runs the benchmarks selected on the command line, then calls printRatios.
+int runAndReport(int argc, char** argv, const std::function<void(const Measured&)>& printRatios);
+
+}  // namespace quen::bench

@@ -59,12 +59,8 @@ std::optional<ServeOptions> parseArgs(const std::vector<std::string>& args) {
     return options;
 }
 
-// The demonstration form once its design is in the Quen directory, else the example.
-std::string defaultModule(const Desktop& desktop) {
-    std::error_code ec;
-    auto dir = desktop.aliasDir("Quen");
-    return std::filesystem::exists(dir / "Pravel.json", ec) ? "Pravel" : "Example";
-}
+// What quen serve opens when no module is named: the demonstration form.
+constexpr const char* kDefaultModule = "Pravel";
 
 // SIGINT and SIGTERM are blocked in every thread and taken here, so that the stop runs
 // as ordinary code rather than in a signal handler.
@@ -120,7 +116,7 @@ int runServe(const std::vector<std::string>& args,
     try {
         setupDesktop(desktop);
         for (const auto& [name, dir] : options->aliases) desktop.setAlias(name, dir);
-        module = options->module.empty() ? defaultModule(desktop) : options->module;
+        module = options->module.empty() ? kDefaultModule : options->module;
         desktop.setInput(&input);
         desktop.setSnapshotSink([&feed](const nlohmann::json& snapshot) {
             // Texts that are not UTF-8 reach the page as replacement characters.

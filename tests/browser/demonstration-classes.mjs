@@ -1,9 +1,7 @@
 // A person at the demonstration form: the classes of each family doing their work, seen on
 // the page, with screenshots kept for people to look at.
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { mkdirSync } from "node:fs";
 import { assert, expectText, openDesktop, waitUntil } from "./desktop.mjs";
-import { buildDir } from "./serve.mjs";
 
 const TITLE = "quenexample";
 const SIZE = { width: 1100, height: 720 };
@@ -161,16 +159,8 @@ export default [
     name: "a record of the demonstration is deleted at once, and only after a Yes once Confirm Delete is ticked",
     module: "Pravel",
     async run(check) {
-      // The deletes are real: the sample table goes back as it was once the server is gone,
-      // so that every check and every later run starts from the same records.
-      const table = join(buildDir(), "quen-data", "TABTEXT.db");
-      const kept = readFileSync(table);
-      try {
-        await deleteRecords(check);
-      } finally {
-        await check.server.stop();
-        writeFileSync(table, kept);
-      }
+      // The deletes are real, in the server's own copy of the Quen directory.
+      await deleteRecords(check);
     },
   },
   {

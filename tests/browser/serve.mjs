@@ -1,28 +1,38 @@
 // Starts `quen serve` from a build directory and reads the address it prints.
 import { spawn } from "node:child_process";
-import { existsSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 
 export function buildDir() {
   return process.env.QUEN_BUILD_DIR ?? "/work/main/build";
 }
 
-// The Quen directory the build made beside the program.
-function quenDir(build) {
-  return join(build, "quen-data");
+// A fresh copy of the Quen directory the build made, so that what one check changes in
+// the tables (a delete) never reaches the next check or the next run.
+function freshQuenDir(build) {
+  const dir = mkdtempSync(join(tmpdir(), "quen-browser-"));
+  cpSync(join(build, "quen-data"), dir, { recursive: true });
+  return dir;
 }
 
 export async function startServe(module = "Example") {
   const build = buildDir();
   const program = join(build, "quen");
   if (!existsSync(program)) throw new Error(`no quen program in ${build}; build first or set QUEN_BUILD_DIR`);
-  const child = spawn(program, ["serve", module, "--port", "0", "--alias", `Quen=${quenDir(build)}`], {
+  const quenDir = freshQuenDir(build);
+  const child = spawn(program, ["serve", module, "--port", "0", "--alias", `Quen=${quenDir}`], {
     stdio: ["ignore", "pipe", "pipe"],
   });
   let out = "";
   let err = "";
   child.stderr.on("data", (d) => (err += d));
-  const exited = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
+  const exited = new Promise((resolve) =>
+    child.on("exit", (code, signal) => {
+      rmSync(quenDir, { recursive: true, force: true });
+      resolve({ code, signal });
+    }),
+  );
   const address = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`quen serve printed no address in 10 s: ${out}${err}`)), 10_000);
     child.stdout.on("data", (d) => {

@@ -6,15 +6,12 @@
 #include "host/Failure.h"
 #include "host/Object.h"
 #include "host/OpenForm.h"
+#include "host/Quoted.h"
 #include "host/Text.h"
 
 namespace quen {
 
 namespace {
-
-std::string inQuotes(const std::string& s) {
-    return "\"" + s + "\"";
-}
 
 std::string joined(const std::vector<std::string>& items) {
     std::string out;

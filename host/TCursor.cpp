@@ -4,16 +4,13 @@
 
 #include "host/Failure.h"
 #include "host/Name.h"
+#include "host/Quoted.h"
 #include "host/Sqlite.h"
 #include "host/TableName.h"
 
 namespace quen {
 
 namespace {
-
-std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
-}
 
 // Resets a statement when the scope ends, whichever way it ends.
 struct ResetOnExit {

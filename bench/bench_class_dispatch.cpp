@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/ShippedModules.h"
-#include "bench/LuaReference.h"
+#include "bench/CallReferences.h"
 #include "bench/RatioReport.h"
 #include "classform/ClassSupport.h"
 #include "classform/CorvaneState.h"
@@ -30,14 +30,6 @@ using namespace quen;
 namespace fs = std::filesystem;
 
 constexpr int kChain = 7;
-
-struct Base {
-    virtual ~Base() = default;
-    virtual int m(int x) = 0;
-};
-struct Derived : Base {
-    int m(int x) override { return x + 1; }
-};
 
 // A copy of the Quen directory whose class form holds one more chain of classes inside
 // Blank, K0 containing K1 containing ... K7, with the push handler on K0; and a user form of
@@ -82,26 +74,10 @@ struct ClassChain {
     std::vector<Object*> instances;
 };
 
-void BM_VirtualCall(benchmark::State& state) {
-    std::unique_ptr<Base> b = std::make_unique<Derived>();
-    int x = 0;
-    Base* p = b.get();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(p);  // keeps the call virtual
-        x = p->m(x);
-        benchmark::DoNotOptimize(x);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+using bench::BM_VirtualCall;
 BENCHMARK(BM_VirtualCall);
 
-void BM_LuaChain7(benchmark::State& state) {
-    bench::LuaChain lua(kChain);
-    constexpr long kBatch = 1000;
-    for (auto _ : state) lua.call(kBatch);
-    state.SetItemsProcessed(state.iterations() * kBatch);
-}
+using bench::BM_LuaChain7;
 BENCHMARK(BM_LuaChain7);
 
 // Arg: how many classes up the handler sits.

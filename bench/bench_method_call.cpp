@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "bench/LuaReference.h"
+#include "bench/CallReferences.h"
 #include "bench/RatioReport.h"
 #include "host/Desktop.h"
 #include "host/Object.h"
@@ -20,14 +20,6 @@
 namespace {
 
 using namespace quen;
-
-struct Base {
-    virtual ~Base() = default;
-    virtual int m(int x) = 0;
-};
-struct Derived : Base {
-    int m(int x) override { return x + 1; }
-};
 
 // A form whose page holds a chain of `depth` boxes; the method sits on the outermost.
 struct ChainForm {
@@ -55,26 +47,10 @@ struct ChainForm {
     UIObject leaf;
 };
 
-void BM_VirtualCall(benchmark::State& state) {
-    std::unique_ptr<Base> b = std::make_unique<Derived>();
-    int x = 0;
-    Base* p = b.get();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(p);  // keeps the call virtual
-        x = p->m(x);
-        benchmark::DoNotOptimize(x);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+using bench::BM_VirtualCall;
 BENCHMARK(BM_VirtualCall);
 
-void BM_LuaChain7(benchmark::State& state) {
-    bench::LuaChain lua(7);
-    constexpr long kBatch = 1000;
-    for (auto _ : state) lua.call(kBatch);
-    state.SetItemsProcessed(state.iterations() * kBatch);
-}
+using bench::BM_LuaChain7;
 BENCHMARK(BM_LuaChain7);
 
 void BM_QuenCall(benchmark::State& state) {

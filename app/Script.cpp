@@ -170,15 +170,25 @@ void Script::pickFromShownList(Desktop& desktop, const std::string& item) {
         Object* list = Finder::list((*it)->root());
         if (!list) continue;
         const auto& items = list->items();
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i] == item) {
-                Point o = list->screenOrigin();
-                pointTo({o.x + list->rect().w / 2,
-                         o.y + static_cast<int>(i) * kListItemTwips + kListItemTwips / 2});
-                pending_.push_back({InputKind::LeftDown, {}, {}, 0});
-                pending_.push_back({InputKind::LeftUp, {}, {}, 0});
-                return;
+        auto found = std::find(items.begin(), items.end(), item);
+        if (found != items.end()) {
+            // As a person would: the wheel over the list until the item shows, then a click.
+            const int index = static_cast<int>(found - items.begin()) + 1;
+            const int rows = list->shownRows();
+            int top = list->topItem();
+            int scroll = index < top ? index - top : std::max(0, index - rows + 1 - top);
+            if (scroll != 0) {
+                pointTo(centre(*list));
+                pending_.push_back({InputKind::Wheel, {}, {}, 0, scroll});
+                top += scroll;
             }
+            Point o = list->screenOrigin();
+            pointTo({o.x + list->rect().w / 2,
+                     o.y + (index - top) * kListItemTwips + kListItemTwips / 2});
+            pending_.push_back({InputKind::LeftDown, {}, {}, 0});
+            pending_.push_back({InputKind::LeftUp, {}, {}, 0});
+            return;
+        }
         error("the shown list holds no item " + inQuotes(item) + "; it holds " + joined(items));
     }
     error("no menu is open and no list is shown to pick " + inQuotes(item) + " from");
@@ -220,6 +230,10 @@ void Script::runLine(Desktop& desktop, const Line& line) {
         if (w.size() > 2) error("usage: up [OBJECT]");
         if (w.size() == 2) pointTo(centre(object(desktop, w[1])));
         push(InputKind::LeftUp);
+    } else if (verb == "scroll") {
+        expectWords(w, 3, "scroll OBJECT N");
+        pointTo(centre(object(desktop, w[1])));
+        pending_.push_back({InputKind::Wheel, {}, {}, 0, number(w[2], "N")});
     } else if (verb == "key") {
         expectWords(w, 2, "key NAME");
         push(InputKind::Key, w[1]);

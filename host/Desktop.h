@@ -135,6 +135,9 @@ class Desktop {
     Object* hitTest(Point p) const;
     OpenForm* modalForm() const;  // the topmost shown form being waited on, or modal
     void pickListItem(Object& list);
+    void chooseListItem(Object& list, int index);
+    bool listKey(Object& field, const std::string& key);
+    void wheel(int rows);
     void defaultRelease(Object& target);
     void defaultRightRelease(Object& target);
     void pointerMoved(Point p);

@@ -67,6 +67,9 @@ void Desktop::handle(const Input& in) {
         case InputKind::Key:
             pressKey(in.text);
             break;
+        case InputKind::Wheel:
+            wheel(in.rows);
+            break;
         case InputKind::Type:
             typeText(in.text);
             break;

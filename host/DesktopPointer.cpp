@@ -1,5 +1,6 @@
 // The pointer and the keys: hit-testing, enter and exit, capture, the host's own defaults
-// for buttons, check boxes, lists and the right button, typing into the focused field.
+// for buttons, check boxes, lists (picking, keys, the wheel) and the right button, typing
+// into the focused field.
 #include <algorithm>
 
 #include "host/Desktop.h"
@@ -66,15 +67,67 @@ void Desktop::pointerMoved(Point p) {
 }
 
 void Desktop::pickListItem(Object& list) {
-    int offset = mouse_.y - list.screenOrigin().y;
-    int index = offset / kListItemTwips + 1;
-    if (index < 1 || index > list.listCount()) return;
+    int row = (mouse_.y - list.screenOrigin().y) / kListItemTwips;
+    // Below the last whole row nothing is drawn, so nothing is picked there.
+    if (row < 0 || row >= list.shownRows()) return;
+    int index = list.topItem() + row;
+    if (index > list.listCount()) return;
+    chooseListItem(list, index);
+}
+
+void Desktop::chooseListItem(Object& list, int index) {
     list.setSelection(index);
     Object* field = list.container();
     if (field && field->kind() == ObjectKind::Field) {
         if (field->userEdit(Value(list.listValue()))) {
             Event e(EventKind::NewValue, field->shared_from_this());
             raise(e);
+        }
+    }
+}
+
+namespace {
+
+// The list a field shown as a list holds, or null.
+Object* listOfField(const Object& field) {
+    if (field.kind() != ObjectKind::Field || field.display() != FieldDisplay::ListBox)
+        return nullptr;
+    for (const auto& c : field.children())
+        if (c->kind() == ObjectKind::List) return c.get();
+    return nullptr;
+}
+
+bool insideTableFrame(const Object& o) {
+    for (const Object* c = o.container(); c; c = c->container())
+        if (c->kind() == ObjectKind::TableFrame) return true;
+    return false;
+}
+
+}  // namespace
+
+bool Desktop::listKey(Object& field, const std::string& key) {
+    // A table frame moves its records with these keys, also from a list inside it.
+    Object* list = listOfField(field);
+    if (!list || insideTableFrame(field) || !field.form()->shown()) return false;
+    int step = key == "Down"       ? 1
+               : key == "Up"       ? -1
+               : key == "PageDown" ? list->shownRows()
+               : key == "PageUp"   ? -list->shownRows()
+                                   : 0;
+    if (step == 0) return false;
+    if (list->listCount() == 0) return true;
+    int from = list->selection() == 0 ? (step > 0 ? 0 : 1) : list->selection();
+    chooseListItem(*list, std::clamp(from + step, 1, list->listCount()));
+    return true;
+}
+
+void Desktop::wheel(int rows) {
+    if (dialog_ || menu_) return;
+    for (Object* o = hitTest(mouse_); o; o = o->container()) {
+        Object* list = o->kind() == ObjectKind::List ? o : listOfField(*o);
+        if (list) {
+            list->scrollBy(rows);
+            return;
         }
     }
 }
@@ -231,6 +284,7 @@ void Desktop::pressKey(const std::string& key) {
         }
         return;
     }
+    if (listKey(*target, key)) return;
     for (Object* o = target.get(); o; o = o->container())
         if (o->handleKey(key)) return;
 }

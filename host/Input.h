@@ -25,6 +25,7 @@ enum class InputKind {
     Dismiss,      // closes the open menu without a choice
     Advance,      // ms: time passes (manual clock)
     Resize,       // point: width and height of the application window
+    Wheel,        // rows: scrolls the list under the pointer, down when positive
 };
 
 struct Input {
@@ -32,6 +33,7 @@ struct Input {
     Point point;
     std::string text;
     std::int64_t ms = 0;
+    int rows = 0;
 };
 
 // The source of input for the loop. next() may block (the web queue) or run script lines;

@@ -1,5 +1,6 @@
 #include "host/Object.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "host/Desktop.h"
@@ -151,18 +152,32 @@ void Object::setCheckValues(std::string checked, std::string unchecked) {
 void Object::setItems(std::vector<std::string> items) {
     items_ = std::move(items);
     selection_ = items_.empty() ? 0 : std::min(std::max(selection_, 1), listCount());
+    topItem_ = 1;
 }
 
 void Object::setListCount(int n) {
     if (n < 0) fail("a list cannot hold " + std::to_string(n) + " items");
     items_.resize(static_cast<std::size_t>(n));
     if (selection_ > n) selection_ = n;
+    setTopItem(topItem_);
 }
 
 void Object::setSelection(int index) {
     if (index < 1 || index > listCount())
         fail("the list " + path() + " has no item " + std::to_string(index));
     selection_ = index;
+    if (index < topItem_)
+        setTopItem(index);
+    else if (index >= topItem_ + shownRows())
+        setTopItem(index - shownRows() + 1);
+}
+
+void Object::setTopItem(int top) {
+    topItem_ = std::max(1, std::min(top, listCount() - shownRows() + 1));
+}
+
+int Object::shownRows() const {
+    return std::max(1, rect_.h / kListItemTwips);
 }
 
 std::string Object::listValue() const {
@@ -178,6 +193,7 @@ void Object::setDataSource(std::string source) {
     if (source.empty()) {
         items_.clear();
         selection_ = 0;
+        topItem_ = 1;
         dataSource_.clear();
         return;
     }
@@ -187,6 +203,7 @@ void Object::setDataSource(std::string source) {
     std::vector<std::string> values = readColumn(*d, source);
     items_ = std::move(values);
     selection_ = items_.empty() ? 0 : 1;
+    topItem_ = 1;
     dataSource_ = std::move(source);
 }
 
@@ -282,6 +299,8 @@ void Object::describeSelf(nlohmann::json& out, Point origin) const {
             out["items"] = items_;
             out["itemHeight"] = kListItemTwips;
             out["selection"] = selection_;
+            out["top"] = topItem_;
+            out["rows"] = shownRows();
             break;
         case ObjectKind::Bitmap:
             out["picture"] = "/pictures/" + picture_;

@@ -102,13 +102,19 @@ class Object : public std::enable_shared_from_this<Object> {
     const std::string& uncheckedValue() const { return unchecked_; }
     void setCheckValues(std::string checked, std::string unchecked);
 
-    // Lists: items with a 1-based current item (0 for none).
+    // Lists: items with a 1-based current item (0 for none), shown in rows of
+    // kListItemTwips from the first shown item.
     const std::vector<std::string>& items() const { return items_; }
-    void setItems(std::vector<std::string> items);
+    void setItems(std::vector<std::string> items);  // shows them from the first
     int listCount() const { return static_cast<int>(items_.size()); }
     void setListCount(int n);  // raising adds empty items at the end
     int selection() const { return selection_; }
-    void setSelection(int index);   // fails outside 1..count
+    void setSelection(int index);  // fails outside 1..count; scrolls the item into view
+    int topItem() const { return topItem_; }
+    // Kept between the first item and the first of the last full page.
+    void setTopItem(int top);
+    void scrollBy(int rows) { setTopItem(topItem_ + rows); }
+    int shownRows() const;          // whole rows that fit the height, at least one
     std::string listValue() const;  // current item's text, "" when none
     void setListValue(std::string text);
     const std::string& dataSource() const { return dataSource_; }
@@ -172,6 +178,7 @@ class Object : public std::enable_shared_from_this<Object> {
     std::string unchecked_ = "N";
     std::vector<std::string> items_;
     int selection_ = 0;
+    int topItem_ = 1;
     std::string dataSource_;
     std::string tableName_;
     std::string fieldName_;

@@ -60,6 +60,8 @@ void arrayToList(Desktop& desktop, Object& list, const StringArray& array) {
         list.setSelection(last);
         list.setListValue(element);
     }
+    // Filled afresh, the list shows from its first item; its last item stays current.
+    list.setTopItem(1);
 }
 
 std::string selectFromList(Desktop& desktop, Object& source) {

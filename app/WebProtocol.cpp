@@ -15,6 +15,8 @@ using nlohmann::json;
 // Far beyond any screen, and safely inside int.
 constexpr double kMaxTwips = 10'000'000;
 constexpr std::size_t kMaxKeyName = 32;
+// Far more than any list shows at once; the list keeps itself in range anyway.
+constexpr int kMaxWheelRows = 10'000;
 
 [[noreturn]] void reject(const std::string& message) {
     throw WebInputError(message);
@@ -100,6 +102,15 @@ std::vector<Input> parseWebInput(std::string_view body) {
     if (kind == "edit") return {textInput(InputKind::Edit, text(message, "text"))};
     if (kind == "pick") return {textInput(InputKind::Pick, text(message, "item"))};
     if (kind == "dismiss") return {textInput(InputKind::Dismiss, {})};
+    if (kind == "wheel") {
+        const json& v = member(message, "rows");
+        if (!v.is_number_integer() || std::fabs(v.get<double>()) > kMaxWheelRows)
+            reject("\"rows\" must be a whole number of rows, at most " +
+                   std::to_string(kMaxWheelRows) + " either way");
+        Point at{twips(message, "x"), twips(message, "y")};
+        return {{InputKind::Move, at, {}, 0},
+                {InputKind::Wheel, {}, {}, 0, static_cast<int>(v.get<double>())}};
+    }
     if (kind == "resize") {
         int w = twips(message, "w"), h = twips(message, "h");
         if (w <= 0 || h <= 0) reject("a window needs a width and height above 0");

@@ -4,7 +4,10 @@
 //   {"kind":"dblclick","x":tw,"y":tw} {"kind":"key","key":"Enter"}  {"kind":"type","text":"abc"}
 //   {"kind":"answer","caption":"Yes"} {"kind":"edit","text":"..."}  {"kind":"pick","item":"..."}
 //   {"kind":"dismiss"}                {"kind":"resize","w":tw,"h":tw}
-// Coordinates are screen twips. A press with coordinates moves the pointer there first.
+//   {"kind":"wheel","rows":N,"x":tw,"y":tw}  scrolls the list under the point N rows,
+//                                            down when positive
+// Coordinates are screen twips. A press with coordinates, and every wheel, moves the pointer
+// there first.
 #include <stdexcept>
 #include <string_view>
 #include <vector>

@@ -142,16 +142,19 @@ function drawObject(el, o, ctx, focused, token) {
     case "line":
       drawLine(el, o);
       break;
-    case "list":
-      (o.items ?? []).forEach((item, i) => {
+    case "list": {
+      // Only the rows the host shows, from its first shown item: those are the rows it picks from.
+      const top = o.top ?? 1;
+      (o.items ?? []).slice(top - 1, top - 1 + (o.rows ?? Infinity)).forEach((item, i) => {
         const row = node("div", "list-item", item);
         row.style.top = px(i * o.itemHeight);
         row.style.height = px(o.itemHeight);
-        row.dataset.index = String(i + 1);
-        if (i + 1 === o.selection) row.classList.add("selected");
+        row.dataset.index = String(top + i);
+        if (top + i === o.selection) row.classList.add("selected");
         el.append(row);
       });
       break;
+    }
     case "tableFrame":
       el.style.boxShadow = `inset 0 0 0 1px ${rgb(o.grid)}`;
       break;

@@ -1,6 +1,8 @@
 // What the person does, sent to the host as input messages in order, one request at a
-// time. While one is on its way, pointer moves merge into the latest and typed text joins.
+// time. While one is on its way, pointer moves merge into the latest, typed text joins and
+// wheel turns add up.
 const TWIPS_PER_PIXEL = 15;
+const ROW_PIXELS = 225 / TWIPS_PER_PIXEL; // a list's row
 
 export function createSender(token, onTrouble) {
   const queue = [];
@@ -27,6 +29,7 @@ export function createSender(token, onTrouble) {
     const last = queue[queue.length - 1];
     if (message.kind === "move" && last?.kind === "move") queue[queue.length - 1] = message;
     else if (message.kind === "type" && last?.kind === "type") last.text += message.text;
+    else if (message.kind === "wheel" && last?.kind === "wheel") Object.assign(last, message, { rows: last.rows + message.rows });
     else queue.push(message);
     pump();
   };
@@ -84,6 +87,24 @@ export function listenToPerson(desktop, send, overlayOpen) {
     send({ kind: "move", ...twips(e) });
   });
   desktop.addEventListener("contextmenu", (e) => e.preventDefault());
+
+  // The wheel scrolls the host's lists by whole rows, never the page; what is short of a row
+  // waits for the next turn.
+  let wheelPixels = 0;
+  desktop.addEventListener(
+    "wheel",
+    (e) => {
+      e.preventDefault();
+      if (overlayOpen()) return;
+      const perLine = e.deltaMode === 1 ? ROW_PIXELS : e.deltaMode === 2 ? desktop.clientHeight : 1;
+      wheelPixels += e.deltaY * perLine;
+      const rows = Math.trunc(wheelPixels / ROW_PIXELS);
+      if (!rows) return;
+      wheelPixels -= rows * ROW_PIXELS;
+      send({ kind: "wheel", rows, ...twips(e) });
+    },
+    { passive: false },
+  );
 
   window.addEventListener("keydown", (e) => {
     const inEditor = e.target instanceof HTMLTextAreaElement;

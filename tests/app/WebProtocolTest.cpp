@@ -12,6 +12,7 @@ struct Expected {
     InputKind kind;
     Point point;
     std::string text;
+    int rows = 0;
 };
 
 void expectInputs(const std::string& body, const std::vector<Expected>& want) {
@@ -22,6 +23,7 @@ void expectInputs(const std::string& body, const std::vector<Expected>& want) {
         EXPECT_EQ(got[i].kind, want[i].kind) << "input " << i;
         EXPECT_EQ(got[i].point, want[i].point) << "input " << i;
         EXPECT_EQ(got[i].text, want[i].text) << "input " << i;
+        EXPECT_EQ(got[i].rows, want[i].rows) << "input " << i;
     }
 }
 
@@ -48,6 +50,11 @@ TEST(WebProtocol, MessagesBecomeInputs) {
         {R"({"kind":"pick","item":"Hello"})", {{InputKind::Pick, {}, "Hello"}}},
         {R"({"kind":"dismiss"})", {{InputKind::Dismiss, {}, ""}}},
         {R"({"kind":"resize","w":19200,"h":14400})", {{InputKind::Resize, {19200, 14400}, ""}}},
+        // The wheel turns over a point: the pointer goes there, then the rows scroll.
+        {R"({"kind":"wheel","rows":3,"x":450,"y":900})",
+         {{InputKind::Move, p, ""}, {InputKind::Wheel, {}, "", 3}}},
+        {R"({"kind":"wheel","rows":-17,"x":450,"y":900})",
+         {{InputKind::Move, p, ""}, {InputKind::Wheel, {}, "", -17}}},
         // Fields the message does not need are left alone.
         {R"({"kind":"dismiss","x":1,"extra":[1,2]})", {{InputKind::Dismiss, {}, ""}}},
     };
@@ -80,6 +87,13 @@ TEST(WebProtocol, RefusesMalformedMessages) {
         R"({"kind":"pick","item":null})",
         R"({"kind":"resize","w":0,"h":100})",
         R"({"kind":"resize","w":100})",
+        R"({"kind":"wheel","x":1,"y":2})",
+        R"({"kind":"wheel","rows":1})",
+        R"({"kind":"wheel","rows":"2","x":1,"y":2})",
+        R"({"kind":"wheel","rows":1.5,"x":1,"y":2})",
+        R"({"kind":"wheel","rows":1e9,"x":1,"y":2})",
+        R"({"kind":"wheel","rows":-20000,"x":1,"y":2})",
+        R"({"kind":"wheel","rows":18446744073709551615,"x":1,"y":2})",
     };
     for (const auto& body : bodies) EXPECT_THROW(parseWebInput(body), WebInputError) << body;
 }

@@ -8,6 +8,7 @@ import { launchChromium } from "./chromium.mjs";
 import { openDesktop } from "./desktop.mjs";
 import interaction from "./interaction.mjs";
 import layout from "./layout.mjs";
+import lists from "./lists.mjs";
 import safety from "./safety.mjs";
 import demonstration from "./demonstration.mjs";
 import demonstrationClasses from "./demonstration-classes.mjs";
@@ -32,10 +33,10 @@ const screenshots = [
 const browser = await launchChromium();
 let passed = 0;
 let failed = 0;
-for (const check of [...layout, ...interaction, ...safety, ...demonstration, ...demonstrationClasses, ...screenshots]) {
+for (const check of [...layout, ...interaction, ...lists, ...safety, ...demonstration, ...demonstrationClasses, ...screenshots]) {
   let server;
   try {
-    server = await startServe(check.module ?? "Example");
+    server = await startServe(check.module ?? "Example", check.designs);
     const problems = [];
     await check.run({ browser, server, problems });
     if (problems.length) throw new Error(problems.join("\n"));

@@ -1,6 +1,6 @@
 // Starts `quen serve` from a build directory and reads the address it prints.
 import { spawn } from "node:child_process";
-import { cpSync, existsSync, mkdtempSync, rmSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
@@ -16,11 +16,13 @@ function freshQuenDir(build) {
   return dir;
 }
 
-export async function startServe(module = "Example") {
+// designs: extra form designs for this run only, by name, as objects.
+export async function startServe(module = "Example", designs = {}) {
   const build = buildDir();
   const program = join(build, "quen");
   if (!existsSync(program)) throw new Error(`no quen program in ${build}; build first or set QUEN_BUILD_DIR`);
   const quenDir = freshQuenDir(build);
+  for (const [name, design] of Object.entries(designs)) writeFileSync(join(quenDir, `${name}.json`), JSON.stringify(design));
   const child = spawn(program, ["serve", module, "--port", "0", "--alias", `Quen=${quenDir}`], {
     stdio: ["ignore", "pipe", "pipe"],
   });

@@ -2,11 +2,20 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <utility>
 
 #include "host/Failure.h"
 
 namespace quen::sql {
+
+namespace {
+std::atomic<std::uint64_t> writesInProcess{0};
+}  // namespace
+
+std::uint64_t writeCount() {
+    return writesInProcess.load(std::memory_order_relaxed);
+}
 
 std::string quoteIdentifier(std::string_view name) {
     std::string out = "\"";
@@ -39,7 +48,14 @@ Database::Database(const std::filesystem::path& file, Mode mode, std::string lab
 }
 
 Database::~Database() {
+    for (sqlite3_stmt* s : {version_, begin_, commit_}) sqlite3_finalize(s);
     sqlite3_close_v2(db_);
+}
+
+sqlite3_stmt* Database::cached(sqlite3_stmt*& slot, const char* sql) {
+    if (!slot && sqlite3_prepare_v2(db_, sql, -1, &slot, nullptr) != SQLITE_OK)
+        fault("the table cannot be read");
+    return slot;
 }
 
 void Database::fault(const std::string& what) const {
@@ -47,6 +63,8 @@ void Database::fault(const std::string& what) const {
 }
 
 void Database::exec(const std::string& sql) {
+    ++writes_;
+    writesInProcess.fetch_add(1, std::memory_order_relaxed);
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
         std::string why = err ? err : sqlite3_errmsg(db_);
@@ -68,9 +86,31 @@ std::int64_t Database::lastInsertRowid() const {
 }
 
 std::int64_t Database::dataVersion() {
-    Statement s = prepare("PRAGMA data_version");
-    if (!s.next()) fault("the table's version cannot be read");
-    return s.columnInt(0);
+    sqlite3_stmt* s = cached(version_, "PRAGMA data_version");
+    int rc = sqlite3_step(s);
+    std::int64_t version = sqlite3_column_int64(s, 0);
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW) fault("the table's version cannot be read");
+    return version;
+}
+
+ReadScope::ReadScope(Database& db) {
+    if (!sqlite3_get_autocommit(db.db_)) return;
+    db.cached(db.commit_, "COMMIT");  // now, so that the scope's end cannot fail to prepare it
+    sqlite3_stmt* begin = db.cached(db.begin_, "BEGIN");
+    int rc = sqlite3_step(begin);
+    sqlite3_reset(begin);
+    if (rc != SQLITE_DONE) db.fault("the table cannot be read");
+    db_ = &db;
+}
+
+ReadScope::~ReadScope() {
+    if (!db_ || sqlite3_get_autocommit(db_->db_)) return;
+    // Only reads ran in the scope, so ending it cannot lose anything; should the commit fail
+    // all the same, a rollback still lets go of the file's locks.
+    int rc = sqlite3_step(db_->commit_);
+    sqlite3_reset(db_->commit_);
+    if (rc != SQLITE_DONE) sqlite3_exec(db_->db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Statement::~Statement() {
@@ -111,6 +151,10 @@ void Statement::bindText(int i, std::string_view v) {
 }
 
 Step Statement::step() {
+    if (!sqlite3_stmt_readonly(stmt_)) {
+        ++db_->writes_;
+        writesInProcess.fetch_add(1, std::memory_order_relaxed);
+    }
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return Step::Row;
     if (rc == SQLITE_DONE) return Step::Done;

@@ -17,6 +17,10 @@ std::string quoteIdentifier(std::string_view name);
 
 class Statement;
 
+// How many statements that may write this process has run, through any connection. While it
+// stands still, nothing in this process changed a table.
+std::uint64_t writeCount();
+
 class Database {
   public:
     enum class Mode { Open, Create };
@@ -34,14 +38,36 @@ class Database {
     void exec(const std::string& sql);
     Statement prepare(const std::string& sql);
     std::int64_t lastInsertRowid() const;
-    std::int64_t dataVersion();  // changes when another connection commits
+    std::int64_t dataVersion();                       // changes when another connection commits
+    std::uint64_t writes() const { return writes_; }  // statements that may write, run here
 
     // Fails with "label: what: SQLite's message".
     [[noreturn]] void fault(const std::string& what) const;
 
   private:
+    friend class Statement;
+    friend class ReadScope;
+    sqlite3_stmt* cached(sqlite3_stmt*& slot, const char* sql);
     sqlite3* db_ = nullptr;
     std::string label_;
+    std::uint64_t writes_ = 0;
+    sqlite3_stmt* version_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+};
+
+// Holds one read transaction for its scope: the reads in it take the file's locks once (each
+// round of them costs system calls) and see one state of the file. A scope inside a
+// transaction joins it.
+class ReadScope {
+  public:
+    explicit ReadScope(Database& db);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+  private:
+    Database* db_ = nullptr;  // null when it joined an outer transaction
 };
 
 // Result of stepping a statement.

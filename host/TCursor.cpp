@@ -27,12 +27,8 @@ struct TCursor::Table {
           label("the table " + inQuotes(requested) + " (" + path.file.string() + ")"),
           db(path.file, sql::Database::Mode::Open, label) {}
 
-    Stamp stamp() {
-        if (!version) version.emplace(db.prepare("PRAGMA data_version"));
-        ResetOnExit reset{*version};
-        if (!version->next()) db.fault("its version cannot be read");
-        return {version->columnInt(0), localWrites};
-    }
+    // Other connections' commits change the version; this connection's own show in its count.
+    Stamp stamp() { return {db.dataVersion(), db.writes()}; }
 
     std::string requested;
     std::string label;
@@ -42,8 +38,6 @@ struct TCursor::Table {
     std::string columnList;  // every field, quoted, in schema order
     std::string table = sql::quoteIdentifier(kDataTable);
     std::optional<sql::Statement> rowStmt;
-    std::optional<sql::Statement> version;
-    std::uint64_t localWrites = 0;
 };
 
 TCursor::TCursor() = default;
@@ -95,6 +89,7 @@ void TCursor::open(Desktop& desktop, std::string_view tableSpec, std::string_vie
     if (isOpen()) close();
     TablePath path = resolveTable(desktop, tableSpec);
     auto t = std::make_shared<Table>(path, std::string(tableSpec));
+    sql::ReadScope read(t->db);  // the schema and the first record under one round of locks
 
     sql::Statement info = t->db.prepare("SELECT name, type FROM pragma_table_info(?1)");
     info.bindText(1, kDataTable);
@@ -176,7 +171,7 @@ void TCursor::open(Desktop& desktop, std::string_view tableSpec, std::string_vie
     pending_.assign(table_->fields.size(), std::nullopt);
     row_.clear();
     keyViolation_.clear();
-    seen_ = table_->stamp();
+    seen_ = check();
 
     sql::Statement firstRow =
         table_->db.prepare("SELECT " + table_->rowid + " FROM " + table_->table + " ORDER BY " +
@@ -250,8 +245,14 @@ void TCursor::standAtPosition(std::size_t position) {
     lastPosition_ = position;
 }
 
+TCursor::Stamp TCursor::check() {
+    checkedWrites_ = sql::writeCount();
+    return table().stamp();
+}
+
 void TCursor::refresh() {
-    Stamp now = table().stamp();
+    sql::ReadScope read(table().db);
+    Stamp now = check();
     if (now == seen_) return;
     seen_ = now;
     order_.reset();
@@ -305,6 +306,7 @@ std::size_t TCursor::recordCount() {
 
 bool TCursor::moveTo(std::size_t position) {
     postBeforeMove();
+    sql::ReadScope read(table().db);
     refresh();
     const auto& o = order();
     if (position >= o.size()) return false;
@@ -316,6 +318,7 @@ bool TCursor::moveTo(std::size_t position) {
 
 bool TCursor::first() {
     postBeforeMove();
+    sql::ReadScope read(table().db);
     refresh();
     if (order().empty()) {
         standAtPosition(0);
@@ -326,6 +329,7 @@ bool TCursor::first() {
 
 bool TCursor::last() {
     postBeforeMove();
+    sql::ReadScope read(table().db);
     refresh();
     const auto& o = order();
     if (o.empty()) {
@@ -337,6 +341,7 @@ bool TCursor::last() {
 
 bool TCursor::next() {
     postBeforeMove();
+    sql::ReadScope read(table().db);
     refresh();
     if (!onRecord_) {
         atEnd_ = true;
@@ -352,6 +357,7 @@ bool TCursor::next() {
 
 bool TCursor::prior() {
     postBeforeMove();
+    sql::ReadScope read(table().db);
     refresh();
     if (!onRecord_) return false;
     std::size_t p = position();
@@ -361,6 +367,7 @@ bool TCursor::prior() {
 
 bool TCursor::locate(std::string_view field, const Value& value) {
     postBeforeMove();
+    sql::ReadScope read(table().db);
     refresh();
     Table& t = table();
     const FieldInfo& f = t.fields[columnIndex(field)];
@@ -395,7 +402,9 @@ void TCursor::scan(const std::function<void()>& visit) {
 }
 
 Value TCursor::field(std::string_view name) {
-    refresh();
+    // The move read the record whole, so its fields ask the file again only once this process
+    // wrote (through any connection); other processes' changes show at the next move.
+    if (checkedWrites_ != sql::writeCount()) refresh();
     std::size_t i = columnIndex(name);
     if (!hasRecord())
         fail(table().label + " has no current record to read " + inQuotes(name) + " of");
@@ -494,7 +503,6 @@ bool TCursor::post() {
                   : "key violation in " + t.label + ": another record has the same " + detail;
         return false;
     }
-    ++t.localWrites;
     if (inserting_) {
         rowid_ = t.db.lastInsertRowid();
         inserting_ = false;
@@ -505,7 +513,7 @@ bool TCursor::post() {
     position_.reset();
     pending_.assign(t.fields.size(), std::nullopt);
     if (!loadRow(rowid_)) fail(t.label + ": the posted record vanished");
-    seen_ = t.stamp();
+    seen_ = check();
     return true;
 }
 
@@ -545,8 +553,7 @@ void TCursor::deleteRecord() {
     s.bindInt(1, rowid_);
     if (s.step() == sql::Step::Constraint)
         fail(t.label + ": the record cannot be deleted: " + s.constraintMessage());
-    ++t.localWrites;
-    seen_ = t.stamp();
+    seen_ = check();
     order_.reset();
     onRecord_ = false;
     standAtPosition(p);
@@ -568,7 +575,8 @@ void TCursor::attach(const TCursor& other) {
     lastPosition_ = other.lastPosition_;
     pending_.assign(table_->fields.size(), std::nullopt);
     keyViolation_.clear();
-    seen_ = table_->stamp();
+    sql::ReadScope read(table_->db);
+    seen_ = check();
     row_.clear();
     if (onRecord_ && !loadRow(rowid_)) standAtPosition(lastPosition_);
 }

@@ -4,7 +4,8 @@
 //
 // The cursor reads the table's schema when it opens and only ever puts quoted schema names
 // into SQL; values are always bound. Field names are matched without regard to letter case.
-// Changes made through other connections are seen at the next move or field read; when
+// Changes made through other cursors of this process are seen at the next move or field read,
+// changes by other processes at the next move (a move reads the whole record); when
 // another cursor deleted the current record, the cursor stands on the record that took its
 // place (after a locate alone, whose position it never learnt: at the position it last knew).
 #include <cstddef>
@@ -101,13 +102,14 @@ class TCursor {
     struct Table;
     struct Stamp {
         std::int64_t dataVersion = -1;
-        std::uint64_t localWrites = 0;
+        std::uint64_t ownWrites = 0;
         friend bool operator==(const Stamp&, const Stamp&) = default;
     };
     Table& table() const;  // fails when closed
     std::size_t columnIndex(std::string_view name) const;
     void requireEdit(const char* what) const;
-    void refresh();  // catches up with changes to the table
+    Stamp check();   // the table's stamp now
+    void refresh();  // catches up with changes to the table (one round of the file's locks)
     const std::vector<std::int64_t>& order();
     bool loadRow(std::int64_t rowid);  // false if no such record
     void standOn(std::int64_t rowid);
@@ -129,6 +131,7 @@ class TCursor {
     std::optional<std::size_t> position_;  // of rowid_ in order_, when known
     std::size_t lastPosition_ = 0;         // where the record stood when last known
     Stamp seen_;
+    std::uint64_t checkedWrites_ = 0;  // sql::writeCount() when seen_ was last checked
     std::string keyViolation_;
 };
 

@@ -1,11 +1,13 @@
 // Table cursors on real SQLite files: names and aliases, order, locate, fields, edits.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 
 #include "host/Dates.h"
 #include "host/Failure.h"
+#include "host/Sqlite.h"
 #include "host/TCursor.h"
 #include "host/TableName.h"
 #include "tests/support/Tables.h"
@@ -276,6 +278,54 @@ TEST_F(Cursor, SeesChangesMadeThroughAnotherConnection) {
     writer.deleteRecord();
     EXPECT_EQ(reader.field("Name").asString(),
               "Lemon");  // its record went: the next took its place
+}
+
+TEST_F(Cursor, SeesAnUpdateAtTheNextFieldReadOrMove) {
+    const std::string sql = "UPDATE data SET Weight = 9 WHERE Name = 'Cherry'";
+    const auto file = t.dir() / "Fruit.db";
+    struct Case {
+        const char* writer;
+        std::function<void()> write;
+        bool seenAtFieldRead;  // else only at the next move
+    } cases[] = {
+        {"another cursor",
+         [&] {
+             TCursor w;
+             w.open(t.desktop(), "Fruit");
+             w.edit();
+             ASSERT_TRUE(w.locate("Name", Value("Cherry")));
+             w.setField("Weight", Value(9));
+             ASSERT_TRUE(w.post());
+         },
+         true},
+        {"another connection of this process",
+         [&] { sql::Database(file, sql::Database::Mode::Open, "Fruit").exec(sql); }, true},
+        // SQLite's own API, which counts no writes, stands in for another process.
+        {"another process",
+         [&] {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_close(db);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writer);
+        writeTable(t.dir(), "Fruit", kFruit);
+        TCursor reader;
+        reader.open(t.desktop(), "Fruit");
+        ASSERT_TRUE(reader.locate("Name", Value("Cherry")));
+        EXPECT_EQ(reader.field("Weight").asInt(), 8);
+        c.write();
+        if (c.seenAtFieldRead) {
+            EXPECT_EQ(reader.field("Weight").asInt(), 9);
+        }
+        ASSERT_TRUE(reader.prior());
+        ASSERT_TRUE(reader.next());
+        EXPECT_EQ(reader.field("Name").asString(), "Cherry");
+        EXPECT_EQ(reader.field("Weight").asInt(), 9);
+    }
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ bool insideTableFrame(const Object& o) {
 bool Desktop::listKey(Object& field, const std::string& key) {
     // A table frame moves its records with these keys, also from a list inside it.
     Object* list = listOfField(field);
-    if (!list || insideTableFrame(field) || !field.form()->shown()) return false;
+    if (!list || insideTableFrame(field)) return false;
     int step = key == "Down"       ? 1
                : key == "Up"       ? -1
                : key == "PageDown" ? list->shownRows()
@@ -116,8 +116,7 @@ bool Desktop::listKey(Object& field, const std::string& key) {
                                    : 0;
     if (step == 0) return false;
     if (list->listCount() == 0) return true;
-    int from = list->selection() == 0 ? (step > 0 ? 0 : 1) : list->selection();
-    chooseListItem(*list, std::clamp(from + step, 1, list->listCount()));
+    chooseListItem(*list, std::clamp(list->selection() + step, 1, list->listCount()));
     return true;
 }
 

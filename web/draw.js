@@ -144,8 +144,8 @@ function drawObject(el, o, ctx, focused, token) {
       break;
     case "list": {
       // Only the rows the host shows, from its first shown item: those are the rows it picks from.
-      const top = o.top ?? 1;
-      (o.items ?? []).slice(top - 1, top - 1 + (o.rows ?? Infinity)).forEach((item, i) => {
+      const top = o.top;
+      (o.items ?? []).slice(top - 1, top - 1 + o.rows).forEach((item, i) => {
         const row = node("div", "list-item", item);
         row.style.top = px(i * o.itemHeight);
         row.style.height = px(o.itemHeight);

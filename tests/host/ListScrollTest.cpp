@@ -10,6 +10,8 @@
 #include "host/Event.h"
 #include "host/Object.h"
 #include "host/OpenForm.h"
+#include "host/TableFrame.h"
+#include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {
@@ -144,6 +146,29 @@ TEST_F(ListScroll, KeysOnTheFocusedListFieldMoveTheCurrentItemAndKeepItShown) {
                   "item " + std::to_string(s.selection));
     }
     EXPECT_EQ(changes.back(), "item 1");
+}
+
+TEST(ListKeysInATableFrame, StayTheFramesToMoveItsRecords) {
+    TestDesktop t;
+    testing::writeTable(t.dir(), "Three",
+                        R"({"columns": [{"name": "N", "type": "S"}], "rows": [[1], [2], [3]]})");
+    t.writeDesign("Rows", R"({"title": "Rows", "page": {"w": 4000, "h": 3000, "children": [
+    {"type": "tableFrame", "name": "frame", "table": "Three", "x": 0, "y": 0, "w": 3000, "h": 2000,
+     "children": [{"type": "record", "x": 0, "y": 0, "w": 3000, "h": 600, "children": [
+       {"type": "field", "name": "choice", "display": "list", "x": 0, "y": 0, "w": 2000, "h": 600,
+        "children": [{"type": "list", "name": "choices", "x": 0, "y": 0, "w": 2000, "h": 450,
+                      "items": ["a", "b", "c", "d"]}]}]}]}]}})");
+    OpenForm& form = t.desktop().openForm("Rows");
+    auto& frame = dynamic_cast<TableFrame&>(*form.root().find("frame"));
+    Object& list = *form.root().find("choices");
+    t.desktop().moveTo(*form.root().find("choice"));
+    const std::pair<const char*, std::size_t> steps[] = {{"Down", 1}, {"Down", 2}, {"PageUp", 0}};
+    for (const auto& [key, row] : steps) {
+        SCOPED_TRACE(key);
+        t.play(std::string("key ") + key);
+        EXPECT_EQ(frame.currentRow(), row);
+    }
+    EXPECT_EQ(list.selection(), 1) << "the list's current item stays where it was";
 }
 
 TEST_F(ListScroll, MakingAnItemCurrentScrollsItIntoView) {

@@ -203,6 +203,11 @@ void Script::runLine(Desktop& desktop, const Line& line) {
     if (verb == "open") {
         expectWords(w, 2, "open MODULE");
         desktop.openForm(w[1]);
+    } else if (verb == "close") {
+        // A person closing the window, also while a method waits on the form.
+        expectWords(w, 2, "close \"TITLE\"");
+        if (!desktop.findForm(w[1])) error("no open form is titled " + inQuotes(w[1]));
+        push(InputKind::Close, w[1]);
     } else if (verb == "screen") {
         expectWords(w, 3, "screen W H");
         push(InputKind::Resize, {}, 0, {number(w[1], "W"), number(w[2], "H")});

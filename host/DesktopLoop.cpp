@@ -107,6 +107,12 @@ void Desktop::handle(const Input& in) {
         case InputKind::Resize:
             app_ = {0, 0, in.point.x, in.point.y};
             break;
+        case InputKind::Close: {
+            OpenForm* form = findForm(in.text);
+            if (!form) fail("no open form is titled " + inQuotes(in.text) + " to close");
+            closeForm(*form);
+            break;
+        }
     }
 }
 

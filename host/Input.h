@@ -25,6 +25,7 @@ enum class InputKind {
     Dismiss,      // closes the open menu without a choice
     Advance,      // ms: time passes (manual clock)
     Resize,       // point: width and height of the application window
+    Close,        // text: title of the open form whose window the person closes
     Wheel,        // rows: scrolls the list under the pointer, down when positive
 };
 

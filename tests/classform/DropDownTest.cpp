@@ -179,18 +179,8 @@ TEST_F(DropDown, DdateStartsOnTheFieldsDateOrTodayAndWritesThePickedDate) {
 
 TEST_F(DropDown, DdateWritesTheStartDateWhenTheToolClosesWithoutAPick) {
     open(group("dates", 0, 0, button("_Ddate_d") + "," + listField("field", "")));
-    t.play("open :Quen:Almuth");
-    // A closing that a timer on the tool does stands for the person closing its window.
-    Object& day = *t.desktop().findForm("DateTool")->root().find("day");
-    day.bind("timer", [](Call& call) {
-        Form self;
-        self.attach(call);
-        self.close();
-        return Value();
-    });
-    t.desktop().setTimer(day, 100, false);
     t.play(
-        "press _Ddate_d*\nexpect form \"DateTool\" shown\nwait 100\n"
+        "press _Ddate_d*\nexpect form \"DateTool\" shown\nclose \"DateTool\"\n"
         "expect form \"DateTool\" closed");
     EXPECT_EQ(part("dates", "ListField").text(), formatDate(today()));
 }

@@ -106,18 +106,8 @@ TEST_F(DropDate, AFailedWaitReturnsTheStartDate) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         start(c.start);
-        t.play("open :Quen:Almuth");
-        // A closing that a timer on the tool does stands for the person closing its window.
-        Object& day = *t.desktop().findForm("DateTool")->root().find("day");
-        day.bind("timer", [](Call& call) {
-            Form self;
-            self.attach(call);
-            self.close();
-            return Value();
-        });
-        t.desktop().setTimer(day, 100, false);
         t.play(
-            "press Drop\nexpect form \"DateTool\" shown\nwait 100\n"
+            "press Drop\nexpect form \"DateTool\" shown\nclose \"DateTool\"\n"
             "expect form \"DateTool\" closed");
         EXPECT_EQ(result(), formatDate(c.expected));
     }

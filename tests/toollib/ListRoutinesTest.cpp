@@ -127,17 +127,7 @@ TEST_F(ListRoutines, SelectFromListFailsOnAnObjectThatIsNeitherAListNorTheDsText
 }
 
 TEST_F(ListRoutines, SelectFromListFailsWhenTheToolClosesWhileItWaits) {
-    t.play("open :Quen:Brisel");
-    Object& list = *t.desktop().findForm(kToolTitle)->root().find("List");
-    // A closing that a timer on the tool does stands for the person closing its window.
-    list.bind("timer", [](Call& call) {
-        Form self;
-        self.attach(call);
-        self.close();
-        return Value();
-    });
-    t.desktop().setTimer(list, 100, false);
-    t.play("press Offer\nwait 100\nexpect form \"Select an item\" closed");
+    t.play("press Offer\nclose \"Select an item\"\nexpect form \"Select an item\" closed");
     EXPECT_EQ(object("result").text(),
               "failed: the form \"Select an item\" closed while a method waited on it");
     // The next use loads the tool again.

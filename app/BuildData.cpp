@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "host/Failure.h"
-#include "host/Fixtures.h"
+#include "host/core/Failure.h"
+#include "host/tables/Fixtures.h"
 
 namespace quen {
 

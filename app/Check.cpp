@@ -4,13 +4,13 @@
 #include <map>
 #include <set>
 
-#include "host/Design.h"
-#include "host/Desktop.h"
-#include "host/Failure.h"
-#include "host/Name.h"
-#include "host/Object.h"
-#include "host/TCursor.h"
-#include "host/Text.h"
+#include "host/core/Failure.h"
+#include "host/core/Name.h"
+#include "host/core/Text.h"
+#include "host/desktop/Design.h"
+#include "host/desktop/Desktop.h"
+#include "host/objects/Object.h"
+#include "host/tables/TCursor.h"
 
 namespace quen {
 

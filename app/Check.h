@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Forward.h"
+#include "host/core/Forward.h"
 
 namespace quen {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <sstream>
 
-#include "host/Failure.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
-#include "host/Quoted.h"
-#include "host/Text.h"
+#include "host/core/Failure.h"
+#include "host/core/Quoted.h"
+#include "host/core/Text.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
 
 namespace quen {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Desktop.h"
-#include "host/Input.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/Input.h"
 
 namespace quen {
 

@@ -14,9 +14,9 @@
 #include "app/WebGuard.h"
 #include "app/WebInput.h"
 #include "app/WebServer.h"
-#include "host/Clock.h"
-#include "host/Desktop.h"
-#include "host/OpenForm.h"
+#include "host/core/Clock.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
 
 namespace quen {
 

@@ -7,7 +7,7 @@
 #include "datepicker/Almuth.h"
 #include "demo/Pravel.h"
 #include "example/ExampleModule.h"
-#include "host/Desktop.h"
+#include "host/desktop/Desktop.h"
 #include "listpicker/Brisel.h"
 #include "toollib/Tesmid.h"
 

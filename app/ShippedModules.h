@@ -2,7 +2,7 @@
 // Every module that ships with the system, and where the Quen directory lies.
 #include <filesystem>
 
-#include "host/Forward.h"
+#include "host/core/Forward.h"
 
 namespace quen {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/Input.h"
+#include "host/desktop/Input.h"
 
 namespace quen {
 

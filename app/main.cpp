@@ -12,10 +12,10 @@
 #include "app/Script.h"
 #include "app/Serve.h"
 #include "app/ShippedModules.h"
-#include "host/Clock.h"
-#include "host/Desktop.h"
-#include "host/Failure.h"
-#include "host/Name.h"
+#include "host/core/Clock.h"
+#include "host/core/Failure.h"
+#include "host/core/Name.h"
+#include "host/desktop/Desktop.h"
 
 namespace {
 

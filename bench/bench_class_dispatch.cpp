@@ -20,9 +20,9 @@
 #include "bench/RatioReport.h"
 #include "classform/ClassSupport.h"
 #include "classform/CorvaneState.h"
-#include "host/Desktop.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
 
 namespace {
 

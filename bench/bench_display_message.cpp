@@ -15,10 +15,10 @@
 #include <string>
 
 #include "bench/RatioReport.h"
-#include "host/Desktop.h"
-#include "host/Fixtures.h"
-#include "host/Form.h"
-#include "host/Input.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/Form.h"
+#include "host/desktop/Input.h"
+#include "host/tables/Fixtures.h"
 #include "toollib/Tesmid.h"
 
 namespace {

@@ -20,13 +20,13 @@
 
 #include "app/ShippedModules.h"
 #include "bench/RatioReport.h"
-#include "host/Desktop.h"
-#include "host/Failure.h"
-#include "host/Fixtures.h"
-#include "host/Form.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
-#include "host/TCursor.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/Form.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
+#include "host/tables/Fixtures.h"
+#include "host/tables/TCursor.h"
 #include "toollib/ListRoutines.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include <string>
 
 #include "bench/RatioReport.h"
-#include "host/Desktop.h"
-#include "host/Form.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/Form.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
 #include "toollib/ListRoutines.h"
 #include "toollib/Tesmid.h"
 

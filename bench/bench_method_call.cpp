@@ -13,9 +13,9 @@
 
 #include "bench/CallReferences.h"
 #include "bench/RatioReport.h"
-#include "host/Desktop.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
 
 namespace {
 

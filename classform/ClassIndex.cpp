@@ -1,6 +1,6 @@
 #include "classform/ClassIndex.h"
 
-#include "host/Object.h"
+#include "host/objects/Object.h"
 
 namespace quen::corvane {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "host/Forward.h"
-#include "host/Name.h"
+#include "host/core/Forward.h"
+#include "host/core/Name.h"
 
 namespace quen::corvane {
 

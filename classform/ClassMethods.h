@@ -1,6 +1,6 @@
 #pragma once
 // The class methods of the class tree, bound on the class objects by family.
-#include "host/Forward.h"
+#include "host/core/Forward.h"
 
 namespace quen::corvane {
 

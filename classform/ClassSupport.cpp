@@ -1,9 +1,9 @@
 #include "classform/ClassSupport.h"
 
 #include "classform/CorvaneState.h"
-#include "host/Desktop.h"
-#include "host/Failure.h"
-#include "host/Object.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
+#include "host/objects/Object.h"
 
 namespace quen::corvane {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "host/Forward.h"
-#include "host/Method.h"
-#include "host/UIObject.h"
-#include "host/Value.h"
+#include "host/core/Forward.h"
+#include "host/core/Value.h"
+#include "host/objects/Method.h"
+#include "host/objects/UIObject.h"
 
 namespace quen::corvane {
 

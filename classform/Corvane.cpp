@@ -4,9 +4,9 @@
 #include "classform/CorvaneState.h"
 #include "classform/Dispatchers.h"
 #include "classform/Procedures.h"
-#include "host/Failure.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/core/Failure.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
 
 namespace quen {
 

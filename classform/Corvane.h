@@ -1,8 +1,8 @@
 #pragma once
 // The class form module: opened as ":Quen:Corvane", titled "Corvane". Its page holds the
 // class tree; its form level holds the registry, the dispatchers and the start-up.
-#include "host/Forward.h"
-#include "host/Module.h"
+#include "host/core/Forward.h"
+#include "host/desktop/Module.h"
 
 namespace quen {
 

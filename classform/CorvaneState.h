@@ -2,9 +2,9 @@
 // The form-level variables of the class form.
 #include "classform/ClassIndex.h"
 #include "classform/Registry.h"
-#include "host/Form.h"
-#include "host/OpenForm.h"
-#include "host/Value.h"
+#include "host/core/Value.h"
+#include "host/desktop/Form.h"
+#include "host/desktop/OpenForm.h"
 
 namespace quen::corvane {
 

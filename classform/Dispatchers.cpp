@@ -1,9 +1,9 @@
 #include "classform/Dispatchers.h"
 
 #include "classform/CorvaneState.h"
-#include "host/Event.h"
-#include "host/Failure.h"
-#include "host/Object.h"
+#include "host/core/Event.h"
+#include "host/core/Failure.h"
+#include "host/objects/Object.h"
 
 namespace quen::corvane {
 

@@ -4,7 +4,7 @@
 // instance's name selects and calls the class method for the event; the host's look-up
 // climbs the class tree from there. Every dispatcher but MyClose swallows every failure,
 // so an instance without a class or handler simply does not react.
-#include "host/Forward.h"
+#include "host/core/Forward.h"
 
 namespace quen::corvane {
 

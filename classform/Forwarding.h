@@ -8,7 +8,7 @@
 // installForwarding at the end of its install instead (not both).
 #include <string>
 
-#include "host/Forward.h"
+#include "host/core/Forward.h"
 
 namespace quen {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "host/Name.h"
+#include "host/core/Name.h"
 
 namespace quen::corvane {
 

@@ -1,7 +1,7 @@
 #include "classform/Procedures.h"
 
 #include "classform/CorvaneState.h"
-#include "host/Object.h"
+#include "host/objects/Object.h"
 
 namespace quen::corvane {
 

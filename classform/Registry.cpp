@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "classform/InstanceName.h"
-#include "host/Desktop.h"
-#include "host/Object.h"
+#include "host/desktop/Desktop.h"
+#include "host/objects/Object.h"
 
 namespace quen::corvane {
 

@@ -9,9 +9,9 @@
 
 #include "classform/ClassIndex.h"
 #include "classform/InstanceStore.h"
-#include "host/Forward.h"
-#include "host/TCursor.h"
-#include "host/Value.h"
+#include "host/core/Forward.h"
+#include "host/core/Value.h"
+#include "host/tables/TCursor.h"
 
 namespace quen::corvane {
 

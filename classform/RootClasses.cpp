@@ -1,10 +1,10 @@
 #include "classform/ClassMethods.h"
 #include "classform/ClassSupport.h"
-#include "host/Constants.h"
-#include "host/Desktop.h"
-#include "host/Event.h"
-#include "host/Failure.h"
-#include "host/Object.h"
+#include "host/core/Constants.h"
+#include "host/core/Event.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
+#include "host/objects/Object.h"
 
 namespace quen::corvane {
 

@@ -1,10 +1,10 @@
 // The hover box MBox: entering it shows AboutBox and a credit line; AboutBox tells more.
 
 #include "datepicker/DateToolParts.h"
-#include "host/Desktop.h"
-#include "host/Method.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Method.h"
+#include "host/objects/Object.h"
 
 namespace quen::almuth {
 

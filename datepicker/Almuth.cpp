@@ -4,7 +4,7 @@
 
 #include "datepicker/DateToolParts.h"
 #include "datepicker/DateToolState.h"
-#include "host/OpenForm.h"
+#include "host/desktop/OpenForm.h"
 
 namespace quen {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The date tool "DateTool": a calendar that a caller starts with StartDate and whose
 // picked day it receives from its Wait().
-#include "host/Module.h"
+#include "host/desktop/Module.h"
 
 namespace quen {
 

@@ -6,11 +6,11 @@
 #include "datepicker/DateToolState.h"
 #include "datepicker/DelayedUpdates.h"
 #include "datepicker/StepBack.h"
-#include "host/Dates.h"
-#include "host/Failure.h"
-#include "host/Method.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/core/Dates.h"
+#include "host/core/Failure.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Method.h"
+#include "host/objects/Object.h"
 
 namespace quen::almuth {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "host/Failure.h"
-#include "host/Method.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/core/Failure.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Method.h"
+#include "host/objects/Object.h"
 
 namespace quen::almuth {
 

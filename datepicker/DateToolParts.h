@@ -2,7 +2,7 @@
 // The parts of the date tool, each installed on its objects, and the look-ups they share.
 #include <string_view>
 
-#include "host/Forward.h"
+#include "host/core/Forward.h"
 
 namespace quen::almuth {
 

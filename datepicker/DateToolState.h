@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "host/OpenForm.h"
-#include "host/UIObject.h"
-#include "host/Value.h"
+#include "host/core/Value.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/UIObject.h"
 
 namespace quen::almuth {
 

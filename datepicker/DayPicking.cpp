@@ -2,12 +2,12 @@
 // cell to cell, and releasing the button on a day cell hands the date to the caller.
 #include "datepicker/DateToolParts.h"
 #include "datepicker/DateToolState.h"
-#include "host/Dates.h"
-#include "host/Event.h"
-#include "host/Form.h"
-#include "host/Method.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/core/Dates.h"
+#include "host/core/Event.h"
+#include "host/desktop/Form.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Method.h"
+#include "host/objects/Object.h"
 
 namespace quen::almuth {
 

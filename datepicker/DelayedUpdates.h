@@ -2,7 +2,7 @@
 // Delays screen updates for one scope and then puts them back as they were, also when a
 // failure leaves the scope: a change of month reaches the screen in one redraw, and a
 // method that fails never leaves the screen frozen.
-#include "host/Desktop.h"
+#include "host/desktop/Desktop.h"
 
 namespace quen::almuth {
 

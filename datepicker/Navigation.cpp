@@ -7,11 +7,11 @@
 #include "datepicker/DateToolParts.h"
 #include "datepicker/DateToolState.h"
 #include "datepicker/StepBack.h"
-#include "host/Desktop.h"
-#include "host/Failure.h"
-#include "host/Method.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Method.h"
+#include "host/objects/Object.h"
 
 namespace quen::almuth {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Where the date tool comes up: at the pointer, pulled back inside the application window.
-#include "host/Geometry.h"
+#include "host/core/Geometry.h"
 
 namespace quen::almuth {
 

@@ -1,7 +1,7 @@
 #include "datepicker/StepBack.h"
 
-#include "host/Dates.h"
-#include "host/Failure.h"
+#include "host/core/Dates.h"
+#include "host/core/Failure.h"
 
 namespace quen::almuth {
 

@@ -2,7 +2,7 @@
 // Building the tool's dates: a day that the month lacks falls back to the month's last day.
 #include <optional>
 
-#include "host/Value.h"
+#include "host/core/Value.h"
 
 namespace quen::almuth {
 

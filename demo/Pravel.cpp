@@ -1,10 +1,10 @@
 #include "demo/Pravel.h"
 
 #include "classform/Forwarding.h"
-#include "host/Desktop.h"
-#include "host/Failure.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
 
 namespace quen {
 

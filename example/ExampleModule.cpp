@@ -1,9 +1,9 @@
 #include "example/ExampleModule.h"
 
-#include "host/Desktop.h"
-#include "host/Event.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/core/Event.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
 
 namespace quen {
 

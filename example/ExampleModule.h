@@ -1,6 +1,6 @@
 #pragma once
 // A small form with methods of its own: the example the README and the page start with.
-#include "host/Module.h"
+#include "host/desktop/Module.h"
 
 namespace quen {
 

@@ -1,10 +1,10 @@
 #include "toollib/DateRoutines.h"
 
-#include "host/Dates.h"
-#include "host/Desktop.h"
-#include "host/Failure.h"
-#include "host/Form.h"
-#include "host/Object.h"
+#include "host/core/Dates.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/Form.h"
+#include "host/objects/Object.h"
 
 namespace quen {
 

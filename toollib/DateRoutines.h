@@ -2,8 +2,8 @@
 // GetDropDate: the date tool "DateTool" offered at the pointer, started on a given date.
 #include <string_view>
 
-#include "host/Forward.h"
-#include "host/Value.h"
+#include "host/core/Forward.h"
+#include "host/core/Value.h"
 
 namespace quen {
 

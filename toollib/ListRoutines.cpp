@@ -1,10 +1,10 @@
 #include "toollib/ListRoutines.h"
 
-#include "host/Desktop.h"
-#include "host/Failure.h"
-#include "host/Form.h"
-#include "host/Object.h"
-#include "host/UIObject.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/Form.h"
+#include "host/objects/Object.h"
+#include "host/objects/UIObject.h"
 #include "toollib/DateRoutines.h"
 #include "toollib/MenuRoutines.h"
 

@@ -4,8 +4,8 @@
 // are found by title before they are opened, and hidden, never closed, after use.
 #include <string>
 
-#include "host/Args.h"
-#include "host/Forward.h"
+#include "host/core/Forward.h"
+#include "host/objects/Args.h"
 
 namespace quen {
 

@@ -1,7 +1,7 @@
 #include "toollib/MenuRoutines.h"
 
-#include "host/Desktop.h"
-#include "host/Object.h"
+#include "host/desktop/Desktop.h"
+#include "host/objects/Object.h"
 
 namespace quen {
 

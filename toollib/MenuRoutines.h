@@ -1,6 +1,6 @@
 #pragma once
 // ReturnMenu: a fixed two-item pop-up menu.
-#include "host/Forward.h"
+#include "host/core/Forward.h"
 
 namespace quen {
 

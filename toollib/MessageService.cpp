@@ -1,9 +1,9 @@
 #include "toollib/MessageService.h"
 
-#include "host/Desktop.h"
-#include "host/Failure.h"
-#include "host/Object.h"
-#include "host/TCursor.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
+#include "host/objects/Object.h"
+#include "host/tables/TCursor.h"
 
 namespace quen {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/Forward.h"
+#include "host/core/Forward.h"
 
 namespace quen {
 

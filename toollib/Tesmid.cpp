@@ -1,6 +1,6 @@
 #include "toollib/Tesmid.h"
 
-#include "host/OpenForm.h"
+#include "host/desktop/OpenForm.h"
 #include "toollib/ListRoutines.h"
 #include "toollib/MessageService.h"
 

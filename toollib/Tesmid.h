@@ -1,7 +1,7 @@
 #pragma once
 // The tool library "Tesmid", opened as ":Quen:Tesmid": the message service and the list,
 // date and menu routines, bound on the library's root object.
-#include "host/Module.h"
+#include "host/desktop/Module.h"
 
 namespace quen {
 

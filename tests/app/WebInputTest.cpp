@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "app/WebInput.h"
-#include "host/Clock.h"
-#include "host/Desktop.h"
+#include "host/core/Clock.h"
+#include "host/desktop/Desktop.h"
 
 namespace quen {
 namespace {

@@ -12,8 +12,8 @@
 #include "app/SnapshotFeed.h"
 #include "app/WebInput.h"
 #include "app/WebServer.h"
-#include "host/Clock.h"
-#include "host/Desktop.h"
+#include "host/core/Clock.h"
+#include "host/desktop/Desktop.h"
 
 namespace quen {
 namespace {

@@ -2,7 +2,7 @@
 // variable button, the message buttons and the tip, and host push buttons of these classes.
 #include <gtest/gtest.h>
 
-#include "host/Constants.h"
+#include "host/core/Constants.h"
 #include "tests/classform/ClassFormTest.h"
 
 namespace quen::testing {

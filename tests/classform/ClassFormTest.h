@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "classform/CorvaneState.h"
-#include "host/Object.h"
+#include "host/objects/Object.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen::testing {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "classform/Forwarding.h"
-#include "host/Constants.h"
-#include "host/Desktop.h"
-#include "host/Form.h"
+#include "host/core/Constants.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/Form.h"
 #include "tests/classform/ClassFormTest.h"
 
 namespace quen::testing {

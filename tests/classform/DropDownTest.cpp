@@ -3,10 +3,10 @@
 // right-button lookups of DField and DF.
 #include <gtest/gtest.h>
 
-#include "host/Dates.h"
-#include "host/Desktop.h"
-#include "host/Form.h"
-#include "host/TableServices.h"
+#include "host/core/Dates.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/Form.h"
+#include "host/tables/TableServices.h"
 #include "tests/classform/ClassFormTest.h"
 #include "tests/support/DateToolCells.h"
 #include "tests/support/Tables.h"

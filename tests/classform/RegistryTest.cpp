@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "classform/InstanceName.h"
-#include "host/Failure.h"
-#include "host/Form.h"
-#include "host/TCursor.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Form.h"
+#include "host/tables/TCursor.h"
 #include "tests/classform/ClassFormTest.h"
 
 namespace quen::testing {

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "classform/Forwarding.h"
-#include "host/Constants.h"
-#include "host/Desktop.h"
-#include "host/Event.h"
-#include "host/Form.h"
-#include "host/OpenForm.h"
+#include "host/core/Constants.h"
+#include "host/core/Event.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/Form.h"
+#include "host/desktop/OpenForm.h"
 #include "tests/classform/ClassFormTest.h"
 #include "tests/support/Tables.h"
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "datepicker/DateToolParts.h"
-#include "host/Dates.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/core/Dates.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
 #include "tests/datepicker/DateToolFixture.h"
 
 namespace quen::testing {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "datepicker/DateToolParts.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
 #include "tests/datepicker/DateToolFixture.h"
 
 namespace quen::testing {

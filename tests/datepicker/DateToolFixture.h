@@ -6,8 +6,8 @@
 #include <string>
 
 #include "datepicker/DateToolState.h"
-#include "host/Geometry.h"
-#include "host/Value.h"
+#include "host/core/Geometry.h"
+#include "host/core/Value.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen::testing {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "datepicker/Placement.h"
-#include "host/Dates.h"
-#include "host/Desktop.h"
-#include "host/Form.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/core/Dates.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/Form.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
 #include "tests/datepicker/DateToolFixture.h"
 
 namespace quen::testing {

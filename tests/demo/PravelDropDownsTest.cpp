@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "host/Dates.h"
-#include "host/Desktop.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
-#include "host/TableServices.h"
+#include "host/core/Dates.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
+#include "host/tables/TableServices.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {

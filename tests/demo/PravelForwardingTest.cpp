@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/Desktop.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {

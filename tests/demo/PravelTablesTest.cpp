@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <string>
 
-#include "host/Desktop.h"
-#include "host/OpenForm.h"
-#include "host/TableFrame.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/TableFrame.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "host/Dates.h"
-#include "host/Failure.h"
-#include "host/Value.h"
+#include "host/core/Dates.h"
+#include "host/core/Failure.h"
+#include "host/core/Value.h"
 
 namespace quen {
 namespace {

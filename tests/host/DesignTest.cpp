@@ -1,8 +1,8 @@
 // Designs that do not load say which file and what is wrong.
 #include <gtest/gtest.h>
 
-#include "host/Design.h"
-#include "host/Failure.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Design.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {

@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "host/Failure.h"
-#include "host/Fixtures.h"
-#include "host/TCursor.h"
+#include "host/core/Failure.h"
+#include "host/tables/Fixtures.h"
+#include "host/tables/TCursor.h"
 #include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "host/Desktop.h"
-#include "host/Event.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
-#include "host/TableFrame.h"
+#include "host/core/Event.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
+#include "host/objects/TableFrame.h"
 #include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"
 

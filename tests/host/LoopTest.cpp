@@ -1,11 +1,11 @@
 // Modal waits, timers on the manual clock, dialogs and their answers.
 #include <gtest/gtest.h>
 
-#include "host/Desktop.h"
-#include "host/Event.h"
-#include "host/Form.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/core/Event.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/Form.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {

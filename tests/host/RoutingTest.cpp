@@ -1,11 +1,11 @@
 // Method look-up, the three kinds of call, and the road every event takes.
 #include <gtest/gtest.h>
 
-#include "host/Constants.h"
-#include "host/Desktop.h"
-#include "host/Event.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/core/Constants.h"
+#include "host/core/Event.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {

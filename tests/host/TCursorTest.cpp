@@ -5,11 +5,11 @@
 
 #include <fstream>
 
-#include "host/Dates.h"
-#include "host/Failure.h"
-#include "host/Sqlite.h"
-#include "host/TCursor.h"
-#include "host/TableName.h"
+#include "host/core/Dates.h"
+#include "host/core/Failure.h"
+#include "host/tables/Sqlite.h"
+#include "host/tables/TCursor.h"
+#include "host/tables/TableName.h"
 #include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"
 

@@ -5,13 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/Constants.h"
-#include "host/Desktop.h"
-#include "host/Event.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
-#include "host/TCursor.h"
-#include "host/TableFrame.h"
+#include "host/core/Constants.h"
+#include "host/core/Event.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
+#include "host/objects/TableFrame.h"
+#include "host/tables/TCursor.h"
 #include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"
 

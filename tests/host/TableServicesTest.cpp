@@ -2,11 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/Failure.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
-#include "host/TCursor.h"
-#include "host/TableServices.h"
+#include "host/core/Failure.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
+#include "host/tables/TCursor.h"
+#include "host/tables/TableServices.h"
 #include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "host/Desktop.h"
-#include "host/Form.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/Form.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "host/Dates.h"
+#include "host/core/Dates.h"
 
 namespace quen::testing {
 

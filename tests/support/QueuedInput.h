@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "host/Input.h"
+#include "host/desktop/Input.h"
 
 namespace quen::testing {
 

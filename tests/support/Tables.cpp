@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "host/Fixtures.h"
+#include "host/tables/Fixtures.h"
 
 namespace quen::testing {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/Script.h"
-#include "host/Clock.h"
-#include "host/Desktop.h"
+#include "host/core/Clock.h"
+#include "host/desktop/Desktop.h"
 
 namespace quen::testing {
 

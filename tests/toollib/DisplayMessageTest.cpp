@@ -2,9 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/Failure.h"
-#include "host/Form.h"
-#include "host/TCursor.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Form.h"
+#include "host/tables/TCursor.h"
 #include "tests/support/QueuedInput.h"
 #include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"

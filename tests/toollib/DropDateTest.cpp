@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "host/Dates.h"
-#include "host/Desktop.h"
-#include "host/Form.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/core/Dates.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/Form.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
 #include "tests/support/DateToolCells.h"
 #include "tests/support/TestDesktop.h"
 #include "toollib/Tesmid.h"

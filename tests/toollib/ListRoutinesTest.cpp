@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "host/Desktop.h"
-#include "host/Form.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
-#include "host/TableServices.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/Form.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
+#include "host/tables/TableServices.h"
 #include "tests/support/TestDesktop.h"
 #include "toollib/ListRoutines.h"
 

@@ -1,10 +1,10 @@
 // The tool library's ReturnMenu: "Hello" and "There", or the empty text when dismissed.
 #include <gtest/gtest.h>
 
-#include "host/Desktop.h"
-#include "host/Form.h"
-#include "host/Object.h"
-#include "host/OpenForm.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/Form.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {

@@ -1,0 +1,72 @@
+#include "host/core/Event.h"
+
+#include "host/objects/Object.h"
+#include "host/objects/UIObject.h"
+
+namespace quen {
+
+const char* eventMethodName(EventKind kind) {
+    switch (kind) {
+        case EventKind::Open:
+            return "open";
+        case EventKind::Close:
+            return "close";
+        case EventKind::PushButton:
+            return "pushButton";
+        case EventKind::NewValue:
+            return "newValue";
+        case EventKind::MouseEnter:
+            return "mouseEnter";
+        case EventKind::MouseExit:
+            return "mouseExit";
+        case EventKind::MouseDown:
+            return "mouseDown";
+        case EventKind::MouseMove:
+            return "mouseMove";
+        case EventKind::MouseUp:
+            return "mouseUp";
+        case EventKind::MouseRightDown:
+            return "mouseRightDown";
+        case EventKind::MouseRightUp:
+            return "mouseRightUp";
+        case EventKind::MouseClick:
+            return "mouseClick";
+        case EventKind::MouseDouble:
+            return "mouseDouble";
+        case EventKind::MouseRightDouble:
+            return "mouseRightDouble";
+        case EventKind::Timer:
+            return "timer";
+        case EventKind::Depart:
+            return "depart";
+        case EventKind::Action:
+            return "action";
+        case EventKind::Error:
+            return "error";
+    }
+    return "?";
+}
+
+bool eventBubbles(EventKind kind) {
+    switch (kind) {
+        case EventKind::MouseDown:
+        case EventKind::MouseMove:
+        case EventKind::MouseUp:
+        case EventKind::MouseRightDown:
+        case EventKind::MouseRightUp:
+        case EventKind::MouseClick:
+        case EventKind::MouseDouble:
+        case EventKind::MouseRightDouble:
+        case EventKind::Action:
+        case EventKind::Error:
+            return true;
+        default:
+            return false;
+    }
+}
+
+UIObject Event::getTarget() const {
+    return UIObject(*target_);
+}
+
+}  // namespace quen

@@ -1,0 +1,113 @@
+#pragma once
+// Event records, passed by reference to every phase so that an error code set by one
+// handler refuses the host's default processing.
+#include <memory>
+#include <string>
+
+#include "host/core/Forward.h"
+#include "host/core/Geometry.h"
+
+namespace quen {
+
+enum class EventKind {
+    Open,
+    Close,
+    PushButton,
+    NewValue,
+    MouseEnter,
+    MouseExit,
+    MouseDown,
+    MouseMove,
+    MouseUp,
+    MouseRightDown,
+    MouseRightUp,
+    MouseClick,
+    MouseDouble,
+    MouseRightDouble,
+    Timer,
+    Depart,
+    Action,
+    Error
+};
+
+// The name of the event method that handles the kind ("pushButton", "mouseEnter", ...).
+const char* eventMethodName(EventKind kind);
+// Mouse, action and error events pass on to each container up to the form.
+bool eventBubbles(EventKind kind);
+
+class Event {
+  public:
+    Event(EventKind kind, std::shared_ptr<Object> target)
+        : kind_(kind), target_(std::move(target)) {}
+    virtual ~Event() = default;
+
+    EventKind kind() const { return kind_; }
+    Object& target() const { return *target_; }
+    std::shared_ptr<Object> targetPtr() const { return target_; }
+    UIObject getTarget() const;
+    // The action id of an action event; the kind's number otherwise.
+    virtual int id() const { return static_cast<int>(kind_); }
+    int errorCode() const { return errorCode_; }
+    void setErrorCode(int code) { errorCode_ = code; }
+    bool isPreFilter() const { return preFilter_; }
+    void setPreFilter(bool p) { preFilter_ = p; }
+
+  private:
+    EventKind kind_;
+    std::shared_ptr<Object> target_;
+    int errorCode_ = 0;
+    bool preFilter_ = false;
+};
+
+class MouseEvent : public Event {
+  public:
+    MouseEvent(EventKind kind, std::shared_ptr<Object> target, Point screen, bool leftDown,
+               bool rightDown)
+        : Event(kind, std::move(target)),
+          screen_(screen),
+          leftDown_(leftDown),
+          rightDown_(rightDown) {}
+    Point screenPoint() const { return screen_; }
+    bool isLeftDown() const { return leftDown_; }
+    bool isRightDown() const { return rightDown_; }
+
+  private:
+    Point screen_;
+    bool leftDown_;
+    bool rightDown_;
+};
+
+class ActionEvent : public Event {
+  public:
+    ActionEvent(std::shared_ptr<Object> target, int actionId)
+        : Event(EventKind::Action, std::move(target)), actionId_(actionId) {}
+    int id() const override { return actionId_; }
+
+  private:
+    int actionId_;
+};
+
+// An error event's error code is the error that happened (peKeyViol, ...).
+class ErrorEvent : public Event {
+  public:
+    ErrorEvent(std::shared_ptr<Object> target, int code, std::string reason)
+        : Event(EventKind::Error, std::move(target)), reason_(std::move(reason)) {
+        setErrorCode(code);
+    }
+    const std::string& reason() const { return reason_; }
+
+  private:
+    std::string reason_;
+};
+
+class TimerEvent : public Event {
+  public:
+    using Event::Event;
+};
+
+class MoveEvent : public Event {
+  public:
+    using Event::Event;
+};
+
+}  // namespace quen

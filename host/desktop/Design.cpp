@@ -1,0 +1,260 @@
+#include "host/desktop/Design.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "host/core/Failure.h"
+
+namespace quen {
+
+namespace {
+
+using nlohmann::json;
+
+class Builder {
+  public:
+    explicit Builder(std::string source) : source_(std::move(source)) {}
+
+    [[noreturn]] void fault(const std::string& where, const std::string& what) const {
+        fail("design " + source_ + ": " + where + ": " + what);
+    }
+
+    int integer(const json& o, const char* key, int fallback, const std::string& where) const {
+        if (!o.contains(key)) return fallback;
+        const json& v = o.at(key);
+        if (!v.is_number_integer())
+            fault(where, std::string("\"") + key + "\" must be a whole number");
+        return v.get<int>();
+    }
+
+    std::string text(const json& o, const char* key, const std::string& where) const {
+        if (!o.contains(key)) return {};
+        const json& v = o.at(key);
+        if (!v.is_string()) fault(where, std::string("\"") + key + "\" must be a text");
+        return v.get<std::string>();
+    }
+
+    bool flag(const json& o, const char* key, bool fallback, const std::string& where) const {
+        if (!o.contains(key)) return fallback;
+        const json& v = o.at(key);
+        if (!v.is_boolean()) fault(where, std::string("\"") + key + "\" must be true or false");
+        return v.get<bool>();
+    }
+
+    // A colour is a name or [r, g, b]; "transparent" clears the fill.
+    void colour(Object& obj, const json& v, const std::string& where) const {
+        static const std::map<std::string, Color, NameLess> named = {
+            {"gray", Gray},         {"grey", Gray},       {"white", White},
+            {"black", Black},       {"yellow", Yellow},   {"cyan", Cyan},
+            {"darkgray", DarkGray}, {"red", {255, 0, 0}}, {"green", {0, 128, 0}},
+            {"blue", {0, 0, 255}}};
+        if (v.is_string()) {
+            std::string s = v.get<std::string>();
+            if (sameName(s, "transparent")) {
+                obj.setTransparent(true);
+                return;
+            }
+            auto it = named.find(s);
+            if (it == named.end()) fault(where, "unknown colour \"" + s + "\"");
+            obj.setColor(it->second);
+            return;
+        }
+        obj.setColor(rgb(v, where));
+    }
+
+    Color rgb(const json& v, const std::string& where) const {
+        if (!v.is_array() || v.size() != 3) fault(where, "a colour must be a name or [r, g, b]");
+        int c[3];
+        for (int i = 0; i < 3; ++i) {
+            if (!v[i].is_number_integer() || v[i].get<int>() < 0 || v[i].get<int>() > 255)
+                fault(where, "colour parts must be whole numbers from 0 to 255");
+            c[i] = v[i].get<int>();
+        }
+        return {static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
+                static_cast<std::uint8_t>(c[2])};
+    }
+
+    std::shared_ptr<Object> object(const json& o, const std::string& parentWhere) {
+        if (!o.is_object()) fault(parentWhere, "an object must be a JSON object");
+        std::string typeName = text(o, "type", parentWhere);
+        if (typeName.empty()) fault(parentWhere, "an object lacks its \"type\"");
+        ObjectKind kind;
+        try {
+            kind = objectKindFromName(typeName);
+        } catch (const Failure& f) {
+            fault(parentWhere, f.what());
+        }
+        std::string name = text(o, "name", parentWhere);
+        if (name.empty()) name = "#" + std::string(kindName(kind)) + std::to_string(++unnamed_);
+        std::string where = parentWhere + "." + name;
+        auto obj = makeObject(kind, name);
+        applyDefaults(*obj);
+        obj->setRect({integer(o, "x", 0, where), integer(o, "y", 0, where),
+                      integer(o, "w", 0, where), integer(o, "h", 0, where)});
+        obj->setVisible(flag(o, "visible", true, where));
+        if (o.contains("color")) colour(*obj, o.at("color"), where);
+        if (o.contains("frame")) obj->setFrame(frame(text(o, "frame", where), where));
+        if (o.contains("grid")) obj->setGridColor(rgb(o.at("grid"), where));
+        if (o.contains("font")) obj->setFont(font(o.at("font"), where));
+        if (o.contains("text")) obj->setValue(Value(text(o, "text", where)));
+        if (o.contains("value")) obj->setValue(Value(text(o, "value", where)));
+        if (o.contains("display")) obj->setDisplay(display(text(o, "display", where), where));
+        if (o.contains("checked") || o.contains("unchecked"))
+            obj->setCheckValues(text(o, "checked", where), text(o, "unchecked", where));
+        if (o.contains("items")) {
+            const json& items = o.at("items");
+            if (!items.is_array()) fault(where, "\"items\" must be a list of texts");
+            std::vector<std::string> list;
+            for (const auto& i : items) {
+                if (!i.is_string()) fault(where, "\"items\" must be a list of texts");
+                list.push_back(i.get<std::string>());
+            }
+            obj->setItems(std::move(list));
+        }
+        if (o.contains("picture")) {
+            std::string pic = text(o, "picture", where);
+            if (pic.find('/') != std::string::npos || pic.find('\\') != std::string::npos ||
+                pic.find("..") != std::string::npos)
+                fault(where, "a picture is a plain file name in the pictures folder");
+            obj->setPicture(pic);
+        }
+        if (o.contains("table") || o.contains("field"))
+            obj->setBinding(text(o, "table", where), text(o, "field", where));
+        if (o.contains("children")) {
+            const json& kids = o.at("children");
+            if (!kids.is_array()) fault(where, "\"children\" must be a list of objects");
+            for (const auto& k : kids) obj->add(object(k, where));
+        }
+        for (const auto& [key, _] : o.items())
+            if (!known(key)) fault(where, "unknown key \"" + key + "\"");
+        return obj;
+    }
+
+    static bool known(const std::string& key) {
+        static const char* keys[] = {
+            "type",  "name",    "x",     "y",     "w",        "h",       "visible", "color",
+            "frame", "grid",    "font",  "text",  "value",    "display", "checked", "unchecked",
+            "items", "picture", "table", "field", "children", "comment"};
+        for (const char* k : keys)
+            if (key == k) return true;
+        return false;
+    }
+
+    static void applyDefaults(Object& obj) {
+        switch (obj.kind()) {
+            case ObjectKind::Field:
+            case ObjectKind::List:
+            case ObjectKind::TableFrame:
+                obj.setColor(White);
+                break;
+            case ObjectKind::Record:
+            case ObjectKind::Line:
+            case ObjectKind::Bitmap:
+                obj.setTransparent(true);
+                break;
+            default:
+                obj.setColor(Gray);
+                break;
+        }
+    }
+
+    FrameStyle frame(const std::string& s, const std::string& where) const {
+        if (sameName(s, "none")) return FrameStyle::None;
+        if (sameName(s, "single")) return FrameStyle::Single;
+        if (sameName(s, "inside3d")) return FrameStyle::Inside3D;
+        if (sameName(s, "outside3d")) return FrameStyle::Outside3D;
+        fault(where, "unknown frame style \"" + s + "\"");
+    }
+
+    FieldDisplay display(const std::string& s, const std::string& where) const {
+        if (sameName(s, "plain")) return FieldDisplay::Plain;
+        if (sameName(s, "checkbox")) return FieldDisplay::CheckBox;
+        if (sameName(s, "dropdown")) return FieldDisplay::DropDown;
+        if (sameName(s, "list")) return FieldDisplay::ListBox;
+        fault(where, "unknown field display \"" + s + "\"");
+    }
+
+    Font font(const json& f, const std::string& where) const {
+        if (!f.is_object()) fault(where, "\"font\" must be an object");
+        Font out;
+        if (f.contains("family")) out.family = text(f, "family", where);
+        out.size = integer(f, "size", out.size, where);
+        out.bold = flag(f, "bold", false, where);
+        out.italic = flag(f, "italic", false, where);
+        return out;
+    }
+
+    Design build(const json& doc) {
+        if (!doc.is_object()) fault("the file", "a design must be a JSON object");
+        Design d;
+        d.document = doc;
+        d.title = text(doc, "title", "the form");
+        if (d.title.empty()) fault("the form", "a design needs a \"title\"");
+        std::string formName = text(doc, "name", "the form");
+        if (formName.empty()) formName = d.title;
+        if (doc.contains("window")) {
+            const json& w = doc.at("window");
+            if (!w.is_object()) fault("the window", "\"window\" must be an object");
+            std::string frameName = text(w, "frame", "the window");
+            if (frameName.empty() || sameName(frameName, "normal"))
+                d.style.frame = WindowFrame::Normal;
+            else if (sameName(frameName, "dialog"))
+                d.style.frame = WindowFrame::Dialog;
+            else if (sameName(frameName, "none"))
+                d.style.frame = WindowFrame::None;
+            else
+                fault("the window", "unknown window frame \"" + frameName + "\"");
+            d.style.titleBar = flag(w, "titleBar", true, "the window");
+            d.style.modal = flag(w, "modal", false, "the window");
+            d.window.x = integer(w, "x", 600, "the window");
+            d.window.y = integer(w, "y", 600, "the window");
+            d.shown = flag(w, "shown", true, "the window");
+        } else {
+            d.window.x = 600;
+            d.window.y = 600;
+        }
+        if (!doc.contains("page")) fault("the form", "a design needs a \"page\"");
+        json page = doc.at("page");
+        if (!page.is_object()) fault("the page", "\"page\" must be an object");
+        if (!page.contains("type")) page["type"] = "page";
+        if (!page.contains("name")) page["name"] = "Page";
+        auto root = makeObject(ObjectKind::Form, formName);
+        auto pageObj = object(page, formName);
+        if (pageObj->kind() != ObjectKind::Page)
+            fault("the page", "the page must be of type \"page\"");
+        root->setRect({0, 0, pageObj->rect().w, pageObj->rect().h});
+        root->setTransparent(true);
+        root->add(pageObj);
+        d.window.w = pageObj->rect().w;
+        d.window.h = pageObj->rect().h + (d.style.titleBar ? kTitleBarTwips : 0);
+        d.root = root;
+        return d;
+    }
+
+  private:
+    std::string source_;
+    int unnamed_ = 0;
+};
+
+}  // namespace
+
+Design buildDesign(const nlohmann::json& doc, const std::string& source) {
+    return Builder(source).build(doc);
+}
+
+Design loadDesign(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) fail("design " + file.string() + ": the file cannot be read");
+    std::stringstream buf;
+    buf << in.rdbuf();
+    json doc;
+    try {
+        doc = json::parse(buf.str());
+    } catch (const json::parse_error& e) {
+        fail("design " + file.string() + ": not valid JSON: " + e.what());
+    }
+    return buildDesign(doc, file.string());
+}
+
+}  // namespace quen

@@ -1,0 +1,194 @@
+#include "host/desktop/Desktop.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "host/core/Quoted.h"
+#include "host/desktop/Design.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
+
+namespace quen {
+
+namespace {
+
+// A file in dir whose name equals want, letter case ignored; empty when none.
+std::filesystem::path findFile(const std::filesystem::path& dir, const std::string& want) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.is_regular_file() && sameName(entry.path().filename().string(), want))
+            return entry.path();
+    return {};
+}
+
+}  // namespace
+
+Desktop::Desktop(Clock& clock) : clock_(clock) {}
+
+Desktop::~Desktop() {
+    // Forms go without their close events: the desktop itself is ending.
+    for (auto& f : forms_) f->closed_ = true;
+    for (auto& l : libraries_) l->closed_ = true;
+}
+
+void Desktop::setAlias(std::string_view name, std::filesystem::path dir) {
+    aliases_[std::string(name)] = std::move(dir);
+}
+
+std::filesystem::path Desktop::aliasDir(std::string_view name) const {
+    auto it = aliases_.find(name);
+    if (it == aliases_.end()) fail("there is no directory alias " + inQuotes(std::string(name)));
+    return it->second;
+}
+
+std::pair<std::filesystem::path, std::string> Desktop::resolveName(std::string_view spec) const {
+    std::string alias = defaultAlias_;
+    std::string_view name = spec;
+    if (!spec.empty() && spec.front() == ':') {
+        std::size_t end = spec.find(':', 1);
+        if (end == std::string_view::npos)
+            fail(inQuotes(std::string(spec)) + " lacks the \":\" that ends its alias");
+        alias = std::string(spec.substr(1, end - 1));
+        name = spec.substr(end + 1);
+    }
+    if (name.empty()) fail(inQuotes(std::string(spec)) + " names nothing");
+    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+        name.find("..") != std::string_view::npos || name.find('\0') != std::string_view::npos ||
+        name.find(':') != std::string_view::npos)
+        fail(inQuotes(std::string(spec)) + " would reach outside its alias directory");
+    return {aliasDir(alias), std::string(name)};
+}
+
+void Desktop::addModule(ModuleDef def) {
+    std::string name = def.name;
+    modules_[name] = std::move(def);
+}
+
+void Desktop::addDesignHook(std::string key,
+                            std::function<void(OpenForm&, const nlohmann::json&)> hook) {
+    designHooks_.emplace_back(std::move(key), std::move(hook));
+}
+
+OpenForm& Desktop::openForm(std::string_view spec) {
+    auto [dir, name] = resolveName(spec);
+    std::string base = name;
+    if (auto dot = base.rfind('.'); dot != std::string::npos) base = base.substr(0, dot);
+    auto mod = modules_.find(base);
+    if (mod != modules_.end() && mod->second.library)
+        fail(inQuotes(std::string(spec)) + " is a library, not a form");
+    std::filesystem::path file = findFile(dir, base + ".json");
+    if (file.empty())
+        fail("there is no form " + inQuotes(std::string(spec)) + ": no design file " + base +
+             ".json in " + dir.string());
+    Design design = loadDesign(file);
+
+    auto form =
+        std::make_shared<OpenForm>(*this, mod != modules_.end() ? mod->second.name : base, false);
+    form->setTitle(design.title);
+    form->setStyle(design.style);
+    form->setWindow(design.window);
+    form->setRoot(design.root);
+    form->shown_ = design.shown;
+    if (mod != modules_.end() && mod->second.install) mod->second.install(*form);
+    for (const auto& [key, hook] : designHooks_)
+        if (design.document.contains(key)) hook(*form, design.document.at(key));
+    forms_.push_back(form);
+    transcript_.add("form " + inQuotes(form->title()) + " opened");
+
+    struct Attach {
+        static void all(Object& o) {
+            o.attachData();
+            for (const auto& c : o.children()) all(*c);
+        }
+    };
+    Attach::all(form->root());
+    Event open(EventKind::Open, form->rootPtr());
+    raise(open);
+    for (const auto& c : form->root().children()) openObjects(*c);
+    return *form;
+}
+
+void Desktop::openObjects(Object& object) {
+    if (object.form() == nullptr || object.form()->closed()) return;
+    Event open(EventKind::Open, object.shared_from_this());
+    raise(open);
+    // Copy: an open method may add or remove objects.
+    auto children = object.children();
+    for (const auto& c : children) openObjects(*c);
+}
+
+OpenForm& Desktop::openLibrary(std::string_view spec) {
+    auto [dir, name] = resolveName(spec);
+    auto mod = modules_.find(name);
+    if (mod == modules_.end() || !mod->second.library)
+        fail("there is no library " + inQuotes(std::string(spec)));
+    auto lib = std::make_shared<OpenForm>(*this, mod->second.name, true);
+    lib->setRoot(makeObject(ObjectKind::Form, mod->second.name));
+    if (mod->second.install) mod->second.install(*lib);
+    libraries_.push_back(lib);
+    transcript_.add("library " + inQuotes(lib->module()) + " opened");
+    return *lib;
+}
+
+OpenForm* Desktop::findForm(std::string_view title) const {
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+        if (!(*it)->closed() && (*it)->title() == title) return it->get();
+    return nullptr;
+}
+
+void Desktop::closeForm(OpenForm& form) {
+    if (form.closed() || form.closing_) return;
+    form.closing_ = true;
+    auto keep = form.shared_from_this();
+    for (const auto& c : form.root().children()) closeObjects(*c);
+    Event close(EventKind::Close, form.rootPtr());
+    raise(close);
+    form.closed_ = true;
+    form.shown_ = false;
+    std::erase_if(timers_, [&](const Timer& t) {
+        auto o = t.object.lock();
+        return !o || o->form() == &form;
+    });
+    auto onForm = [&](const std::weak_ptr<Object>& w) {
+        auto o = w.lock();
+        return !o || o->form() == &form;
+    };
+    std::erase_if(hover_, onForm);
+    if (onForm(captured_)) captured_.reset();
+    if (onForm(rightCaptured_)) rightCaptured_.reset();
+    if (onForm(focus_)) focus_.reset();
+    std::erase_if(forms_, [&](const auto& f) { return f.get() == &form; });
+    transcript_.add("form " + inQuotes(form.title()) + " closed");
+    retire(keep);
+}
+
+void Desktop::closeObjects(Object& object) {
+    auto children = object.children();
+    Event close(EventKind::Close, object.shared_from_this());
+    raise(close);
+    for (const auto& c : children) closeObjects(*c);
+}
+
+void Desktop::bringToFront(OpenForm& form) {
+    auto it =
+        std::find_if(forms_.begin(), forms_.end(), [&](const auto& f) { return f.get() == &form; });
+    if (it == forms_.end() || it + 1 == forms_.end()) return;
+    auto f = *it;
+    forms_.erase(it);
+    forms_.push_back(f);
+}
+
+void Desktop::retire(std::shared_ptr<OpenForm> form) {
+    retired_.push_back(std::move(form));
+}
+
+void Desktop::reportFailure(const std::string& where, const Failure& f) {
+    transcript_.add("failure in " + where + ": " + f.what());
+    std::cerr << "quen: failure in " << where << ": " << f.what() << "\n";
+}
+
+void Desktop::traceLine(const std::string& line) {
+    transcript_.add(std::string(static_cast<std::size_t>(std::max(callDepth_, 0)) * 2, ' ') + line);
+}
+
+}  // namespace quen

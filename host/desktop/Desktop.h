@@ -1,0 +1,188 @@
+#pragma once
+// The run time instance: open forms in z-order, modules and aliases, the application
+// window, the pointer, focus, timers, the status line, dialogs and the event loop.
+// No global state: make as many desktops as you like.
+//
+// One thread runs everything. Wait(), dialogs, pop-up menus and View run a nested loop
+// (runUntil) that takes input from the InputSource until their answer arrives.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/Clock.h"
+#include "host/core/Event.h"
+#include "host/core/Failure.h"
+#include "host/core/Forward.h"
+#include "host/core/Geometry.h"
+#include "host/core/Name.h"
+#include "host/desktop/Dialog.h"
+#include "host/desktop/Input.h"
+#include "host/desktop/Module.h"
+#include "host/desktop/Transcript.h"
+#include "host/objects/Method.h"
+
+namespace quen {
+
+class Desktop {
+  public:
+    explicit Desktop(Clock& clock);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    Clock& clock() const { return clock_; }
+    Transcript& transcript() { return transcript_; }
+
+    // Aliases name directories; names without an alias use the default alias.
+    void setAlias(std::string_view name, std::filesystem::path dir);
+    std::filesystem::path aliasDir(std::string_view name) const;  // fails on an unknown alias
+    void setDefaultAlias(std::string_view name) { defaultAlias_ = std::string(name); }
+    const std::string& defaultAlias() const { return defaultAlias_; }
+    // Splits ":Alias:Name" or "Name" into directory and name; the name can never climb out.
+    std::pair<std::filesystem::path, std::string> resolveName(std::string_view spec) const;
+
+    void addModule(ModuleDef def);
+    // Runs hook for every form whose design holds key, after the module's own install.
+    void addDesignHook(std::string key, std::function<void(OpenForm&, const nlohmann::json&)> hook);
+    // Opens a form module: loads its design from the alias directory, installs its methods,
+    // runs the form's open and then its objects' opens. Fails when it cannot.
+    OpenForm& openForm(std::string_view spec);
+    OpenForm& openLibrary(std::string_view spec);
+    // The topmost open form with that title, shown or hidden.
+    OpenForm* findForm(std::string_view title) const;
+    const std::vector<std::shared_ptr<OpenForm>>& forms() const { return forms_; }
+    void closeForm(OpenForm& form);
+    void bringToFront(OpenForm& form);
+
+    const Rect& applicationWindow() const { return app_; }
+    void setApplicationWindow(const Rect& r) { app_ = r; }
+    Point mouse() const { return mouse_; }
+    void setStatus(std::string text);  // Message(text)
+    const std::string& status() const { return status_; }
+
+    // Modal dialogs; return the pressed button's caption ("" for one-button dialogs).
+    std::string dialog(DialogKind kind, const std::string& title, const std::string& text);
+    // View(title) on a text variable: edits text in place; false when cancelled.
+    bool view(const std::string& title, std::string& text);
+    // Shows a pop-up menu at the pointer; the chosen item's text, "" when dismissed.
+    std::string popupMenu(const std::vector<std::string>& items);
+    const std::optional<OpenDialog>& openDialog() const { return dialog_; }
+    const std::optional<OpenMenu>& openMenu() const { return menu_; }
+
+    // Timers per object, on the clock.
+    void setTimer(Object& object, int ms, bool repeat);
+    void killTimer(Object& object);
+    void delayScreenUpdates(bool on);
+    bool screenUpdatesDelayed() const { return delayed_; }
+
+    // Routes an event: the form's pre-filter phase, the target's own method, then (mouse,
+    // action and error events) each container up to the form. Failures that no handler
+    // caught reach reportFailure.
+    void raise(Event& e);
+    void pushButton(Object& object);               // PushButton()
+    int action(Object& object, int id);            // Action(id); returns the error code
+    void broadcastAction(Object& object, int id);  // BroadcastAction(id)
+    void moveTo(Object& object);                   // MoveTo(): keyboard focus
+    Object* focus() const;
+    bool hasMouse(const Object& object) const;  // the pointer lies over it
+
+    // The loop. run() handles input until the source runs dry; runUntil() is the nested
+    // loop of every modal wait and fails, naming what it awaited, if input runs out.
+    void setInput(InputSource* input) { input_ = input; }
+    void handle(const Input& in);
+    void run();
+    void runUntil(const std::function<bool()>& done, std::string_view awaiting);
+    void sleep();  // runs what is pending: due timers
+
+    // A failure that nothing caught: shown on the transcript and stderr, never fatal.
+    void reportFailure(const std::string& where, const Failure& f);
+
+    // What a person sees, published after each handled input unless updates are delayed.
+    nlohmann::json snapshot() const;
+    void setSnapshotSink(std::function<void(const nlohmann::json&)> sink) {
+        sink_ = std::move(sink);
+    }
+    void publish();
+
+    // Tracing of method calls and events, for quen run --trace.
+    void setTrace(bool on) { trace_ = on; }
+    bool tracing() const { return trace_; }
+    void traceLine(const std::string& line);
+    int& callDepth() { return callDepth_; }
+
+    // Objects of closed forms live until the loop is idle, so running methods stay safe.
+    void retire(std::shared_ptr<OpenForm> form);
+
+  private:
+    struct Timer {
+        std::weak_ptr<Object> object;
+        int period;
+        bool repeat;
+        std::int64_t due;
+    };
+    void fireDueTimers();
+    std::int64_t msToNextTimer() const;
+    void runEventPhases(Event& e);
+    void openObjects(Object& object);
+    void closeObjects(Object& object);
+    Object* hitTest(Point p) const;
+    OpenForm* modalForm() const;  // the topmost shown form being waited on, or modal
+    void pickListItem(Object& list);
+    void chooseListItem(Object& list, int index);
+    bool listKey(Object& field, const std::string& key);
+    void wheel(int rows);
+    void defaultRelease(Object& target);
+    void defaultRightRelease(Object& target);
+    void pointerMoved(Point p);
+    void mouseButton(InputKind kind);
+    void mouseEvent(EventKind kind, Object& target);
+    void typeText(const std::string& text);
+    void pressKey(const std::string& key);
+    void answerDialog(const std::string& caption);
+    void idle();
+
+    Clock& clock_;
+    Transcript transcript_;
+    std::map<std::string, std::filesystem::path, NameLess> aliases_;
+    std::string defaultAlias_ = "Quen";
+    std::map<std::string, ModuleDef, NameLess> modules_;
+    std::vector<std::pair<std::string, std::function<void(OpenForm&, const nlohmann::json&)>>>
+        designHooks_;
+    std::vector<std::shared_ptr<OpenForm>> forms_;  // bottom to top
+    std::vector<std::shared_ptr<OpenForm>> libraries_;
+    std::vector<std::shared_ptr<OpenForm>> retired_;
+    Rect app_{0, 0, 12000, 9000};
+    Point mouse_;
+    bool leftDown_ = false;
+    bool rightDown_ = false;
+    std::vector<std::weak_ptr<Object>> hover_;  // form object down to the hit object
+    std::weak_ptr<Object> captured_;
+    std::weak_ptr<Object> rightCaptured_;
+    std::weak_ptr<Object> focus_;
+    bool typedSinceFocus_ = false;
+    int lastMouseError_ = 0;
+    std::string clipboard_;
+    std::string status_;
+    std::optional<OpenDialog> dialog_;
+    std::optional<std::string> dialogAnswer_;
+    std::string viewText_;
+    std::optional<OpenMenu> menu_;
+    std::optional<std::string> menuAnswer_;
+    std::vector<Timer> timers_;
+    bool delayed_ = false;
+    InputSource* input_ = nullptr;
+    int loopDepth_ = 0;
+    std::function<void(const nlohmann::json&)> sink_;
+    bool trace_ = false;
+    int callDepth_ = 0;
+    mutable std::uint64_t snapshotVersion_ = 0;
+};
+
+}  // namespace quen

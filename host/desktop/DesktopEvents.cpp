@@ -1,0 +1,90 @@
+// The road of an event: the form's pre-filter phase, the target, then its containers.
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
+
+namespace quen {
+
+void Desktop::raise(Event& e) {
+    if (trace_)
+        traceLine("event " + std::string(eventMethodName(e.kind())) + " on " + e.target().path());
+    runEventPhases(e);
+}
+
+void Desktop::runEventPhases(Event& e) {
+    Object& target = e.target();
+    OpenForm* form = target.form();
+    if (!form || form->closed()) return;
+    auto keep = form->shared_from_this();
+    auto targetKeep = e.targetPtr();
+    const char* name = eventMethodName(e.kind());
+    auto phase = [&](Object& holder, bool preFilter) {
+        if (form->closed()) return;
+        const MethodFn* fn = holder.ownMethod(name);
+        if (!fn) return;
+        e.setPreFilter(preFilter);
+        if (trace_)
+            traceLine("  " + std::string(name) + (preFilter ? " pre-filter on " : " on ") +
+                      holder.path());
+        Args args{&e};
+        Call call(*this, holder, args);
+        MethodFn copy = *fn;
+        ++callDepth_;
+        struct Depth {
+            int& d;
+            ~Depth() { --d; }
+        } depth{callDepth_};
+        try {
+            copy(call);
+        } catch (const Failure& f) {
+            reportFailure(std::string(name) + " of " + holder.path(), f);
+        }
+    };
+    Object& formObject = form->root();
+    if (&target == &formObject) {
+        phase(formObject, false);
+        return;
+    }
+    phase(formObject, true);
+    phase(target, false);
+    if (eventBubbles(e.kind()))
+        for (Object* c = target.container(); c && !form->closed(); c = c->container())
+            phase(*c, false);
+}
+
+void Desktop::pushButton(Object& object) {
+    Event e(EventKind::PushButton, object.shared_from_this());
+    raise(e);
+}
+
+int Desktop::action(Object& object, int id) {
+    ActionEvent e(object.shared_from_this(), id);
+    raise(e);
+    if (e.errorCode() == 0 && object.form() && !object.form()->closed())
+        for (Object* o = &object; o; o = o->container())
+            if (o->defaultAction(e)) break;
+    return e.errorCode();
+}
+
+void Desktop::broadcastAction(Object& object, int id) {
+    action(object, id);
+    auto children = object.children();
+    for (const auto& c : children) broadcastAction(*c, id);
+}
+
+void Desktop::moveTo(Object& object) {
+    auto old = focus_.lock();
+    if (old.get() == &object) return;
+    if (old && old->form() && !old->form()->closed()) {
+        MoveEvent depart(EventKind::Depart, old);
+        raise(depart);
+    }
+    focus_ = object.weak_from_this();
+    typedSinceFocus_ = false;
+}
+
+Object* Desktop::focus() const {
+    return focus_.lock().get();
+}
+
+}  // namespace quen

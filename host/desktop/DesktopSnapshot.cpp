@@ -1,0 +1,66 @@
+// What a person sees, as the JSON the page draws.
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
+
+namespace quen {
+
+void Desktop::publish() {
+    if (delayed_ || !sink_) return;
+    sink_(snapshot());
+}
+
+nlohmann::json Desktop::snapshot() const {
+    using nlohmann::json;
+    json out;
+    out["version"] = ++snapshotVersion_;
+    out["app"] = {{"x", app_.x}, {"y", app_.y}, {"w", app_.w}, {"h", app_.h}};
+    out["status"] = status_;
+    auto f = focus_.lock();
+    out["focus"] = f ? json(f->snapshotId()) : json(nullptr);
+    json forms = json::array();
+    int index = 0;
+    for (const auto& form : forms_) {
+        ++index;
+        if (!form->shown() || form->closed()) continue;
+        json fj;
+        fj["id"] = "f" + std::to_string(index);
+        fj["title"] = form->title();
+        const Rect& w = form->window();
+        fj["x"] = w.x;
+        fj["y"] = w.y;
+        fj["w"] = w.w;
+        fj["h"] = w.h;
+        const char* frame = form->style().frame == WindowFrame::Dialog ? "dialog"
+                            : form->style().frame == WindowFrame::None ? "none"
+                                                                       : "normal";
+        fj["frame"] = frame;
+        fj["titleBar"] = form->style().titleBar;
+        json objects = json::array();
+        form->root().describe(objects, form->clientOrigin());
+        auto pressed = captured_.lock();
+        if (pressed && pressed->kind() == ObjectKind::Button && hasMouse(*pressed)) {
+            std::string id = pressed->snapshotId();
+            for (auto& o : objects)
+                if (o["id"] == id) o["pressed"] = true;
+        }
+        fj["objects"] = std::move(objects);
+        forms.push_back(std::move(fj));
+    }
+    out["forms"] = std::move(forms);
+    if (dialog_) {
+        out["dialog"] = {{"kind", dialogKindName(dialog_->kind)},
+                         {"title", dialog_->title},
+                         {"text", dialog_->kind == DialogKind::View ? viewText_ : dialog_->text},
+                         {"buttons", dialogButtons(dialog_->kind)}};
+    } else {
+        out["dialog"] = nullptr;
+    }
+    if (menu_)
+        out["menu"] = {{"items", menu_->items}, {"x", menu_->x}, {"y", menu_->y}};
+    else
+        out["menu"] = nullptr;
+    return out;
+}
+
+}  // namespace quen

@@ -1,0 +1,44 @@
+#include "host/desktop/Dialog.h"
+
+namespace quen {
+
+const char* dialogKindName(DialogKind kind) {
+    switch (kind) {
+        case DialogKind::Stop:
+            return "stop";
+        case DialogKind::Info:
+            return "info";
+        case DialogKind::Question:
+            return "question";
+        case DialogKind::YesNoCancel:
+            return "yesnocancel";
+        case DialogKind::RetryCancel:
+            return "retrycancel";
+        case DialogKind::AbortRetryIgnore:
+            return "abortretryignore";
+        case DialogKind::View:
+            return "view";
+    }
+    return "?";
+}
+
+std::vector<std::string> dialogButtons(DialogKind kind) {
+    switch (kind) {
+        case DialogKind::Stop:
+        case DialogKind::Info:
+            return {"OK"};
+        case DialogKind::Question:
+            return {"Yes", "No"};
+        case DialogKind::YesNoCancel:
+            return {"Yes", "No", "Cancel"};
+        case DialogKind::RetryCancel:
+            return {"Retry", "Cancel"};
+        case DialogKind::AbortRetryIgnore:
+            return {"Abort", "Retry", "Ignore"};
+        case DialogKind::View:
+            return {"OK", "Cancel"};
+    }
+    return {};
+}
+
+}  // namespace quen

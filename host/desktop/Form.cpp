@@ -1,0 +1,91 @@
+#include "host/desktop/Form.h"
+
+#include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Method.h"
+#include "host/objects/Object.h"
+
+namespace quen {
+
+Form::Form(OpenForm& form) : form_(form.weak_from_this()) {}
+
+bool Form::attach(Desktop& desktop, std::string_view title) {
+    OpenForm* f = desktop.findForm(title);
+    if (!f) return false;
+    form_ = f->weak_from_this();
+    return true;
+}
+
+void Form::attach(const Call& call) {
+    form_ = call.form().weak_from_this();
+}
+
+void Form::open(Desktop& desktop, std::string_view module) {
+    form_ = desktop.openForm(module).weak_from_this();
+}
+
+bool Form::isAttached() const {
+    auto f = form_.lock();
+    return f && !f->closed();
+}
+
+OpenForm& Form::get() const {
+    auto f = form_.lock();
+    if (!f) fail("the form handle is not attached to a form");
+    if (f->closed()) fail("the form \"" + f->title() + "\" is closed");
+    return *f;
+}
+
+void Form::hide() const {
+    get().hide();
+}
+void Form::show() const {
+    get().show();
+}
+void Form::close() const {
+    OpenForm& f = get();
+    f.desktop().closeForm(f);
+}
+std::string Form::getTitle() const {
+    return get().title();
+}
+Rect Form::getPosition() const {
+    return get().window();
+}
+void Form::setPosition(const Rect& r) const {
+    get().setWindow(r);
+}
+Value Form::wait() const {
+    return get().wait();
+}
+void Form::formReturn(Value v) const {
+    get().formReturn(std::move(v));
+}
+
+Value Form::call(std::string_view name, Args args) const {
+    OpenForm& f = get();
+    return invokeMethod(f.desktop(), f.root(), name, std::move(args), CallKind::OnReceiver);
+}
+
+void Form::action(int id) const {
+    OpenForm& f = get();
+    f.desktop().action(f.root(), id);
+}
+
+void Library::open(Desktop& desktop, std::string_view module) {
+    library_ = desktop.openLibrary(module).weak_from_this();
+}
+
+bool Library::isAttached() const {
+    auto l = library_.lock();
+    return l && !l->closed();
+}
+
+Value Library::call(std::string_view name, Args args) const {
+    auto l = library_.lock();
+    if (!l || l->closed()) fail("the library handle is not attached to an open library");
+    return invokeMethod(l->desktop(), l->root(), name, std::move(args), CallKind::OnReceiver);
+}
+
+}  // namespace quen

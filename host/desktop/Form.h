@@ -1,0 +1,56 @@
+#pragma once
+// An attachment to an open form. Using it after the form closed fails.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/core/Forward.h"
+#include "host/core/Geometry.h"
+#include "host/objects/Args.h"
+
+namespace quen {
+
+class Form {
+  public:
+    Form() = default;
+    explicit Form(OpenForm& form);
+
+    // Attach(title): the topmost open form with that title, shown or hidden; false if none.
+    bool attach(Desktop& desktop, std::string_view title);
+    // Attach(): the form that runs the calling method.
+    void attach(const Call& call);
+    // Open(name): ":Alias:Module" or a bare module name; fails when it cannot be opened.
+    void open(Desktop& desktop, std::string_view module);
+    bool isAttached() const;
+    OpenForm& get() const;  // fails when unattached or closed
+
+    void hide() const;
+    void show() const;
+    void close() const;
+    std::string getTitle() const;
+    Rect getPosition() const;  // screen twips
+    void setPosition(const Rect& r) const;
+    // Blocks in a nested loop until the form returns a value; fails if the form closes.
+    Value wait() const;
+    void formReturn(Value v) const;
+    // A form-level method called from another module.
+    Value call(std::string_view name, Args args) const;
+    void action(int id) const;
+
+  private:
+    std::weak_ptr<OpenForm> form_;
+};
+
+class Library {
+  public:
+    Library() = default;
+    // Open(name): fails when the library cannot be opened.
+    void open(Desktop& desktop, std::string_view module);
+    bool isAttached() const;
+    Value call(std::string_view name, Args args) const;
+
+  private:
+    std::weak_ptr<OpenForm> library_;
+};
+
+}  // namespace quen

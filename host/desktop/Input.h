@@ -1,0 +1,52 @@
+#pragma once
+// What a person (or a script) does: the desktop handles one Input at a time.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/core/Forward.h"
+#include "host/core/Geometry.h"
+
+namespace quen {
+
+enum class InputKind {
+    Move,  // pointer to point (screen twips)
+    LeftDown,
+    LeftUp,
+    RightDown,
+    RightUp,
+    DoubleClick,  // left double click at point
+    Key,          // text: key name ("Enter", "Tab", "Down", "F9", "Delete", ...)
+    Type,         // text: typed into the focused field
+    Answer,       // text: caption of a button of the open dialog
+    Edit,         // text: the edited text of the open View dialog, which it closes with OK
+    Pick,         // text: an item of the open menu
+    Dismiss,      // closes the open menu without a choice
+    Advance,      // ms: time passes (manual clock)
+    Resize,       // point: width and height of the application window
+    Close,        // text: title of the open form whose window the person closes
+    Wheel,        // rows: scrolls the list under the pointer, down when positive
+};
+
+struct Input {
+    InputKind kind = InputKind::Move;
+    Point point;
+    std::string text;
+    std::int64_t ms = 0;
+    int rows = 0;
+};
+
+// The source of input for the loop. next() may block (the web queue) or run script lines;
+// it returns nothing when no input will come, and the loop then reports what it awaited.
+// timeoutMs: how long the caller may block before a timer falls due (-1: no limit).
+class InputSource {
+  public:
+    virtual ~InputSource() = default;
+    virtual std::optional<Input> next(Desktop& desktop, std::string_view awaiting,
+                                      std::int64_t timeoutMs) = 0;
+    // True when next() came back for a timeout rather than for lack of input.
+    virtual bool timedOut() const { return false; }
+};
+
+}  // namespace quen

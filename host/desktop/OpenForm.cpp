@@ -1,0 +1,60 @@
+#include "host/desktop/OpenForm.h"
+
+#include "host/desktop/Desktop.h"
+#include "host/objects/Object.h"
+
+namespace quen {
+
+OpenForm::OpenForm(Desktop& desktop, std::string module, bool library)
+    : desktop_(desktop), module_(std::move(module)), library_(library), title_(module_) {}
+
+OpenForm::~OpenForm() = default;
+
+void OpenForm::setRoot(std::shared_ptr<Object> root) {
+    root_ = std::move(root);
+    root_->setForm(this);
+}
+
+Point OpenForm::clientOrigin() const {
+    return {window_.x, window_.y + (style_.titleBar ? kTitleBarTwips : 0)};
+}
+
+void OpenForm::show() {
+    if (closed_) fail("the form \"" + title_ + "\" is closed");
+    if (!shown_) desktop_.transcript().add("form \"" + title_ + "\" shown");
+    shown_ = true;
+    desktop_.bringToFront(*this);
+}
+
+void OpenForm::hide() {
+    if (closed_) fail("the form \"" + title_ + "\" is closed");
+    if (shown_) desktop_.transcript().add("form \"" + title_ + "\" hidden");
+    shown_ = false;
+}
+
+void OpenForm::close() {
+    desktop_.closeForm(*this);
+}
+
+Value OpenForm::wait() {
+    if (closed_) fail("the form \"" + title_ + "\" is closed");
+    auto self = shared_from_this();
+    returned_.reset();
+    ++waiting_;
+    struct Done {
+        OpenForm& f;
+        ~Done() { --f.waiting_; }
+    } done{*this};
+    desktop_.runUntil([this] { return returned_.has_value() || closed_; },
+                      "a value from the form \"" + title_ + "\"");
+    if (!returned_) fail("the form \"" + title_ + "\" closed while a method waited on it");
+    Value v = std::move(*returned_);
+    returned_.reset();
+    return v;
+}
+
+void OpenForm::formReturn(Value v) {
+    if (waiting_ > 0) returned_ = std::move(v);
+}
+
+}  // namespace quen

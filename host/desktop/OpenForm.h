@@ -1,0 +1,85 @@
+#pragma once
+// An open form (or library): its object tree, window and form-level state.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/core/Failure.h"
+#include "host/core/Forward.h"
+#include "host/core/Geometry.h"
+#include "host/core/Value.h"
+
+namespace quen {
+
+// Form-level variables of a module: each module derives its own.
+class FormState {
+  public:
+    virtual ~FormState() = default;
+};
+
+enum class WindowFrame { Normal, Dialog, None };
+
+struct WindowStyle {
+    WindowFrame frame = WindowFrame::Normal;
+    bool titleBar = true;
+    bool modal = false;
+};
+
+inline constexpr int kTitleBarTwips = 330;
+
+class OpenForm : public std::enable_shared_from_this<OpenForm> {
+  public:
+    OpenForm(Desktop& desktop, std::string module, bool library);
+    ~OpenForm();
+
+    Desktop& desktop() const { return desktop_; }
+    const std::string& module() const { return module_; }
+    bool isLibrary() const { return library_; }
+    const std::string& title() const { return title_; }
+    void setTitle(std::string t) { title_ = std::move(t); }
+    Object& root() const { return *root_; }
+    std::shared_ptr<Object> rootPtr() const { return root_; }
+    void setRoot(std::shared_ptr<Object> root);
+
+    const WindowStyle& style() const { return style_; }
+    void setStyle(WindowStyle s) { style_ = s; }
+    // The window's outer rectangle in screen twips; the page starts below the title bar.
+    const Rect& window() const { return window_; }
+    void setWindow(const Rect& r) { window_ = r; }
+    Point clientOrigin() const;
+
+    bool shown() const { return shown_; }
+    void show();
+    void hide();
+    bool closed() const { return closed_; }
+    void close();
+
+    template <class T>
+    T& state() {
+        auto* s = dynamic_cast<T*>(state_.get());
+        if (!s) fail("the form \"" + title_ + "\" holds no state of the kind asked for");
+        return *s;
+    }
+    void setState(std::unique_ptr<FormState> s) { state_ = std::move(s); }
+
+    Value wait();
+    void formReturn(Value v);
+
+  private:
+    friend class Desktop;
+    Desktop& desktop_;
+    std::string module_;
+    bool library_;
+    std::string title_;
+    std::shared_ptr<Object> root_;
+    WindowStyle style_;
+    Rect window_;
+    bool shown_ = false;
+    bool closed_ = false;
+    bool closing_ = false;
+    std::unique_ptr<FormState> state_;
+    std::optional<Value> returned_;
+    int waiting_ = 0;
+};
+
+}  // namespace quen

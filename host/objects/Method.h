@@ -1,0 +1,81 @@
+#pragma once
+// Custom and event methods: C++ callables bound to an object under a name. One look-up
+// serves the three kinds of call: on a receiver, on Container, and without receiver.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "host/core/Forward.h"
+#include "host/core/Value.h"
+#include "host/objects/Args.h"
+#include "host/objects/UIObject.h"
+
+namespace quen {
+
+enum class CallKind { OnReceiver, OnContainer, WithoutReceiver, Event };
+const char* callKindName(CallKind kind);
+
+class Call {
+  public:
+    Call(Desktop& desktop, Object& holder, Args& args)
+        : desktop_(desktop), holder_(holder), args_(args) {}
+
+    Object& self() const { return holder_; }
+    Desktop& desktop() const { return desktop_; }
+    OpenForm& form() const;  // the form (or library) whose object holds the method
+    template <class T>
+    T& state() const;
+
+    std::size_t argCount() const { return args_.size(); }
+    Value value(std::size_t i) const;
+    Value& valueRef(std::size_t i) const;
+    template <class E = Event>
+    E& event(std::size_t i) const;
+    UIObject object(std::size_t i) const;
+    UIObject& objectRef(std::size_t i) const;
+    Form& formRef(std::size_t i) const;
+    StringArray& arrayRef(std::size_t i) const;
+    TCursor& cursorRef(std::size_t i) const;
+
+    // A call on Container: the look-up starts at the holder's container.
+    Value parent(std::string_view name, Args args) const;
+    // A call without receiver: the look-up starts at the holder.
+    Value direct(std::string_view name, Args args) const;
+
+  private:
+    Event& anyEvent(std::size_t i) const;
+    [[noreturn]] void badArgument(std::size_t i, const char* wanted) const;
+    Desktop& desktop_;
+    Object& holder_;
+    Args& args_;
+};
+
+using MethodFn = std::function<Value(Call&)>;
+
+// Looks name up on start, then on each container up to the form; runs the holder's method.
+// Fails when nothing holds it.
+Value invokeMethod(Desktop& desktop, Object& start, std::string_view name, Args args,
+                   CallKind kind);
+
+}  // namespace quen
+
+#include "host/desktop/OpenForm.h"
+
+namespace quen {
+
+template <class T>
+T& Call::state() const {
+    return form().state<T>();
+}
+
+template <class E>
+E& Call::event(std::size_t i) const {
+    Event& e = anyEvent(i);
+    if (auto* typed = dynamic_cast<E*>(&e)) return *typed;
+    badArgument(i, "an event of another type");
+}
+
+}  // namespace quen

@@ -1,0 +1,325 @@
+#include "host/objects/Object.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "host/core/Event.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/tables/TableServices.h"
+
+namespace quen {
+
+namespace {
+
+struct KindEntry {
+    ObjectKind kind;
+    const char* name;
+};
+constexpr KindEntry kKinds[] = {
+    {ObjectKind::Form, "form"},     {ObjectKind::Page, "page"},
+    {ObjectKind::Box, "box"},       {ObjectKind::Text, "text"},
+    {ObjectKind::Field, "field"},   {ObjectKind::Button, "button"},
+    {ObjectKind::Bitmap, "bitmap"}, {ObjectKind::Line, "line"},
+    {ObjectKind::List, "list"},     {ObjectKind::TableFrame, "tableFrame"},
+    {ObjectKind::Record, "record"}, {ObjectKind::Header, "header"},
+};
+
+const char* frameName(FrameStyle f) {
+    switch (f) {
+        case FrameStyle::None:
+            return "none";
+        case FrameStyle::Single:
+            return "single";
+        case FrameStyle::Inside3D:
+            return "inside3d";
+        case FrameStyle::Outside3D:
+            return "outside3d";
+    }
+    return "none";
+}
+
+const char* displayName(FieldDisplay d) {
+    switch (d) {
+        case FieldDisplay::Plain:
+            return "plain";
+        case FieldDisplay::CheckBox:
+            return "checkbox";
+        case FieldDisplay::DropDown:
+            return "dropdown";
+        case FieldDisplay::ListBox:
+            return "list";
+    }
+    return "plain";
+}
+
+}  // namespace
+
+const char* kindName(ObjectKind kind) {
+    for (const auto& k : kKinds)
+        if (k.kind == kind) return k.name;
+    return "?";
+}
+
+ObjectKind objectKindFromName(std::string_view name) {
+    for (const auto& k : kKinds)
+        if (sameName(k.name, name)) return k.kind;
+    fail("there is no kind of object called \"" + std::string(name) + "\"");
+}
+
+Object::Object(ObjectKind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
+
+Object::~Object() = default;
+
+std::string Object::path() const {
+    if (!container_) return name_;
+    return container_->path() + "." + name_;
+}
+
+Object& Object::add(std::shared_ptr<Object> child) {
+    child->container_ = this;
+    child->setForm(form_);
+    children_.push_back(std::move(child));
+    return *children_.back();
+}
+
+Object* Object::findChild(std::string_view name) const {
+    for (const auto& c : children_)
+        if (sameName(c->name(), name)) return c.get();
+    return nullptr;
+}
+
+Object& Object::child(std::string_view name) const {
+    if (Object* c = findChild(name)) return *c;
+    fail("there is no object named \"" + std::string(name) + "\" in " + path());
+}
+
+Object* Object::find(std::string_view name) const {
+    for (const auto& c : children_) {
+        if (sameName(c->name(), name)) return c.get();
+        if (Object* deeper = c->find(name)) return deeper;
+    }
+    return nullptr;
+}
+
+Object* Object::findMatching(std::string_view pattern) const {
+    for (const auto& c : children_) {
+        if (matchesPattern(pattern, c->name())) return c.get();
+        if (Object* deeper = c->findMatching(pattern)) return deeper;
+    }
+    return nullptr;
+}
+
+Object& Object::root() {
+    Object* o = this;
+    while (o->container_) o = o->container_;
+    return *o;
+}
+
+void Object::setForm(OpenForm* form) {
+    form_ = form;
+    for (auto& c : children_) c->setForm(form);
+}
+
+Point Object::screenOrigin() const {
+    if (!container_) return form_ ? form_->clientOrigin() : Point{};
+    Point p = container_->screenOrigin();
+    return {p.x + rect_.x, p.y + rect_.y};
+}
+
+Point Object::convertPoint(Point p, const Object& other) const {
+    Point from = screenOrigin();
+    Point to = other.screenOrigin();
+    return {p.x + from.x - to.x, p.y + from.y - to.y};
+}
+
+bool Object::shownOnScreen() const {
+    for (const Object* o = this; o; o = o->container_)
+        if (!o->visible_) return false;
+    return true;
+}
+
+void Object::setValue(Value v) {
+    value_ = std::move(v);
+}
+
+void Object::setCheckValues(std::string checked, std::string unchecked) {
+    checked_ = std::move(checked);
+    unchecked_ = std::move(unchecked);
+}
+
+void Object::setItems(std::vector<std::string> items) {
+    items_ = std::move(items);
+    selection_ = items_.empty() ? 0 : std::min(std::max(selection_, 1), listCount());
+    topItem_ = 1;
+}
+
+void Object::setListCount(int n) {
+    if (n < 0) fail("a list cannot hold " + std::to_string(n) + " items");
+    items_.resize(static_cast<std::size_t>(n));
+    if (selection_ > n) selection_ = n;
+    setTopItem(topItem_);
+}
+
+void Object::setSelection(int index) {
+    if (index < 1 || index > listCount())
+        fail("the list " + path() + " has no item " + std::to_string(index));
+    selection_ = index;
+    if (index < topItem_)
+        setTopItem(index);
+    else if (index >= topItem_ + shownRows())
+        setTopItem(index - shownRows() + 1);
+}
+
+void Object::setTopItem(int top) {
+    topItem_ = std::max(1, std::min(top, listCount() - shownRows() + 1));
+}
+
+int Object::shownRows() const {
+    return std::max(1, rect_.h / kListItemTwips);
+}
+
+std::string Object::listValue() const {
+    return selection_ >= 1 && selection_ <= listCount() ? items_[selection_ - 1] : std::string();
+}
+
+void Object::setListValue(std::string text) {
+    if (selection_ < 1) fail("the list " + path() + " has no current item");
+    items_[selection_ - 1] = std::move(text);
+}
+
+void Object::setDataSource(std::string source) {
+    if (source.empty()) {
+        items_.clear();
+        selection_ = 0;
+        topItem_ = 1;
+        dataSource_.clear();
+        return;
+    }
+    Desktop* d = desktop();
+    if (!d) fail("the list " + path() + " is on no open form");
+    // Read first, so that a bad source leaves the list as it was.
+    std::vector<std::string> values = readColumn(*d, source);
+    items_ = std::move(values);
+    selection_ = items_.empty() ? 0 : 1;
+    topItem_ = 1;
+    dataSource_ = std::move(source);
+}
+
+void Object::setBinding(std::string table, std::string field) {
+    tableName_ = std::move(table);
+    fieldName_ = std::move(field);
+}
+
+void Object::bind(std::string_view name, MethodFn fn) {
+    methods_[std::string(name)] = std::move(fn);
+}
+
+const MethodFn* Object::ownMethod(std::string_view name) const {
+    auto it = methods_.find(name);
+    return it == methods_.end() ? nullptr : &it->second;
+}
+
+bool Object::isEdit() const {
+    return container_ ? container_->isEdit() : false;
+}
+
+bool Object::defaultAction(ActionEvent&) {
+    return false;
+}
+
+bool Object::handleKey(std::string_view) {
+    return false;
+}
+
+bool Object::userEdit(Value v) {
+    for (Object* c = container_; c; c = c->container_)
+        if (c->kind() == ObjectKind::TableFrame) return c->editField(*this, std::move(v));
+    setValue(std::move(v));
+    return true;
+}
+
+bool Object::editField(Object& field, Value v) {
+    field.setValue(std::move(v));
+    return true;
+}
+
+Desktop* Object::desktop() const {
+    return form_ ? &form_->desktop() : nullptr;
+}
+
+Object* Object::hit(Point p) {
+    if (!visible_) return nullptr;
+    Point origin = screenOrigin();
+    if (!Rect{origin.x, origin.y, rect_.w, rect_.h}.contains(p)) return nullptr;
+    // A button's or check box's parts belong to it: they are never hit on their own.
+    bool leaf = kind_ == ObjectKind::Button ||
+                (kind_ == ObjectKind::Field && display_ == FieldDisplay::CheckBox);
+    if (!leaf)
+        for (auto it = children_.rbegin(); it != children_.rend(); ++it)
+            if (Object* h = (*it)->hit(p)) return h;
+    if (kind_ == ObjectKind::Line) return nullptr;
+    return this;
+}
+
+std::string Object::snapshotId() const {
+    return "o" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+}
+
+void Object::describeSelf(nlohmann::json& out, Point origin) const {
+    out["id"] = snapshotId();
+    out["parent"] = container_ ? nlohmann::json(container_->snapshotId()) : nlohmann::json(nullptr);
+    out["kind"] = kindName(kind_);
+    out["name"] = name_;
+    out["x"] = origin.x;
+    out["y"] = origin.y;
+    out["w"] = rect_.w;
+    out["h"] = rect_.h;
+    if (transparent_)
+        out["color"] = nullptr;
+    else
+        out["color"] = {color_.r, color_.g, color_.b};
+    out["frame"] = frameName(frame_);
+    out["font"] = {{"family", font_.family},
+                   {"size", font_.size},
+                   {"bold", font_.bold},
+                   {"italic", font_.italic}};
+    switch (kind_) {
+        case ObjectKind::Text:
+        case ObjectKind::Button:
+            out["text"] = text();
+            break;
+        case ObjectKind::Field:
+            out["text"] = text();
+            out["display"] = displayName(display_);
+            if (display_ == FieldDisplay::CheckBox) out["checked"] = text() == checked_;
+            break;
+        case ObjectKind::List:
+            out["items"] = items_;
+            out["itemHeight"] = kListItemTwips;
+            out["selection"] = selection_;
+            out["top"] = topItem_;
+            out["rows"] = shownRows();
+            break;
+        case ObjectKind::Bitmap:
+            out["picture"] = "/pictures/" + picture_;
+            break;
+        case ObjectKind::TableFrame:
+            out["grid"] = {gridColor_.r, gridColor_.g, gridColor_.b};
+            break;
+        default:
+            break;
+    }
+}
+
+void Object::describe(nlohmann::json& objects, Point origin) const {
+    if (!visible_) return;
+    nlohmann::json self;
+    describeSelf(self, origin);
+    objects.push_back(std::move(self));
+    for (const auto& c : children_)
+        c->describe(objects, {origin.x + c->rect().x, origin.y + c->rect().y});
+}
+
+}  // namespace quen

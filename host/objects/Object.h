@@ -1,0 +1,192 @@
+#pragma once
+// A design object: form, page, box, text, field, button, bitmap, line, list, table frame,
+// record or header. Objects own their children; everyone else holds a UIObject.
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "host/core/Forward.h"
+#include "host/core/Geometry.h"
+#include "host/core/Name.h"
+#include "host/core/Value.h"
+#include "host/objects/Method.h"
+
+namespace quen {
+
+enum class ObjectKind {
+    Form,
+    Page,
+    Box,
+    Text,
+    Field,
+    Button,
+    Bitmap,
+    Line,
+    List,
+    TableFrame,
+    Record,
+    Header
+};
+enum class FieldDisplay { Plain, CheckBox, DropDown, ListBox };
+
+const char* kindName(ObjectKind kind);
+ObjectKind objectKindFromName(std::string_view name);  // fails on an unknown kind
+
+struct Font {
+    std::string family = "Arial";
+    int size = 8;  // points
+    bool bold = false;
+    bool italic = false;
+};
+
+class Object : public std::enable_shared_from_this<Object> {
+  public:
+    Object(ObjectKind kind, std::string name);
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectKind kind() const { return kind_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    // "form.page.box.name", for messages and scripts.
+    std::string path() const;
+
+    Object* container() const { return container_; }
+    const std::vector<std::shared_ptr<Object>>& children() const { return children_; }
+    Object& add(std::shared_ptr<Object> child);            // on top of the stacking order
+    Object* findChild(std::string_view name) const;        // direct child, case ignored
+    Object& child(std::string_view name) const;            // fails when there is none
+    Object* find(std::string_view name) const;             // first at any depth, pre-order
+    Object* findMatching(std::string_view pattern) const;  // '*' wildcards, any depth
+    Object& root();                                        // the form object
+    OpenForm* form() const { return form_; }               // null before the form opens
+    void setForm(OpenForm* form);                          // this object and all inside
+
+    // Position and size in twips relative to the container.
+    const Rect& rect() const { return rect_; }
+    void setRect(const Rect& r) { rect_ = r; }
+    Point screenOrigin() const;  // top-left corner in screen twips
+    // ConvertPointWithRespectTo: p in this object's coordinates into other's.
+    Point convertPoint(Point p, const Object& other) const;
+
+    bool visible() const { return visible_; }
+    void setVisible(bool v) { visible_ = v; }
+    bool shownOnScreen() const;  // this and every container visible
+
+    Color color() const { return color_; }
+    void setColor(Color c) {
+        color_ = c;
+        transparent_ = false;
+    }
+    bool transparent() const { return transparent_; }
+    void setTransparent(bool t) { transparent_ = t; }
+    FrameStyle frame() const { return frame_; }
+    void setFrame(FrameStyle f) { frame_ = f; }
+    Color gridColor() const { return gridColor_; }
+    void setGridColor(Color c) { gridColor_ = c; }
+    const Font& font() const { return font_; }
+    void setFont(Font f) { font_ = std::move(f); }
+
+    // The value of a field, the text of a text object or button label.
+    virtual Value value() const { return value_; }
+    virtual void setValue(Value v);
+    std::string text() const { return value().asString(); }
+
+    FieldDisplay display() const { return display_; }
+    void setDisplay(FieldDisplay d) { display_ = d; }
+    const std::string& checkedValue() const { return checked_; }
+    const std::string& uncheckedValue() const { return unchecked_; }
+    void setCheckValues(std::string checked, std::string unchecked);
+
+    // Lists: items with a 1-based current item (0 for none), shown in rows of
+    // kListItemTwips from the first shown item.
+    const std::vector<std::string>& items() const { return items_; }
+    void setItems(std::vector<std::string> items);  // shows them from the first
+    int listCount() const { return static_cast<int>(items_.size()); }
+    void setListCount(int n);  // raising adds empty items at the end
+    int selection() const { return selection_; }
+    void setSelection(int index);  // fails outside 1..count; scrolls the item into view
+    int topItem() const { return topItem_; }
+    // Kept between the first item and the first of the last full page.
+    void setTopItem(int top);
+    void scrollBy(int rows) { setTopItem(topItem_ + rows); }
+    int shownRows() const;          // whole rows that fit the height, at least one
+    std::string listValue() const;  // current item's text, "" when none
+    void setListValue(std::string text);
+    const std::string& dataSource() const { return dataSource_; }
+    // "TABLE.COLUMN" shows that column's values; "" detaches and empties the list.
+    void setDataSource(std::string source);
+
+    // A field's binding to a table column.
+    const std::string& tableName() const { return tableName_; }
+    const std::string& fieldName() const { return fieldName_; }
+    void setBinding(std::string table, std::string field);
+
+    const std::string& picture() const { return picture_; }
+    void setPicture(std::string file) { picture_ = std::move(file); }
+
+    // Methods bound by name: event methods ("pushButton") and custom methods alike.
+    void bind(std::string_view name, MethodFn fn);
+    const MethodFn* ownMethod(std::string_view name) const;
+
+    // Edit mode, as IsEdit reports it: a table frame's, or that of the frame holding this.
+    virtual bool isEdit() const;
+    // Default processing of an action that no handler refused; returns true when it acted.
+    virtual bool defaultAction(ActionEvent& e);
+    // A person's edit of the value (typing, ticking, picking); false when refused. Edits of
+    // objects inside a table frame go through the frame's editField.
+    virtual bool userEdit(Value v);
+    virtual bool editField(Object& field, Value v);
+    // Keys for the focused object; returns true when the key was used.
+    virtual bool handleKey(std::string_view key);
+    // The object's id in snapshots ("o" and a number), stable while it lives.
+    std::string snapshotId() const;
+    // Adds what a person sees of this object to the snapshot's object list.
+    virtual void describe(nlohmann::json& objects, Point origin) const;
+    // The object that lies at p (screen twips) inside this one, deepest first; null if none.
+    virtual Object* hit(Point p);
+    // Default processing of a left press at p (screen twips) on this object or one inside it,
+    // after a mouseDown that no handler refused; returns true when it acted.
+    virtual bool defaultPress(Point) { return false; }
+    // Runs when the form has opened; bound objects read their data here.
+    virtual void attachData() {}
+
+  protected:
+    void describeSelf(nlohmann::json& out, Point origin) const;
+    Desktop* desktop() const;
+
+  private:
+    ObjectKind kind_;
+    std::string name_;
+    Object* container_ = nullptr;
+    OpenForm* form_ = nullptr;
+    std::vector<std::shared_ptr<Object>> children_;
+    Rect rect_;
+    bool visible_ = true;
+    Color color_ = Gray;
+    bool transparent_ = false;
+    FrameStyle frame_ = FrameStyle::None;
+    Color gridColor_ = Black;
+    Font font_;
+    Value value_;
+    FieldDisplay display_ = FieldDisplay::Plain;
+    std::string checked_ = "Y";
+    std::string unchecked_ = "N";
+    std::vector<std::string> items_;
+    int selection_ = 0;
+    int topItem_ = 1;
+    std::string dataSource_;
+    std::string tableName_;
+    std::string fieldName_;
+    std::string picture_;
+    std::unordered_map<std::string, MethodFn, NameHash, NameEqual> methods_;
+};
+
+// Makes an object of a kind; table frames and records get their data-bound types.
+std::shared_ptr<Object> makeObject(ObjectKind kind, std::string name);
+
+}  // namespace quen

@@ -1,0 +1,373 @@
+#include "host/objects/TableFrame.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "host/core/Constants.h"
+#include "host/core/Event.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+
+namespace quen {
+
+TableFrame::TableFrame(std::string name) : Object(ObjectKind::TableFrame, std::move(name)) {}
+
+TableFrame::~TableFrame() = default;
+
+Object* TableFrame::record() const {
+    for (const auto& c : children())
+        if (c->kind() == ObjectKind::Record) return c.get();
+    return nullptr;
+}
+
+int TableFrame::headerHeight() const {
+    for (const auto& c : children())
+        if (c->kind() == ObjectKind::Header) return c->rect().h;
+    return 0;
+}
+
+int TableFrame::recordHeight() const {
+    Object* r = record();
+    return r ? r->rect().h : 0;
+}
+
+int TableFrame::visibleRows() const {
+    int h = recordHeight();
+    if (h <= 0) return 1;
+    return std::max(1, (rect().h - headerHeight()) / h);
+}
+
+std::size_t TableFrame::recordCount() const {
+    return cursor_.isOpen() ? cursor_.recordCount() : 0;
+}
+
+std::size_t TableFrame::currentRow() const {
+    return cursor_.isOpen() && cursor_.hasRecord() ? cursor_.position() : 0;
+}
+
+template <class F>
+void TableFrame::forEachBoundField(F&& f) const {
+    Object* r = record();
+    if (!r) return;
+    struct Walk {
+        static void all(Object& o, F& f) {
+            for (const auto& c : o.children()) {
+                if (!c->fieldName().empty()) f(*c);
+                all(*c, f);
+            }
+        }
+    };
+    Walk::all(*r, f);
+}
+
+void TableFrame::showCurrent() const {
+    std::size_t current = currentRow();
+    std::size_t rows = static_cast<std::size_t>(visibleRows());
+    std::size_t count = recordCount();
+    // Keep the current record in view, and the frame as full as the records allow.
+    if (current < top_) top_ = current;
+    if (current >= top_ + rows) top_ = current - rows + 1;
+    top_ = std::min(top_, count > rows ? count - rows : 0);
+    if (Object* r = record()) {
+        Rect at = r->rect();
+        at.y = headerHeight() + static_cast<int>(current - top_) * recordHeight();
+        r->setRect(at);
+    }
+    bool onRecord = cursor_.isOpen() && cursor_.hasRecord();
+    forEachBoundField([&](Object& field) {
+        auto typed = typed_.find(field.fieldName());
+        Value v;
+        if (typed != typed_.end())
+            v = typed->second;
+        else if (!onRecord || !cursor_.fieldValue(field.fieldName(), v))
+            v = Value::blank();
+        field.setValue(std::move(v));
+    });
+}
+
+void TableFrame::sync() const {
+    if (cursor_.isOpen()) showCurrent();
+}
+
+void TableFrame::attachData() {
+    Desktop* d = desktop();
+    if (tableName().empty() || !d) return;
+    try {
+        cursor_.open(*d, tableName());
+        forEachBoundField([&](Object& field) {
+            if (!cursor_.hasField(field.fieldName()))
+                fail("the field " + field.path() + " is bound to \"" + field.fieldName() +
+                     "\", which the table \"" + tableName() + "\" lacks");
+        });
+    } catch (const Failure& f) {
+        // The form opens all the same, with an empty frame.
+        d->reportFailure("the table frame " + path(), f);
+    }
+    top_ = 0;
+    showCurrent();
+}
+
+void TableFrame::raiseError(Object& on, int code, std::string reason) {
+    Desktop* d = desktop();
+    if (!d) return;
+    ErrorEvent e(on.shared_from_this(), code, std::move(reason));
+    d->raise(e);
+}
+
+Object& TableFrame::activeObject() {
+    Desktop* d = desktop();
+    Object* focus = d ? d->focus() : nullptr;
+    for (Object* o = focus; o; o = o->container())
+        if (o == this) return *focus;
+    return *this;
+}
+
+void TableFrame::arrived() {
+    if (Desktop* d = desktop()) d->action(activeObject(), DataArriveRecord);
+}
+
+bool TableFrame::postRecord() {
+    if (!cursor_.isOpen()) return true;
+    for (const auto& [column, value] : typed_) {
+        try {
+            cursor_.setField(column, value);
+        } catch (const Failure& f) {
+            Object* on = this;
+            forEachBoundField([&](Object& field) {
+                if (sameName(field.fieldName(), column)) on = &field;
+            });
+            raiseError(*on, peFieldValidation, f.what());
+            return false;
+        }
+    }
+    typed_.clear();
+    if (!cursor_.post()) {
+        raiseError(*this, peKeyViol, cursor_.keyViolation());
+        return false;
+    }
+    showCurrent();  // a changed key may have moved the record
+    return true;
+}
+
+bool TableFrame::moveToRecord(std::size_t position) {
+    sync();
+    if (!cursor_.isOpen() || position >= recordCount() || position == currentRow()) return false;
+    if (!postRecord()) return false;
+    if (!cursor_.moveTo(position)) return false;
+    showCurrent();
+    arrived();
+    return true;
+}
+
+bool TableFrame::moveBy(long delta) {
+    std::size_t count = recordCount();
+    if (count == 0) return false;
+    long target = static_cast<long>(currentRow()) + delta;
+    target = std::clamp(target, 0L, static_cast<long>(count) - 1);
+    return moveToRecord(static_cast<std::size_t>(target));
+}
+
+void TableFrame::enterEdit() {
+    if (!cursor_.isOpen()) return;
+    cursor_.edit();
+    edit_ = true;
+}
+
+bool TableFrame::leaveEdit() {
+    if (!postRecord()) return false;
+    if (cursor_.isOpen()) cursor_.endEdit();
+    edit_ = false;
+    return true;
+}
+
+void TableFrame::cancelRecord() {
+    typed_.clear();
+    if (cursor_.isOpen()) cursor_.cancelRecord();
+    showCurrent();
+}
+
+void TableFrame::deleteRecord() {
+    if (!cursor_.isOpen() || !cursor_.hasRecord()) return;
+    if (!edit_) {
+        raiseError(*this, peNotInEditMode, "the table frame " + path() + " is not in edit mode");
+        return;
+    }
+    typed_.clear();
+    cursor_.cancelRecord();
+    cursor_.deleteRecord();
+    showCurrent();
+    if (cursor_.hasRecord()) arrived();
+}
+
+bool TableFrame::defaultAction(ActionEvent& e) {
+    sync();
+    switch (e.id()) {
+        case DataArriveRecord:
+            return true;
+        case DataBeginEdit:
+            enterEdit();
+            return true;
+        case DataEndEdit:
+            leaveEdit();
+            return true;
+        case DataPostRecord:
+            postRecord();
+            return true;
+        case DataCancelRecord:
+            cancelRecord();
+            return true;
+        case DataDeleteRecord:
+            deleteRecord();
+            return true;
+        case DataNextRecord:
+            moveBy(1);
+            return true;
+        case DataPriorRecord:
+            moveBy(-1);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TableFrame::handleKey(std::string_view key) {
+    Desktop* d = desktop();
+    if (!d) return false;
+    sync();
+    if (key == "Down") {
+        d->action(activeObject(), DataNextRecord);
+    } else if (key == "Up") {
+        d->action(activeObject(), DataPriorRecord);
+    } else if (key == "PageDown") {
+        moveBy(visibleRows());
+    } else if (key == "PageUp") {
+        moveBy(-visibleRows());
+    } else if (key == "F9") {
+        d->action(activeObject(), edit_ ? DataEndEdit : DataBeginEdit);
+    } else if (key == "CtrlDelete") {
+        // Outside edit mode nothing is asked: the delete cannot happen.
+        if (!edit_)
+            raiseError(*this, peNotInEditMode,
+                       "the table frame " + path() + " is not in edit mode");
+        else
+            d->action(activeObject(), DataDeleteRecord);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TableFrame::editField(Object& field, Value v) {
+    if (field.fieldName().empty() || !cursor_.isOpen()) {
+        field.setValue(std::move(v));
+        return true;
+    }
+    if (!edit_) {
+        raiseError(field, peNotInEditMode, "the table frame " + path() + " is not in edit mode");
+        return false;
+    }
+    if (!cursor_.hasRecord()) return false;
+    typed_[cursor_.fieldInfo(field.fieldName()).name] = v;
+    field.setValue(std::move(v));
+    return true;
+}
+
+long TableFrame::rowAt(Point p) const {
+    Point o = screenOrigin();
+    int y = p.y - o.y - headerHeight();
+    int h = recordHeight();
+    if (!Rect{o.x, o.y, rect().w, rect().h}.contains(p) || y < 0 || h <= 0) return -1;
+    return y / h;
+}
+
+Object* TableFrame::hit(Point p) {
+    Object* r = record();
+    long row = rowAt(p);
+    if (!visible() || !r || !cursor_.isOpen() || row < 0) return Object::hit(p);
+    std::size_t position = top_ + static_cast<std::size_t>(row);
+    if (position >= recordCount()) return this;
+    // The record's objects as they lie on that row: shift the point into the current row.
+    long current = static_cast<long>(currentRow() - top_);
+    Point shifted{p.x, p.y - static_cast<int>(row - current) * recordHeight()};
+    if (Object* h = r->hit(shifted)) return h;
+    return this;
+}
+
+bool TableFrame::defaultPress(Point p) {
+    long row = rowAt(p);
+    if (!cursor_.isOpen() || row < 0) return false;
+    std::size_t position = top_ + static_cast<std::size_t>(row);
+    if (position < recordCount()) moveToRecord(position);
+    return true;
+}
+
+void TableFrame::describe(nlohmann::json& objects, Point origin) const {
+    if (!visible()) return;
+    try {
+        sync();
+    } catch (const Failure&) {
+        // A table that cannot be read now shows what was read last.
+    }
+    nlohmann::json self;
+    describeSelf(self, origin);
+    self["headerHeight"] = headerHeight();
+    self["recordHeight"] = recordHeight();
+    self["edit"] = edit_;
+    objects.push_back(std::move(self));
+
+    Object* rec = record();
+    std::size_t current = 0, count = 0;
+    try {
+        current = currentRow();
+        count = recordCount();
+    } catch (const Failure&) {
+    }
+    for (const auto& c : children()) {
+        if (c.get() != rec) {
+            c->describe(objects, {origin.x + c->rect().x, origin.y + c->rect().y});
+            continue;
+        }
+        // One entry per object of the record per visible row, with that row's values.
+        std::vector<std::pair<Object*, Value>> saved;
+        forEachBoundField([&](Object& f) { saved.emplace_back(&f, f.value()); });
+        bool viewing = false;
+        for (int row = 0; row < visibleRows(); ++row) {
+            std::size_t position = top_ + static_cast<std::size_t>(row);
+            if (position >= count && !(count == 0 && row == 0)) break;
+            if (position != current) {
+                try {
+                    if (!viewing) view_.attach(cursor_);
+                    viewing = true;
+                    if (!view_.moveTo(position)) break;
+                    forEachBoundField([&](Object& f) {
+                        Value v;
+                        f.setValue(view_.fieldValue(f.fieldName(), v) ? v : Value::blank());
+                    });
+                } catch (const Failure&) {
+                    break;
+                }
+            } else {
+                for (auto& [f, v] : saved) f->setValue(v);
+            }
+            std::size_t from = objects.size();
+            Point at{origin.x + rec->rect().x, origin.y + headerHeight() + row * recordHeight()};
+            rec->describe(objects, at);
+            for (std::size_t i = from; i < objects.size(); ++i) {
+                objects[i]["row"] = position;
+                if (position == current)
+                    objects[i]["current"] = true;
+                else {
+                    std::string suffix = "r" + std::to_string(position);
+                    objects[i]["id"] = objects[i]["id"].get<std::string>() + suffix;
+                    // Inside the row, containers are this row's copies too.
+                    if (i > from)
+                        objects[i]["parent"] = objects[i]["parent"].get<std::string>() + suffix;
+                }
+            }
+        }
+        for (auto& [f, v] : saved) f->setValue(v);
+    }
+}
+
+}  // namespace quen

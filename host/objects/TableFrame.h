@@ -1,0 +1,87 @@
+#pragma once
+// A table frame: a design object bound to a table (design key "table") that shows its
+// records as rows. Its Record child stands at the current record; the fields inside the
+// record (design key "field") show the current record's columns, and in snapshots every
+// visible row shows its own record's values.
+//
+// The host's data events go through Desktop::action on the frame's active object (the
+// focused object inside the frame, else the frame itself), so that a handler that sets an
+// error code refuses the default processing. Aimed at the focused field, the event reaches
+// the frame's own action method as it bubbles, and a page that forwards every action it sees
+// gets the field, not the frame a second time:
+//   keys Down / Up           DataNextRecord / DataPriorRecord, then DataArriveRecord
+//   keys PageDown / PageUp,  a left press on another row: the move, then DataArriveRecord
+//   key F9                   DataBeginEdit or DataEndEdit (leaving edit mode posts first)
+//   key CtrlDelete           DataDeleteRecord (in edit mode), then DataArriveRecord
+//   DataPostRecord (PostRecord() on a field), DataCancelRecord: post or undo the current record
+// Errors are ErrorEvents raised with Desktop::raise: peNotInEditMode on the field typed
+// into (or on the frame, for a delete) outside edit mode, peKeyViol on the frame when a
+// post would repeat a key, peFieldValidation when a typed value does not fit its field.
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "host/core/Name.h"
+#include "host/objects/Object.h"
+#include "host/tables/TCursor.h"
+
+namespace quen {
+
+class TableFrame : public Object {
+  public:
+    explicit TableFrame(std::string name);
+    ~TableFrame() override;
+
+    // The frame's cursor: open once the form has opened, unless the table could not be.
+    const TCursor& cursor() const { return cursor_; }
+    Object* record() const;    // the Record child, null if none
+    int headerHeight() const;  // the Header child's height, 0 if none
+    int recordHeight() const;  // the Record child's height
+    int visibleRows() const;   // how many records the frame shows at once, at least 1
+    std::size_t topRow() const { return top_; }
+    std::size_t currentRow() const;  // 0-based position of the current record
+    std::size_t recordCount() const;
+
+    // Moves to the record at a 0-based position: posts the current record first (a failed
+    // post keeps the frame where it is), then sends DataArriveRecord. False if not moved.
+    bool moveToRecord(std::size_t position);
+    // PostRecord(): writes the current record's changes. False, with peKeyViol or
+    // peFieldValidation raised, when they cannot be written; they then stay pending.
+    bool postRecord();
+
+    bool isEdit() const override { return edit_; }
+    bool defaultAction(ActionEvent& e) override;
+    bool editField(Object& field, Value v) override;
+    bool handleKey(std::string_view key) override;
+    void describe(nlohmann::json& objects, Point origin) const override;
+    Object* hit(Point p) override;
+    bool defaultPress(Point p) override;
+    void attachData() override;
+
+  private:
+    // A position within the frame's rows for a screen point; -1 in the header or outside.
+    long rowAt(Point p) const;
+    void enterEdit();
+    bool leaveEdit();
+    void deleteRecord();
+    void cancelRecord();
+    bool moveBy(long delta);
+    Object& activeObject();  // the focused object inside the frame, else the frame
+    void arrived();
+    void raiseError(Object& on, int code, std::string reason);
+    // Catches up with the table (changes made through other cursors), keeps the current
+    // record in view and shows its values.
+    void sync() const;
+    void showCurrent() const;
+    template <class F>
+    void forEachBoundField(F&& f) const;
+
+    mutable TCursor cursor_;
+    mutable TCursor view_;  // reads the other visible rows for snapshots
+    mutable std::size_t top_ = 0;
+    bool edit_ = false;
+    // Values typed into bound fields, by column, as typed: converted when posted.
+    std::map<std::string, Value, NameLess> typed_;
+};
+
+}  // namespace quen

@@ -1,0 +1,36 @@
+#pragma once
+// An attachment (weak handle) to a design object. Using a lapsed or unattached handle fails.
+#include <memory>
+#include <string_view>
+
+#include "host/core/Forward.h"
+#include "host/objects/Args.h"
+
+namespace quen {
+
+class UIObject {
+  public:
+    UIObject() = default;
+    explicit UIObject(Object& object);
+
+    // Attach(name): the first object of that name at any depth of the form, case ignored.
+    bool attach(OpenForm& form, std::string_view name);
+    bool attach(const Form& form, std::string_view name);
+    // Attach(self).
+    void attach(Object& object);
+    bool isAttached() const;
+
+    Object& get() const;  // fails when unattached or lapsed
+    Object& operator*() const { return get(); }
+    Object* operator->() const { return &get(); }
+
+    // A custom-method call on this object as receiver.
+    Value call(std::string_view name, Args args) const;
+
+    friend bool operator==(const UIObject& a, const UIObject& b);
+
+  private:
+    std::weak_ptr<Object> object_;
+};
+
+}  // namespace quen

@@ -1,0 +1,52 @@
+#pragma once
+// The types of table fields and how their values cross between quen::Value and SQLite.
+//
+// Code  Quen type            SQLite declared type  stored as
+// A10   alphanumeric, width  TEXT(10)              text ("" when blank)
+// S     short integer        SMALLINT              integer, -32768..32767
+// I     long integer         LONGINT               integer, 32-bit
+// N     number               REAL                  real
+// D     date                 DATE                  text "YYYY-MM-DD"
+// L     logical              BOOLEAN               integer 0 or 1
+// Blank values of the types other than A are stored as NULL.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/core/Value.h"
+
+namespace quen {
+
+namespace sql {
+class Statement;
+}
+
+enum class FieldKind { Alpha, Short, Long, Number, Date, Logical };
+
+struct FieldType {
+    FieldKind kind = FieldKind::Alpha;
+    int width = 0;  // characters, for Alpha only
+    friend bool operator==(const FieldType&, const FieldType&) = default;
+};
+
+inline constexpr int kMaxAlphaWidth = 255;
+
+// "A10", "S", "I", "N", "D", "L" (letters in either case); fails on anything else.
+FieldType parseFieldType(std::string_view code);
+std::string fieldTypeCode(FieldType type);
+std::string declaredType(FieldType type);
+// The Quen type of a SQLite declared type as declaredType writes it; nothing if unknown.
+std::optional<FieldType> fromDeclaredType(std::string_view declared);
+
+// value as a value of the type: the host's conversions, then the type's range and width.
+// Fails with a message that does not name the field (callers add that).
+Value toFieldValue(FieldType type, const Value& value);
+// Binds a value already converted by toFieldValue.
+void bindFieldValue(sql::Statement& stmt, int index, FieldType type, const Value& value);
+// Reads column col of the current row as a value of the type; fails on stored data that the
+// type cannot hold.
+Value readFieldValue(const sql::Statement& stmt, int col, FieldType type);
+// A blank value of the type ("" for Alpha).
+Value blankFieldValue(FieldType type);
+
+}  // namespace quen

@@ -1,0 +1,305 @@
+#include "host/tables/Fixtures.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "host/core/Failure.h"
+#include "host/core/Name.h"
+#include "host/tables/FieldType.h"
+#include "host/tables/Sqlite.h"
+#include "host/tables/TableName.h"
+
+namespace quen {
+
+namespace {
+
+using nlohmann::json;
+
+struct Column {
+    std::string name;
+    FieldType type;
+};
+
+struct Index {
+    std::string name;
+    std::vector<std::size_t> columns;
+    bool unique = false;
+};
+
+class FixtureReader {
+  public:
+    explicit FixtureReader(std::string source) : source_(std::move(source)) {}
+
+    [[noreturn]] void fault(const std::string& where, const std::string& what) const {
+        fail("table fixture " + source_ + ": " + where + ": " + what);
+    }
+
+    void read(const json& doc) {
+        if (!doc.is_object()) fault("the file", "a fixture must be a JSON object");
+        only(doc, {"comment", "columns", "key", "indexes", "rows"}, "the file");
+        readColumns(doc);
+        if (doc.contains("key")) key_ = columnList(doc.at("key"), "\"key\"");
+        if (doc.contains("indexes")) readIndexes(doc.at("indexes"));
+        if (doc.contains("rows")) readRows(doc.at("rows"));
+    }
+
+    void write(sql::Database& db) const {
+        std::string create = "CREATE TABLE " + sql::quoteIdentifier(kDataTable) + " (";
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            if (i) create += ", ";
+            create += sql::quoteIdentifier(columns_[i].name) + " " + declaredType(columns_[i].type);
+            if (std::find(key_.begin(), key_.end(), i) != key_.end()) create += " NOT NULL";
+        }
+        if (!key_.empty()) create += ", PRIMARY KEY (" + names(key_) + ")";
+        create += ")";
+        db.exec("BEGIN");
+        db.exec(create);
+        for (const auto& index : indexes_)
+            db.exec(std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+                    sql::quoteIdentifier(index.name) + " ON " + sql::quoteIdentifier(kDataTable) +
+                    " (" + names(index.columns) + ")");
+        std::string params;
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            params += (i ? ", ?" : "?") + std::to_string(i + 1);
+        std::vector<std::size_t> all(columns_.size());
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+        sql::Statement insert = db.prepare("INSERT INTO " + sql::quoteIdentifier(kDataTable) +
+                                           " (" + names(all) + ") VALUES (" + params + ")");
+        for (std::size_t r = 0; r < rows_.size(); ++r) {
+            for (std::size_t c = 0; c < columns_.size(); ++c)
+                bindFieldValue(insert, static_cast<int>(c + 1), columns_[c].type, rows_[r][c]);
+            if (insert.step() == sql::Step::Constraint)
+                fault("row " + std::to_string(r + 1),
+                      "it breaks the key or a unique index (" + insert.constraintMessage() + ")");
+            insert.reset();
+        }
+        db.exec("COMMIT");
+    }
+
+  private:
+    void only(const json& o, std::initializer_list<const char*> keys,
+              const std::string& where) const {
+        for (const auto& [key, _] : o.items())
+            if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
+                fault(where, "unknown key \"" + key + "\"");
+    }
+
+    std::string text(const json& o, const char* key, const std::string& where) const {
+        if (!o.contains(key)) fault(where, std::string("\"") + key + "\" is missing");
+        const json& v = o.at(key);
+        if (!v.is_string() || v.get<std::string>().empty())
+            fault(where, std::string("\"") + key + "\" must be a text that is not empty");
+        return v.get<std::string>();
+    }
+
+    std::size_t column(const std::string& name, const std::string& where) const {
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            if (sameName(columns_[i].name, name)) return i;
+        fault(where, "there is no column \"" + name + "\"");
+    }
+
+    std::string names(const std::vector<std::size_t>& cols) const {
+        std::string out;
+        for (std::size_t c : cols) {
+            if (!out.empty()) out += ", ";
+            out += sql::quoteIdentifier(columns_[c].name);
+        }
+        return out;
+    }
+
+    void readColumns(const json& doc) {
+        if (!doc.contains("columns") || !doc.at("columns").is_array() || doc.at("columns").empty())
+            fault("the file", "\"columns\" must be a list of columns that is not empty");
+        for (const auto& c : doc.at("columns")) {
+            std::string where = "column " + std::to_string(columns_.size() + 1);
+            if (!c.is_object()) fault(where, "a column must be an object {\"name\", \"type\"}");
+            only(c, {"name", "type", "comment"}, where);
+            std::string name = text(c, "name", where);
+            where = "column \"" + name + "\"";
+            if (name.find('\0') != std::string::npos) fault(where, "a name cannot hold NUL");
+            for (const char* reserved : {"rowid", "_rowid_", "oid"})
+                if (sameName(name, reserved))
+                    fault(where, "the name is reserved for the record number");
+            for (const auto& other : columns_)
+                if (sameName(other.name, name)) fault(where, "the column is named twice");
+            FieldType type;
+            try {
+                type = parseFieldType(text(c, "type", where));
+            } catch (const Failure& f) {
+                fault(where, f.what());
+            }
+            columns_.push_back({name, type});
+        }
+    }
+
+    std::vector<std::size_t> columnList(const json& v, const std::string& where) const {
+        if (!v.is_array() || v.empty())
+            fault(where, "must be a list of column names that is not empty");
+        std::vector<std::size_t> out;
+        for (const auto& n : v) {
+            if (!n.is_string()) fault(where, "must be a list of column names");
+            std::size_t c = column(n.get<std::string>(), where);
+            if (std::find(out.begin(), out.end(), c) != out.end())
+                fault(where, "names the column \"" + columns_[c].name + "\" twice");
+            out.push_back(c);
+        }
+        return out;
+    }
+
+    void readIndexes(const json& v) {
+        if (!v.is_array()) fault("\"indexes\"", "must be a list of indexes");
+        for (const auto& i : v) {
+            std::string where = "index " + std::to_string(indexes_.size() + 1);
+            if (!i.is_object()) fault(where, "an index must be an object {\"name\", \"columns\"}");
+            only(i, {"name", "columns", "unique", "comment"}, where);
+            Index index;
+            index.name = text(i, "name", where);
+            where = "index \"" + index.name + "\"";
+            if (index.name.size() >= 7 && sameName(index.name.substr(0, 7), "sqlite_"))
+                fault(where, "names beginning with \"sqlite_\" are SQLite's own");
+            if (index.name.find('\0') != std::string::npos) fault(where, "a name cannot hold NUL");
+            for (const auto& other : indexes_)
+                if (sameName(other.name, index.name)) fault(where, "the index is named twice");
+            if (!i.contains("columns")) fault(where, "\"columns\" is missing");
+            index.columns = columnList(i.at("columns"), where + " \"columns\"");
+            if (i.contains("unique")) {
+                if (!i.at("unique").is_boolean()) fault(where, "\"unique\" must be true or false");
+                index.unique = i.at("unique").get<bool>();
+            }
+            indexes_.push_back(std::move(index));
+        }
+    }
+
+    Value cell(const json& v, std::size_t c, const std::string& where) const {
+        const Column& col = columns_[c];
+        std::string at = where + ", column \"" + col.name + "\"";
+        Value raw;
+        if (v.is_null())
+            raw = Value::blank();
+        else if (v.is_string())
+            raw = Value(v.get<std::string>());
+        else if (v.is_boolean())
+            raw = Value(v.get<bool>());
+        else if (v.is_number_integer()) {
+            constexpr auto lo = std::numeric_limits<std::int32_t>::min();
+            constexpr auto hi = std::numeric_limits<std::int32_t>::max();
+            if (v.is_number_unsigned() ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(hi)
+                                       : v.get<std::int64_t>() < lo || v.get<std::int64_t>() > hi)
+                fault(at, "the number is out of the range of whole numbers");
+            raw = Value(static_cast<std::int32_t>(v.get<std::int64_t>()));
+        } else if (v.is_number())
+            raw = Value(v.get<double>());
+        else
+            fault(at, "a value must be a text, a number, true, false or null");
+        if (col.type.kind == FieldKind::Logical && raw.kind() != ValueKind::Logical &&
+            !raw.isBlank())
+            fault(at, "a logical value is true or false");
+        try {
+            return toFieldValue(col.type, raw);
+        } catch (const Failure& f) {
+            fault(at, f.what());
+        }
+    }
+
+    void readRows(const json& v) {
+        if (!v.is_array()) fault("\"rows\"", "must be a list of rows");
+        for (const auto& r : v) {
+            std::string where = "row " + std::to_string(rows_.size() + 1);
+            std::vector<Value> row;
+            if (r.is_array()) {
+                if (r.size() != columns_.size())
+                    fault(where, "it has " + std::to_string(r.size()) + " values for " +
+                                     std::to_string(columns_.size()) + " columns");
+                for (std::size_t c = 0; c < columns_.size(); ++c)
+                    row.push_back(cell(r[c], c, where));
+            } else if (r.is_object()) {
+                for (std::size_t c = 0; c < columns_.size(); ++c)
+                    row.push_back(blankFieldValue(columns_[c].type));
+                for (const auto& [name, value] : r.items()) {
+                    std::size_t c = column(name, where);
+                    row[c] = cell(value, c, where);
+                }
+            } else {
+                fault(where, "a row must be a list of values or an object of column names");
+            }
+            rows_.push_back(std::move(row));
+        }
+    }
+
+    std::string source_;
+    std::vector<Column> columns_;
+    std::vector<std::size_t> key_;
+    std::vector<Index> indexes_;
+    std::vector<std::vector<Value>> rows_;
+};
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) fail("table fixture " + file.string() + ": the file cannot be read");
+    std::stringstream buf;
+    buf << in.rdbuf();
+    return buf.str();
+}
+
+}  // namespace
+
+void buildTable(const std::filesystem::path& fixtureFile, const std::filesystem::path& outDir) {
+    std::string source = fixtureFile.string();
+    json doc;
+    try {
+        doc = json::parse(readFile(fixtureFile));
+    } catch (const json::parse_error& e) {
+        fail("table fixture " + source + ": not valid JSON: " + e.what());
+    }
+    FixtureReader reader(source);
+    reader.read(doc);
+
+    std::string name = fixtureFile.stem().string();
+    std::string fileName = tableFileName(name);
+    std::filesystem::path part = outDir / (fileName + ".part");
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    std::filesystem::remove(part, ec);
+    try {
+        sql::Database db(part, sql::Database::Mode::Create, "table fixture " + source);
+        reader.write(db);
+    } catch (const Failure&) {
+        std::filesystem::remove(part, ec);
+        throw;
+    }
+    // One file per table: an older one in another letter case would make the name ambiguous.
+    std::vector<std::filesystem::path> older;
+    for (const auto& entry : std::filesystem::directory_iterator(outDir, ec))
+        if (sameName(entry.path().filename().string(), fileName)) older.push_back(entry.path());
+    for (const auto& o : older) std::filesystem::remove(o, ec);
+    std::filesystem::rename(part, outDir / fileName, ec);
+    if (ec)
+        fail("table fixture " + source + ": the table " + (outDir / fileName).string() +
+             " cannot be written: " + ec.message());
+}
+
+void buildTables(const std::filesystem::path& fixturesDir, const std::filesystem::path& outDir) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(fixturesDir, ec))
+        if (entry.is_regular_file() && sameName(entry.path().extension().string(), ".json"))
+            files.push_back(entry.path());
+    if (ec)
+        fail("the table fixtures in " + fixturesDir.string() + " cannot be read: " + ec.message());
+    std::sort(files.begin(), files.end());
+    std::set<std::string, NameLess> seen;
+    for (const auto& f : files)
+        if (!seen.insert(f.stem().string()).second)
+            fail("table fixture " + f.string() +
+                 ": another fixture names the same table in other letter case");
+    for (const auto& f : files) buildTable(f, outDir);
+}
+
+}  // namespace quen

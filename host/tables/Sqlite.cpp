@@ -1,0 +1,200 @@
+#include "host/tables/Sqlite.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <utility>
+
+#include "host/core/Failure.h"
+
+namespace quen::sql {
+
+namespace {
+std::atomic<std::uint64_t> writesInProcess{0};
+}  // namespace
+
+std::uint64_t writeCount() {
+    return writesInProcess.load(std::memory_order_relaxed);
+}
+
+std::string quoteIdentifier(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+Database::Database(const std::filesystem::path& file, Mode mode, std::string label)
+    : label_(std::move(label)) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
+    if (mode == Mode::Create) flags |= SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(file.string().c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        fail(label_ + ": the file " + file.string() + " cannot be opened: " + why);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    // Table files are data, not code: no schema-borne functions, no writes to the schema
+    // through the back door.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+}
+
+Database::~Database() {
+    for (sqlite3_stmt* s : {version_, begin_, commit_}) sqlite3_finalize(s);
+    sqlite3_close_v2(db_);
+}
+
+sqlite3_stmt* Database::cached(sqlite3_stmt*& slot, const char* sql) {
+    if (!slot && sqlite3_prepare_v2(db_, sql, -1, &slot, nullptr) != SQLITE_OK)
+        fault("the table cannot be read");
+    return slot;
+}
+
+void Database::fault(const std::string& what) const {
+    fail(label_ + ": " + what + ": " + sqlite3_errmsg(db_));
+}
+
+void Database::exec(const std::string& sql) {
+    ++writes_;
+    writesInProcess.fetch_add(1, std::memory_order_relaxed);
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string why = err ? err : sqlite3_errmsg(db_);
+        sqlite3_free(err);
+        fail(label_ + ": " + why);
+    }
+}
+
+Statement Database::prepare(const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+        SQLITE_OK)
+        fault("the table cannot be read");
+    return Statement(*this, stmt);
+}
+
+std::int64_t Database::lastInsertRowid() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
+std::int64_t Database::dataVersion() {
+    sqlite3_stmt* s = cached(version_, "PRAGMA data_version");
+    int rc = sqlite3_step(s);
+    std::int64_t version = sqlite3_column_int64(s, 0);
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW) fault("the table's version cannot be read");
+    return version;
+}
+
+ReadScope::ReadScope(Database& db) {
+    if (!sqlite3_get_autocommit(db.db_)) return;
+    db.cached(db.commit_, "COMMIT");  // now, so that the scope's end cannot fail to prepare it
+    sqlite3_stmt* begin = db.cached(db.begin_, "BEGIN");
+    int rc = sqlite3_step(begin);
+    sqlite3_reset(begin);
+    if (rc != SQLITE_DONE) db.fault("the table cannot be read");
+    db_ = &db;
+}
+
+ReadScope::~ReadScope() {
+    if (!db_ || sqlite3_get_autocommit(db_->db_)) return;
+    // Only reads ran in the scope, so ending it cannot lose anything; should the commit fail
+    // all the same, a rollback still lets go of the file's locks.
+    int rc = sqlite3_step(db_->commit_);
+    sqlite3_reset(db_->commit_);
+    if (rc != SQLITE_DONE) sqlite3_exec(db_->db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        db_ = other.db_;
+        stmt_ = std::exchange(other.stmt_, nullptr);
+    }
+    return *this;
+}
+
+void Statement::check(int rc, const char* what) const {
+    if (rc != SQLITE_OK) db_->fault(what);
+}
+
+void Statement::bindNull(int i) {
+    check(sqlite3_bind_null(stmt_, i), "a value cannot be bound");
+}
+
+void Statement::bindInt(int i, std::int64_t v) {
+    check(sqlite3_bind_int64(stmt_, i, v), "a value cannot be bound");
+}
+
+void Statement::bindDouble(int i, double v) {
+    check(sqlite3_bind_double(stmt_, i, v), "a value cannot be bound");
+}
+
+void Statement::bindText(int i, std::string_view v) {
+    check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT),
+          "a value cannot be bound");
+}
+
+Step Statement::step() {
+    if (!sqlite3_stmt_readonly(stmt_)) {
+        ++db_->writes_;
+        writesInProcess.fetch_add(1, std::memory_order_relaxed);
+    }
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return Step::Row;
+    if (rc == SQLITE_DONE) return Step::Done;
+    if ((rc & 0xff) == SQLITE_CONSTRAINT) {
+        constraintCode_ = rc;
+        constraintMessage_ = sqlite3_errmsg(db_->handle());
+        sqlite3_reset(stmt_);
+        return Step::Constraint;
+    }
+    std::string why = sqlite3_errmsg(db_->handle());
+    sqlite3_reset(stmt_);
+    fail(db_->label() + ": the table cannot be read or written: " + why);
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnType(int col) const {
+    return sqlite3_column_type(stmt_, col);
+}
+
+std::int64_t Statement::columnInt(int col) const {
+    return sqlite3_column_int64(stmt_, col);
+}
+
+double Statement::columnDouble(int col) const {
+    return sqlite3_column_double(stmt_, col);
+}
+
+std::string Statement::columnText(int col) const {
+    const unsigned char* t = sqlite3_column_text(stmt_, col);
+    int n = sqlite3_column_bytes(stmt_, col);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n))
+             : std::string();
+}
+
+bool Statement::columnIsNull(int col) const {
+    return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
+}
+
+}  // namespace quen::sql

@@ -1,0 +1,584 @@
+#include "host/tables/TCursor.h"
+
+#include <algorithm>
+
+#include "host/core/Failure.h"
+#include "host/core/Name.h"
+#include "host/core/Quoted.h"
+#include "host/tables/Sqlite.h"
+#include "host/tables/TableName.h"
+
+namespace quen {
+
+namespace {
+
+// Resets a statement when the scope ends, whichever way it ends.
+struct ResetOnExit {
+    sql::Statement& stmt;
+    ~ResetOnExit() { stmt.reset(); }
+};
+
+}  // namespace
+
+// What the cursors of one table share: the connection and the schema.
+struct TCursor::Table {
+    Table(const TablePath& path, std::string spec)
+        : requested(std::move(spec)),
+          label("the table " + inQuotes(requested) + " (" + path.file.string() + ")"),
+          db(path.file, sql::Database::Mode::Open, label) {}
+
+    // Other connections' commits change the version; this connection's own show in its count.
+    Stamp stamp() { return {db.dataVersion(), db.writes()}; }
+
+    std::string requested;
+    std::string label;
+    sql::Database db;  // before the statements, which must go first
+    std::vector<FieldInfo> fields;
+    std::string rowid;       // a name of the rowid that no field hides
+    std::string columnList;  // every field, quoted, in schema order
+    std::string table = sql::quoteIdentifier(kDataTable);
+    std::optional<sql::Statement> rowStmt;
+};
+
+TCursor::TCursor() = default;
+TCursor::~TCursor() = default;
+TCursor::TCursor(TCursor&&) noexcept = default;
+TCursor& TCursor::operator=(TCursor&&) noexcept = default;
+
+TCursor::Table& TCursor::table() const {
+    if (!table_) fail("the table cursor is not open");
+    return *table_;
+}
+
+const std::string& TCursor::tableName() const {
+    return table().requested;
+}
+
+const std::vector<FieldInfo>& TCursor::fields() const {
+    return table().fields;
+}
+
+std::size_t TCursor::columnIndex(std::string_view name) const {
+    const Table& t = table();
+    for (std::size_t i = 0; i < t.fields.size(); ++i)
+        if (sameName(t.fields[i].name, name)) return i;
+    fail(t.label + " has no field " + inQuotes(name));
+}
+
+bool TCursor::hasField(std::string_view name) const {
+    if (!table_) return false;
+    for (const auto& f : table_->fields)
+        if (sameName(f.name, name)) return true;
+    return false;
+}
+
+const FieldInfo& TCursor::fieldInfo(std::string_view name) const {
+    return table().fields[columnIndex(name)];
+}
+
+std::string TCursor::orderBy() const {
+    std::string out;
+    for (const auto& term : orderTerms_) {
+        if (!out.empty()) out += ", ";
+        out += term;
+    }
+    return out;
+}
+
+void TCursor::open(Desktop& desktop, std::string_view tableSpec, std::string_view index) {
+    if (isOpen()) close();
+    TablePath path = resolveTable(desktop, tableSpec);
+    auto t = std::make_shared<Table>(path, std::string(tableSpec));
+    sql::ReadScope read(t->db);  // the schema and the first record under one round of locks
+
+    sql::Statement info = t->db.prepare("SELECT name, type FROM pragma_table_info(?1)");
+    info.bindText(1, kDataTable);
+    while (info.next()) {
+        std::string name = info.columnText(0);
+        std::string declared = info.columnText(1);
+        auto type = fromDeclaredType(declared);
+        if (!type)
+            fail(t->label + ": the field " + inQuotes(name) + " is of the type " +
+                 inQuotes(declared) + ", which is no Quen field type");
+        t->fields.push_back({std::move(name), *type});
+    }
+    if (t->fields.empty())
+        fail(t->label + " is not a Quen table: the file holds no table " + inQuotes(kDataTable));
+    for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
+        bool hidden = std::any_of(t->fields.begin(), t->fields.end(),
+                                  [&](const FieldInfo& f) { return sameName(f.name, candidate); });
+        if (!hidden) {
+            t->rowid = candidate;
+            break;
+        }
+    }
+    if (t->rowid.empty()) fail(t->label + ": its fields hide every name of the record number");
+    for (const auto& f : t->fields) {
+        if (!t->columnList.empty()) t->columnList += ", ";
+        t->columnList += sql::quoteIdentifier(f.name);
+    }
+
+    // The order: the named index's, else the primary key's, else the records' own; ties in
+    // record-number order, as SQLite's index entries are.
+    std::vector<std::string> terms;
+    std::string indexName;
+    {
+        sql::Statement list = t->db.prepare("SELECT name, origin FROM pragma_index_list(?1)");
+        list.bindText(1, kDataTable);
+        while (list.next()) {
+            std::string name = list.columnText(0);
+            std::string origin = list.columnText(1);
+            bool wanted = index.empty() ? origin == "pk" : origin == "c" && sameName(name, index);
+            if (wanted) {
+                indexName = name;
+                break;
+            }
+        }
+    }
+    if (!index.empty() && indexName.empty()) fail(t->label + " has no index " + inQuotes(index));
+    if (!indexName.empty()) {
+        sql::Statement cols = t->db.prepare(
+            "SELECT cid, name, desc, coll FROM pragma_index_xinfo(?1) WHERE key = 1"
+            " ORDER BY seqno");
+        cols.bindText(1, indexName);
+        while (cols.next()) {
+            if (cols.columnInt(0) < 0)
+                fail(t->label + ": the index " + inQuotes(indexName) +
+                     " orders by an expression, which a cursor cannot follow");
+            std::string term = sql::quoteIdentifier(cols.columnText(1));
+            if (!cols.columnIsNull(3))
+                term += " COLLATE " + sql::quoteIdentifier(cols.columnText(3));
+            if (cols.columnInt(2) != 0) term += " DESC";
+            terms.push_back(std::move(term));
+        }
+    }
+    terms.push_back(t->rowid);
+
+    t->rowStmt.emplace(t->db.prepare("SELECT " + t->columnList + " FROM " + t->table + " WHERE " +
+                                     t->rowid + " = ?1"));
+
+    // Commit to the new table only now that everything has been read.
+    table_ = std::move(t);
+    index_ = index.empty() ? std::string() : indexName;
+    orderTerms_ = std::move(terms);
+    edit_ = false;
+    inserting_ = false;
+    onRecord_ = false;
+    atEnd_ = true;
+    order_.reset();
+    position_.reset();
+    lastPosition_ = 0;
+    pending_.assign(table_->fields.size(), std::nullopt);
+    row_.clear();
+    keyViolation_.clear();
+    seen_ = check();
+
+    sql::Statement firstRow =
+        table_->db.prepare("SELECT " + table_->rowid + " FROM " + table_->table + " ORDER BY " +
+                           orderBy() + " LIMIT 1");
+    if (firstRow.next()) {
+        standOn(firstRow.columnInt(0));
+        position_ = 0;
+    }
+}
+
+void TCursor::close() {
+    if (!table_) return;
+    std::string lost;
+    if (isModified() && !post()) lost = keyViolation_;
+    std::string label = table_->label;
+    table_.reset();
+    order_.reset();
+    position_.reset();
+    row_.clear();
+    pending_.clear();
+    orderTerms_.clear();
+    index_.clear();
+    edit_ = inserting_ = onRecord_ = false;
+    atEnd_ = true;
+    if (!lost.empty()) fail(label + " was closed and its unposted changes were lost: " + lost);
+}
+
+bool TCursor::loadRow(std::int64_t rowid) {
+    Table& t = table();
+    sql::Statement& s = *t.rowStmt;
+    ResetOnExit reset{s};
+    s.bindInt(1, rowid);
+    if (!s.next()) return false;
+    std::vector<Value> row;
+    row.reserve(t.fields.size());
+    for (std::size_t i = 0; i < t.fields.size(); ++i) {
+        try {
+            row.push_back(readFieldValue(s, static_cast<int>(i), t.fields[i].type));
+        } catch (const Failure& f) {
+            fail(t.label + ": the field " + inQuotes(t.fields[i].name) + ": " + f.what());
+        }
+    }
+    row_ = std::move(row);
+    return true;
+}
+
+void TCursor::standOn(std::int64_t rowid) {
+    if (!loadRow(rowid)) fail(table().label + ": a record vanished while the cursor moved to it");
+    rowid_ = rowid;
+    onRecord_ = true;
+    inserting_ = false;
+    atEnd_ = false;
+    position_.reset();
+    pending_.assign(table().fields.size(), std::nullopt);
+}
+
+void TCursor::standAtPosition(std::size_t position) {
+    const auto& o = order();
+    pending_.assign(table().fields.size(), std::nullopt);
+    if (o.empty()) {
+        onRecord_ = false;
+        inserting_ = false;
+        atEnd_ = true;
+        row_.clear();
+        position_.reset();
+        return;
+    }
+    position = std::min(position, o.size() - 1);
+    standOn(o[position]);
+    position_ = position;
+    lastPosition_ = position;
+}
+
+TCursor::Stamp TCursor::check() {
+    checkedWrites_ = sql::writeCount();
+    return table().stamp();
+}
+
+void TCursor::refresh() {
+    sql::ReadScope read(table().db);
+    Stamp now = check();
+    if (now == seen_) return;
+    seen_ = now;
+    order_.reset();
+    position_.reset();
+    if (onRecord_ && !inserting_ && !loadRow(rowid_)) standAtPosition(lastPosition_);
+}
+
+const std::vector<std::int64_t>& TCursor::order() {
+    if (!order_) {
+        Table& t = table();
+        sql::Statement s =
+            t.db.prepare("SELECT " + t.rowid + " FROM " + t.table + " ORDER BY " + orderBy());
+        std::vector<std::int64_t> rows;
+        while (s.next()) rows.push_back(s.columnInt(0));
+        order_ = std::move(rows);
+        position_.reset();
+    }
+    return *order_;
+}
+
+void TCursor::postBeforeMove() {
+    if (isModified()) {
+        if (!post()) fail(table().label + ": the record cannot be left: " + keyViolation_);
+    } else if (inserting_) {
+        cancelRecord();
+    }
+}
+
+std::size_t TCursor::position() {
+    refresh();
+    if (inserting_) fail(table().label + ": the new record has no place until it is posted");
+    if (!onRecord_) fail(table().label + " has no current record");
+    if (!position_) {
+        const auto& o = order();
+        auto it = std::find(o.begin(), o.end(), rowid_);
+        if (it == o.end()) fail(table().label + ": the current record has vanished");
+        position_ = static_cast<std::size_t>(it - o.begin());
+    }
+    lastPosition_ = *position_;
+    return *position_;
+}
+
+std::size_t TCursor::recordCount() {
+    refresh();
+    if (order_) return order_->size();
+    Table& t = table();
+    sql::Statement s = t.db.prepare("SELECT count(*) FROM " + t.table);
+    if (!s.next()) t.db.fault("its records cannot be counted");
+    return static_cast<std::size_t>(s.columnInt(0));
+}
+
+bool TCursor::moveTo(std::size_t position) {
+    postBeforeMove();
+    sql::ReadScope read(table().db);
+    refresh();
+    const auto& o = order();
+    if (position >= o.size()) return false;
+    standOn(o[position]);
+    position_ = position;
+    lastPosition_ = position;
+    return true;
+}
+
+bool TCursor::first() {
+    postBeforeMove();
+    sql::ReadScope read(table().db);
+    refresh();
+    if (order().empty()) {
+        standAtPosition(0);
+        return false;
+    }
+    return moveTo(0);
+}
+
+bool TCursor::last() {
+    postBeforeMove();
+    sql::ReadScope read(table().db);
+    refresh();
+    const auto& o = order();
+    if (o.empty()) {
+        standAtPosition(0);
+        return false;
+    }
+    return moveTo(o.size() - 1);
+}
+
+bool TCursor::next() {
+    postBeforeMove();
+    sql::ReadScope read(table().db);
+    refresh();
+    if (!onRecord_) {
+        atEnd_ = true;
+        return false;
+    }
+    std::size_t p = position();
+    if (p + 1 >= order().size()) {
+        atEnd_ = true;
+        return false;
+    }
+    return moveTo(p + 1);
+}
+
+bool TCursor::prior() {
+    postBeforeMove();
+    sql::ReadScope read(table().db);
+    refresh();
+    if (!onRecord_) return false;
+    std::size_t p = position();
+    if (p == 0) return false;
+    return moveTo(p - 1);
+}
+
+bool TCursor::locate(std::string_view field, const Value& value) {
+    postBeforeMove();
+    sql::ReadScope read(table().db);
+    refresh();
+    Table& t = table();
+    const FieldInfo& f = t.fields[columnIndex(field)];
+    Value v;
+    try {
+        v = toFieldValue(f.type, value);
+    } catch (const Failure& e) {
+        fail(t.label + ": no record can have " + inQuotes(value.asString()) + " in the field " +
+             inQuotes(f.name) + ": " + e.what());
+    }
+    std::string column = sql::quoteIdentifier(f.name);
+    std::string where;
+    if (!v.isBlank())
+        where = column + " = ?1";
+    else if (f.type.kind == FieldKind::Alpha)
+        where = "(" + column + " IS NULL OR " + column + " = '')";
+    else
+        where = column + " IS NULL";
+    sql::Statement s = t.db.prepare("SELECT " + t.rowid + " FROM " + t.table + " WHERE " + where +
+                                    " ORDER BY " + orderBy() + " LIMIT 1");
+    if (!v.isBlank()) bindFieldValue(s, 1, f.type, v);
+    if (!s.next()) return false;
+    standOn(s.columnInt(0));
+    return true;
+}
+
+void TCursor::scan(const std::function<void()>& visit) {
+    if (!first()) return;
+    do {
+        visit();
+    } while (next());
+}
+
+Value TCursor::field(std::string_view name) {
+    // The move read the record whole, so its fields ask the file again only once this process
+    // wrote (through any connection); other processes' changes show at the next move.
+    if (checkedWrites_ != sql::writeCount()) refresh();
+    std::size_t i = columnIndex(name);
+    if (!hasRecord())
+        fail(table().label + " has no current record to read " + inQuotes(name) + " of");
+    if (pending_[i]) return *pending_[i];
+    return row_[i];
+}
+
+bool TCursor::fieldValue(std::string_view name, Value& out) {
+    if (!hasField(name)) return false;
+    try {
+        out = field(name);
+        return true;
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
+void TCursor::requireEdit(const char* what) const {
+    if (!edit_) fail(table().label + " is not in edit mode: cannot " + what);
+}
+
+void TCursor::edit() {
+    table();
+    edit_ = true;
+}
+
+void TCursor::endEdit() {
+    if (!edit_) return;
+    if (isModified() && !post()) fail(table().label + " stays in edit mode: " + keyViolation_);
+    if (inserting_) cancelRecord();
+    edit_ = false;
+}
+
+void TCursor::setField(std::string_view name, const Value& value) {
+    requireEdit("change a field");
+    std::size_t i = columnIndex(name);
+    const FieldInfo& f = table().fields[i];
+    if (!hasRecord())
+        fail(table().label + " has no current record to change " + inQuotes(f.name) + " of");
+    try {
+        pending_[i] = toFieldValue(f.type, value);
+    } catch (const Failure& e) {
+        fail(table().label + ": the field " + inQuotes(f.name) + " cannot hold " +
+             inQuotes(value.asString()) + ": " + e.what());
+    }
+}
+
+bool TCursor::isModified() const {
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [](const auto& p) { return p.has_value(); });
+}
+
+bool TCursor::post() {
+    keyViolation_.clear();
+    if (!isModified()) return true;
+    requireEdit("post a record");
+    Table& t = table();
+    std::vector<std::size_t> cols;
+    std::string sql;
+    if (inserting_) {
+        std::string params;
+        for (std::size_t i = 0; i < t.fields.size(); ++i) {
+            cols.push_back(i);
+            params += (i ? ", ?" : "?") + std::to_string(i + 1);
+        }
+        sql = "INSERT INTO " + t.table + " (" + t.columnList + ") VALUES (" + params + ")";
+    } else {
+        std::string sets;
+        for (std::size_t i = 0; i < t.fields.size(); ++i) {
+            if (!pending_[i]) continue;
+            cols.push_back(i);
+            if (!sets.empty()) sets += ", ";
+            sets += sql::quoteIdentifier(t.fields[i].name) + " = ?" + std::to_string(cols.size());
+        }
+        sql = "UPDATE " + t.table + " SET " + sets + " WHERE " + t.rowid + " = ?" +
+              std::to_string(cols.size() + 1);
+    }
+    sql::Statement s = t.db.prepare(sql);
+    int param = 0;
+    for (std::size_t i : cols) {
+        const Value& v = pending_[i] ? *pending_[i] : row_[i];
+        bindFieldValue(s, ++param, t.fields[i].type, v);
+    }
+    if (!inserting_) s.bindInt(++param, rowid_);
+    if (s.step() == sql::Step::Constraint) {
+        std::string detail = s.constraintMessage();
+        if (auto colon = detail.find(": "); colon != std::string::npos)
+            detail = detail.substr(colon + 2);
+        std::string prefix = std::string(kDataTable) + ".";
+        for (std::size_t at; (at = detail.find(prefix)) != std::string::npos;)
+            detail.erase(at, prefix.size());
+        if (detail.empty()) detail = "its key";
+        bool blank = s.constraintMessage().find("NOT NULL") != std::string::npos;
+        keyViolation_ =
+            blank ? "key violation in " + t.label + ": the key field " + detail + " is blank"
+                  : "key violation in " + t.label + ": another record has the same " + detail;
+        return false;
+    }
+    if (inserting_) {
+        rowid_ = t.db.lastInsertRowid();
+        inserting_ = false;
+    }
+    onRecord_ = true;
+    atEnd_ = false;
+    order_.reset();
+    position_.reset();
+    pending_.assign(t.fields.size(), std::nullopt);
+    if (!loadRow(rowid_)) fail(t.label + ": the posted record vanished");
+    seen_ = check();
+    return true;
+}
+
+void TCursor::cancelRecord() {
+    table();
+    pending_.assign(table().fields.size(), std::nullopt);
+    keyViolation_.clear();
+    if (inserting_) {
+        inserting_ = false;
+        if (onRecord_ && !loadRow(rowid_)) standAtPosition(lastPosition_);
+    }
+}
+
+void TCursor::insertRecord() {
+    requireEdit("insert a record");
+    postBeforeMove();
+    if (onRecord_) position();  // remember where to come back to
+    Table& t = table();
+    inserting_ = true;
+    atEnd_ = false;
+    row_.clear();
+    for (const auto& f : t.fields) row_.push_back(blankFieldValue(f.type));
+    pending_.assign(t.fields.size(), std::nullopt);
+}
+
+void TCursor::deleteRecord() {
+    requireEdit("delete a record");
+    if (inserting_) {
+        cancelRecord();
+        return;
+    }
+    refresh();
+    if (!onRecord_) fail(table().label + " has no current record to delete");
+    std::size_t p = position();
+    Table& t = table();
+    sql::Statement s = t.db.prepare("DELETE FROM " + t.table + " WHERE " + t.rowid + " = ?1");
+    s.bindInt(1, rowid_);
+    if (s.step() == sql::Step::Constraint)
+        fail(t.label + ": the record cannot be deleted: " + s.constraintMessage());
+    seen_ = check();
+    order_.reset();
+    onRecord_ = false;
+    standAtPosition(p);
+}
+
+void TCursor::attach(const TCursor& other) {
+    if (!other.table_) fail("a cursor cannot attach to a cursor that is not open");
+    if (&other == this) return;
+    table_ = other.table_;
+    index_ = other.index_;
+    orderTerms_ = other.orderTerms_;
+    edit_ = false;
+    inserting_ = false;
+    onRecord_ = other.onRecord_;
+    atEnd_ = other.atEnd_;
+    rowid_ = other.rowid_;
+    order_.reset();
+    position_.reset();
+    lastPosition_ = other.lastPosition_;
+    pending_.assign(table_->fields.size(), std::nullopt);
+    keyViolation_.clear();
+    sql::ReadScope read(table_->db);
+    seen_ = check();
+    row_.clear();
+    if (onRecord_ && !loadRow(rowid_)) standAtPosition(lastPosition_);
+}
+
+}  // namespace quen

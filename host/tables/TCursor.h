@@ -1,0 +1,138 @@
+#pragma once
+// A table cursor: a position in one table, in the order of its primary key (or, opened on a
+// named secondary index, in that index's order), with field access, locate, scan and edits.
+//
+// The cursor reads the table's schema when it opens and only ever puts quoted schema names
+// into SQL; values are always bound. Field names are matched without regard to letter case.
+// Changes made through other cursors of this process are seen at the next move or field read,
+// changes by other processes at the next move (a move reads the whole record); when
+// another cursor deleted the current record, the cursor stands on the record that took its
+// place (after a locate alone, whose position it never learnt: at the position it last knew).
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/Forward.h"
+#include "host/core/Value.h"
+#include "host/tables/FieldType.h"
+
+namespace quen {
+
+struct FieldInfo {
+    std::string name;  // as the schema spells it
+    FieldType type;
+};
+
+class TCursor {
+  public:
+    TCursor();
+    ~TCursor();  // discards unposted changes
+    TCursor(TCursor&&) noexcept;
+    TCursor& operator=(TCursor&&) noexcept;
+    TCursor(const TCursor&) = delete;
+    TCursor& operator=(const TCursor&) = delete;
+
+    // Opens a table by aliased name (see TableName.h) and stands on its first record. With
+    // an index name, the order is that secondary index's. Fails on a missing table or index,
+    // a file that is not a readable table, or an unknown field type.
+    void open(Desktop& desktop, std::string_view table, std::string_view index = {});
+    // Posts unposted changes and closes; fails (closed all the same) when they violate a key.
+    void close();
+    bool isOpen() const { return table_ != nullptr; }
+    // The table's name as it was asked for, and the index, for messages.
+    const std::string& tableName() const;
+    const std::string& indexName() const { return index_; }
+
+    const std::vector<FieldInfo>& fields() const;
+    bool hasField(std::string_view name) const;
+    const FieldInfo& fieldInfo(std::string_view name) const;  // fails on an unknown field
+
+    // Moves. A move posts unposted changes first and fails when that violates a key.
+    bool first();  // false on an empty table
+    bool next();   // false, and atEnd(), past the last record
+    bool prior();  // false on the first record
+    bool last();
+    bool atEnd() const { return atEnd_; }
+    bool hasRecord() const { return onRecord_ || inserting_; }
+    // Moves to the record at a 0-based position in the cursor's order; false if none there.
+    bool moveTo(std::size_t position);
+    std::size_t position();  // 0-based, in the cursor's order; fails without a record
+    std::size_t recordCount();
+    // Moves to the first record, in the cursor's order, whose field equals value (the value
+    // converted to the field's type; a blank finds blank fields). False, not moved, if none.
+    bool locate(std::string_view field, const Value& value);
+    // Calls visit on every record once, in order, standing on it.
+    void scan(const std::function<void()>& visit);
+
+    // The current record's field (with its unposted change, if any). Fails on an unknown
+    // field or when there is no current record.
+    Value field(std::string_view name);
+    // As field(), but false instead of failing.
+    bool fieldValue(std::string_view name, Value& out);
+
+    // Edits: allowed only in edit mode.
+    void edit();
+    void endEdit();  // posts unposted changes first; fails, still in edit mode, on violation
+    bool isEdit() const { return edit_; }
+    // Sets a field of the current record, unposted; fails on an unknown field or a value the
+    // field cannot hold.
+    void setField(std::string_view name, const Value& value);
+    bool isModified() const;
+    // Writes the unposted changes. False on a key violation (two records with one key, or a
+    // blank key field): the changes stay unposted and keyViolation() says what is wrong.
+    [[nodiscard]] bool post();
+    const std::string& keyViolation() const { return keyViolation_; }
+    void cancelRecord();  // forgets the unposted changes, and an inserted record
+    // Starts a new, blank record that post() adds to the table.
+    void insertRecord();
+    // Deletes the current record from the table; the cursor then stands on the record that
+    // took its place (or the new last one), or on none when the table is empty.
+    void deleteRecord();
+
+    // Binds to the same table and current record as other (sharing its connection), in other's
+    // order, not in edit mode.
+    void attach(const TCursor& other);
+
+  private:
+    struct Table;
+    struct Stamp {
+        std::int64_t dataVersion = -1;
+        std::uint64_t ownWrites = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    Table& table() const;  // fails when closed
+    std::size_t columnIndex(std::string_view name) const;
+    void requireEdit(const char* what) const;
+    Stamp check();   // the table's stamp now
+    void refresh();  // catches up with changes to the table (one round of the file's locks)
+    const std::vector<std::int64_t>& order();
+    bool loadRow(std::int64_t rowid);  // false if no such record
+    void standOn(std::int64_t rowid);
+    void standAtPosition(std::size_t position);
+    void postBeforeMove();
+    std::string orderBy() const;
+
+    std::shared_ptr<Table> table_;
+    std::string index_;
+    std::vector<std::string> orderTerms_;  // quoted ORDER BY terms, rowid last
+    bool edit_ = false;
+    bool onRecord_ = false;
+    bool inserting_ = false;
+    bool atEnd_ = true;
+    std::int64_t rowid_ = 0;
+    std::vector<Value> row_;                     // current record, in column order
+    std::vector<std::optional<Value>> pending_;  // unposted changes, in column order
+    std::optional<std::vector<std::int64_t>> order_;
+    std::optional<std::size_t> position_;  // of rowid_ in order_, when known
+    std::size_t lastPosition_ = 0;         // where the record stood when last known
+    Stamp seen_;
+    std::uint64_t checkedWrites_ = 0;  // sql::writeCount() when seen_ was last checked
+    std::string keyViolation_;
+};
+
+}  // namespace quen

@@ -1,0 +1,90 @@
+#include "host/tables/TableName.h"
+
+#include <system_error>
+#include <vector>
+
+#include "host/core/Failure.h"
+#include "host/core/Name.h"
+#include "host/desktop/Desktop.h"
+
+namespace quen {
+
+namespace {
+
+// The name in quotes, with control characters shown as "\xNN" so that messages stay whole.
+std::string inQuotes(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[(c >> 4) & 0xf];
+            out += hex[c & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+bool endsWithExtension(std::string_view name) {
+    return name.size() > kTableExtension.size() &&
+           sameName(name.substr(name.size() - kTableExtension.size()), kTableExtension);
+}
+
+// A plain file name: no path, nothing that climbs, nothing the file system reads specially.
+void checkPlainName(std::string_view spec, std::string_view name) {
+    if (name.empty()) fail("the table name " + inQuotes(spec) + " names no table");
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == ':' || c == '\0' || static_cast<unsigned char>(c) < 0x20)
+            fail("the table name " + inQuotes(spec) + " would reach outside its alias directory");
+    if (name.find("..") != std::string_view::npos || name == ".")
+        fail("the table name " + inQuotes(spec) + " would reach outside its alias directory");
+}
+
+}  // namespace
+
+std::string tableFileName(std::string_view name) {
+    return std::string(name) + std::string(kTableExtension);
+}
+
+TablePath resolveTable(const Desktop& desktop, std::string_view spec) {
+    for (char c : spec)
+        if (static_cast<unsigned char>(c) < 0x20)
+            fail("the table name " + inQuotes(spec) + " would reach outside its alias directory");
+    std::filesystem::path dir;
+    std::string name;
+    try {
+        auto resolved = desktop.resolveName(spec);
+        dir = std::move(resolved.first);
+        name = std::move(resolved.second);
+    } catch (const Failure& f) {
+        fail("the table " + inQuotes(spec) + " cannot be opened: " + f.what());
+    }
+    if (endsWithExtension(name)) name.resize(name.size() - kTableExtension.size());
+    checkPlainName(spec, name);
+
+    std::string want = tableFileName(name);
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    if (ec)
+        fail("the table " + inQuotes(spec) + " cannot be opened: its alias directory " +
+             dir.string() + " cannot be read (" + ec.message() + ")");
+    for (const auto& entry : it) {
+        if (!sameName(entry.path().filename().string(), want)) continue;
+        // Only plain files of the directory itself: a link could lead anywhere.
+        if (entry.is_symlink(ec) || !entry.is_regular_file(ec))
+            fail("the table " + inQuotes(spec) + " cannot be opened: " + entry.path().string() +
+                 " is not a plain file");
+        found.push_back(entry.path());
+    }
+    if (found.empty())
+        fail("there is no table " + inQuotes(spec) + ": no file " + want + " in " + dir.string());
+    if (found.size() > 1)
+        fail("the table " + inQuotes(spec) + " is ambiguous: " + dir.string() + " holds " +
+             std::to_string(found.size()) + " files named " + want + " in different letter cases");
+    return {found.front(), name};
+}
+
+}  // namespace quen

@@ -2,10 +2,10 @@
 #include "classform/ClassSupport.h"
 #include "classform/Constants.h"
 #include "host/core/Constants.h"
-#include "host/core/Event.h"
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
+#include "host/objects/Event.h"
 #include "host/objects/Object.h"
 
 namespace quen::corvane {

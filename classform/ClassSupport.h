@@ -7,7 +7,7 @@
 
 #include "host/core/Forward.h"
 #include "host/core/Value.h"
-#include "host/objects/Method.h"
+#include "host/desktop/Method.h"
 #include "host/objects/UIObject.h"
 
 namespace quen::corvane {

@@ -1,8 +1,9 @@
 #include "classform/Dispatchers.h"
 
 #include "classform/CorvaneState.h"
-#include "host/core/Event.h"
 #include "host/core/Failure.h"
+#include "host/desktop/Method.h"
+#include "host/objects/Event.h"
 #include "host/objects/Object.h"
 
 namespace quen::corvane {

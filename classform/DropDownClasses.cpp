@@ -6,11 +6,11 @@
 
 #include "classform/ClassMethods.h"
 #include "classform/ClassSupport.h"
-#include "host/core/Event.h"
 #include "host/core/Failure.h"
 #include "host/core/Text.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
+#include "host/objects/Event.h"
 #include "host/objects/Object.h"
 #include "host/tables/TCursor.h"
 #include "toollib/DateRoutines.h"
@@ -138,7 +138,7 @@ void installDL(Object& dl) {
         Desktop& d = call.desktop();
         Form& tool = call.formRef(0);
         if (!tool.attach(d, kListToolTitle)) tool.open(d, kListToolModule);
-        if (!call.objectRef(1).attach(tool, "List"))
+        if (!call.objectRef(1).attach(tool.get(), "List"))
             fail(std::string("the list tool \"") + kListToolTitle + "\" holds no object \"List\"");
         return Value();
     });

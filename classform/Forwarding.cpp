@@ -3,11 +3,11 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "host/core/Event.h"
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/Event.h"
 #include "host/objects/Object.h"
 
 namespace quen {

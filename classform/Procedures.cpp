@@ -1,6 +1,7 @@
 #include "classform/Procedures.h"
 
 #include "classform/CorvaneState.h"
+#include "host/desktop/Method.h"
 #include "host/objects/Object.h"
 
 namespace quen::corvane {

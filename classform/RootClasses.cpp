@@ -1,9 +1,9 @@
 #include "classform/ClassMethods.h"
 #include "classform/ClassSupport.h"
 #include "host/core/Constants.h"
-#include "host/core/Event.h"
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
+#include "host/objects/Event.h"
 #include "host/objects/Object.h"
 
 namespace quen::corvane {

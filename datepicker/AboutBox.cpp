@@ -2,8 +2,8 @@
 
 #include "datepicker/DateToolParts.h"
 #include "host/desktop/Desktop.h"
+#include "host/desktop/Method.h"
 #include "host/desktop/OpenForm.h"
-#include "host/objects/Method.h"
 #include "host/objects/Object.h"
 
 namespace quen::almuth {

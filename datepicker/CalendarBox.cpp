@@ -8,8 +8,8 @@
 #include "datepicker/StepBack.h"
 #include "host/core/Dates.h"
 #include "host/core/Failure.h"
+#include "host/desktop/Method.h"
 #include "host/desktop/OpenForm.h"
-#include "host/objects/Method.h"
 #include "host/objects/Object.h"
 
 namespace quen::almuth {

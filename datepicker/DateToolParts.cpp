@@ -3,8 +3,8 @@
 #include <string>
 
 #include "host/core/Failure.h"
+#include "host/desktop/Method.h"
 #include "host/desktop/OpenForm.h"
-#include "host/objects/Method.h"
 #include "host/objects/Object.h"
 
 namespace quen::almuth {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "host/core/Forward.h"
+#include "host/desktop/Method.h"
 
 namespace quen::almuth {
 

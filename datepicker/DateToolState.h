@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/core/Value.h"
+#include "host/desktop/Method.h"
 #include "host/desktop/OpenForm.h"
 #include "host/objects/UIObject.h"
 

@@ -3,10 +3,10 @@
 #include "datepicker/DateToolParts.h"
 #include "datepicker/DateToolState.h"
 #include "host/core/Dates.h"
-#include "host/core/Event.h"
 #include "host/desktop/Form.h"
+#include "host/desktop/Method.h"
 #include "host/desktop/OpenForm.h"
-#include "host/objects/Method.h"
+#include "host/objects/Event.h"
 #include "host/objects/Object.h"
 
 namespace quen::almuth {

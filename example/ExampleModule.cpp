@@ -1,8 +1,8 @@
 #include "example/ExampleModule.h"
 
-#include "host/core/Event.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/Event.h"
 #include "host/objects/Object.h"
 
 namespace quen {

@@ -1,9 +1,9 @@
 #include "listpicker/Brisel.h"
 
-#include "host/core/Event.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/Event.h"
 #include "host/objects/Object.h"
 
 namespace quen {

@@ -68,7 +68,7 @@ std::string selectFromList(Desktop& desktop, Object& source) {
     Form tool;
     if (!tool.attach(desktop, kListToolTitle)) tool.open(desktop, kListToolModule);
     UIObject destination;
-    if (!destination.attach(tool, "List"))
+    if (!destination.attach(tool.get(), "List"))
         fail(std::string("the list tool \"") + kListToolTitle + "\" holds no object \"List\"");
     // The name is compared exactly: only the text called "DS" names a table column.
     if (source.name() == "DS") {

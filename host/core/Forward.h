@@ -15,6 +15,8 @@ class Form;
 class Library;
 class LibraryInstance;
 class Object;
+class ObjectForm;
+class ObjectHost;
 class OpenForm;
 class TCursor;
 class UIObject;

@@ -17,20 +17,21 @@
 #include <vector>
 
 #include "host/core/Clock.h"
-#include "host/core/Event.h"
 #include "host/core/Failure.h"
 #include "host/core/Forward.h"
 #include "host/core/Geometry.h"
 #include "host/core/Name.h"
 #include "host/desktop/Dialog.h"
 #include "host/desktop/Input.h"
+#include "host/desktop/Method.h"
 #include "host/desktop/Module.h"
 #include "host/desktop/Transcript.h"
-#include "host/objects/Method.h"
+#include "host/objects/Event.h"
+#include "host/objects/ObjectHost.h"
 
 namespace quen {
 
-class Desktop {
+class Desktop final : public ObjectHost {
   public:
     explicit Desktop(Clock& clock);
     ~Desktop();
@@ -46,7 +47,7 @@ class Desktop {
     void setDefaultAlias(std::string_view name) { defaultAlias_ = std::string(name); }
     const std::string& defaultAlias() const { return defaultAlias_; }
     // Splits ":Alias:Name" or "Name" into directory and name; the name can never climb out.
-    std::pair<std::filesystem::path, std::string> resolveName(std::string_view spec) const;
+    std::pair<std::filesystem::path, std::string> resolveName(std::string_view spec) const override;
 
     void addModule(ModuleDef def);
     // Runs hook for every form whose design holds key, after the module's own install.
@@ -85,12 +86,12 @@ class Desktop {
     // Routes an event: the form's pre-filter phase, the target's own method, then (mouse,
     // action and error events) each container up to the form. Failures that no handler
     // caught reach reportFailure.
-    void raise(Event& e);
+    void raise(Event& e) override;
     void pushButton(Object& object);               // PushButton()
-    int action(Object& object, int id);            // Action(id); returns the error code
+    int action(Object& object, int id) override;   // Action(id); returns the error code
     void broadcastAction(Object& object, int id);  // BroadcastAction(id)
     void moveTo(Object& object);                   // MoveTo(): keyboard focus
-    Object* focus() const;
+    Object* focus() const override;
     bool hasMouse(const Object& object) const;  // the pointer lies over it
 
     // The loop. run() handles input until the source runs dry; runUntil() is the nested
@@ -102,7 +103,8 @@ class Desktop {
     void sleep();  // runs what is pending: due timers
 
     // A failure that nothing caught: shown on the transcript and stderr, never fatal.
-    void reportFailure(const std::string& where, const Failure& f);
+    void reportFailure(const std::string& where, const Failure& f) override;
+    Value callMethod(Object& start, std::string_view name, Args args, CallKind kind) override;
 
     // What a person sees, published after each handled input unless updates are delayed.
     nlohmann::json snapshot() const;

@@ -13,7 +13,7 @@ void Desktop::raise(Event& e) {
 
 void Desktop::runEventPhases(Event& e) {
     Object& target = e.target();
-    OpenForm* form = target.form();
+    OpenForm* form = formOf(target);
     if (!form || form->closed()) return;
     auto keep = form->shared_from_this();
     auto targetKeep = e.targetPtr();

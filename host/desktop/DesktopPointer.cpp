@@ -151,7 +151,7 @@ void Desktop::mouseButton(InputKind kind) {
             auto target = hitObject->shared_from_this();
             leftDown_ = true;
             captured_ = target;
-            if (target->form()) bringToFront(*target->form());
+            if (OpenForm* form = formOf(*target)) bringToFront(*form);
             if (target->kind() == ObjectKind::Field) moveTo(*target);
             if (target->kind() == ObjectKind::List) pickListItem(*target);
             if (target->form() && !target->form()->closed())

@@ -10,6 +10,14 @@ OpenForm::OpenForm(Desktop& desktop, std::string module, bool library)
 
 OpenForm::~OpenForm() = default;
 
+OpenForm* formOf(const Object& object) {
+    return static_cast<OpenForm*>(object.form());
+}
+
+ObjectHost& OpenForm::host() const {
+    return desktop_;
+}
+
 void OpenForm::setRoot(std::shared_ptr<Object> root) {
     root_ = std::move(root);
     root_->setForm(this);

@@ -8,6 +8,7 @@
 #include "host/core/Forward.h"
 #include "host/core/Geometry.h"
 #include "host/core/Value.h"
+#include "host/objects/ObjectHost.h"
 
 namespace quen {
 
@@ -27,17 +28,18 @@ struct WindowStyle {
 
 inline constexpr int kTitleBarTwips = 330;
 
-class OpenForm : public std::enable_shared_from_this<OpenForm> {
+class OpenForm final : public ObjectForm, public std::enable_shared_from_this<OpenForm> {
   public:
     OpenForm(Desktop& desktop, std::string module, bool library);
     ~OpenForm();
 
     Desktop& desktop() const { return desktop_; }
+    ObjectHost& host() const override;
     const std::string& module() const { return module_; }
     bool isLibrary() const { return library_; }
     const std::string& title() const { return title_; }
     void setTitle(std::string t) { title_ = std::move(t); }
-    Object& root() const { return *root_; }
+    Object& root() const override { return *root_; }
     std::shared_ptr<Object> rootPtr() const { return root_; }
     void setRoot(std::shared_ptr<Object> root);
 
@@ -46,12 +48,12 @@ class OpenForm : public std::enable_shared_from_this<OpenForm> {
     // The window's outer rectangle in screen twips; the page starts below the title bar.
     const Rect& window() const { return window_; }
     void setWindow(const Rect& r) { window_ = r; }
-    Point clientOrigin() const;
+    Point clientOrigin() const override;
 
-    bool shown() const { return shown_; }
+    bool shown() const override { return shown_; }
     void show();
     void hide();
-    bool closed() const { return closed_; }
+    bool closed() const override { return closed_; }
     void close();
 
     template <class T>
@@ -81,5 +83,9 @@ class OpenForm : public std::enable_shared_from_this<OpenForm> {
     std::optional<Value> returned_;
     int waiting_ = 0;
 };
+
+// The open form an object lies on, null before it opens: the desktop shows objects only on
+// its open forms.
+OpenForm* formOf(const Object& object);
 
 }  // namespace quen

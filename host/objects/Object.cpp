@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "host/core/Event.h"
 #include "host/core/Failure.h"
-#include "host/desktop/Desktop.h"
-#include "host/desktop/OpenForm.h"
+#include "host/objects/Event.h"
 #include "host/tables/TableServices.h"
 
 namespace quen {
@@ -117,7 +115,7 @@ Object& Object::root() {
     return *o;
 }
 
-void Object::setForm(OpenForm* form) {
+void Object::setForm(ObjectForm* form) {
     form_ = form;
     for (auto& c : children_) c->setForm(form);
 }
@@ -197,7 +195,7 @@ void Object::setDataSource(std::string source) {
         dataSource_.clear();
         return;
     }
-    Desktop* d = desktop();
+    ObjectHost* d = host();
     if (!d) fail("the list " + path() + " is on no open form");
     // Read first, so that a bad source leaves the list as it was.
     std::vector<std::string> values = readColumn(*d, source);
@@ -245,8 +243,8 @@ bool Object::editField(Object& field, Value v) {
     return true;
 }
 
-Desktop* Object::desktop() const {
-    return form_ ? &form_->desktop() : nullptr;
+ObjectHost* Object::host() const {
+    return form_ ? &form_->host() : nullptr;
 }
 
 Object* Object::hit(Point p) {

@@ -12,7 +12,8 @@
 #include "host/core/Geometry.h"
 #include "host/core/Name.h"
 #include "host/core/Value.h"
-#include "host/objects/Method.h"
+#include "host/objects/MethodFn.h"
+#include "host/objects/ObjectHost.h"
 
 namespace quen {
 
@@ -63,8 +64,9 @@ class Object : public std::enable_shared_from_this<Object> {
     Object* find(std::string_view name) const;             // first at any depth, pre-order
     Object* findMatching(std::string_view pattern) const;  // '*' wildcards, any depth
     Object& root();                                        // the form object
-    OpenForm* form() const { return form_; }               // null before the form opens
-    void setForm(OpenForm* form);                          // this object and all inside
+    ObjectForm* form() const { return form_; }             // null before the form opens
+    void setForm(ObjectForm* form);                        // this object and all inside
+    ObjectHost* host() const;                              // null before the form opens
 
     // Position and size in twips relative to the container.
     const Rect& rect() const { return rect_; }
@@ -157,13 +159,12 @@ class Object : public std::enable_shared_from_this<Object> {
 
   protected:
     void describeSelf(nlohmann::json& out, Point origin) const;
-    Desktop* desktop() const;
 
   private:
     ObjectKind kind_;
     std::string name_;
     Object* container_ = nullptr;
-    OpenForm* form_ = nullptr;
+    ObjectForm* form_ = nullptr;
     std::vector<std::shared_ptr<Object>> children_;
     Rect rect_;
     bool visible_ = true;

@@ -4,10 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "host/core/Constants.h"
-#include "host/core/Event.h"
 #include "host/core/Failure.h"
-#include "host/desktop/Desktop.h"
-#include "host/desktop/OpenForm.h"
+#include "host/objects/Event.h"
 
 namespace quen {
 
@@ -91,7 +89,7 @@ void TableFrame::sync() const {
 }
 
 void TableFrame::attachData() {
-    Desktop* d = desktop();
+    ObjectHost* d = host();
     if (tableName().empty() || !d) return;
     try {
         cursor_.open(*d, tableName());
@@ -109,14 +107,14 @@ void TableFrame::attachData() {
 }
 
 void TableFrame::raiseError(Object& on, int code, std::string reason) {
-    Desktop* d = desktop();
+    ObjectHost* d = host();
     if (!d) return;
     ErrorEvent e(on.shared_from_this(), code, std::move(reason));
     d->raise(e);
 }
 
 Object& TableFrame::activeObject() {
-    Desktop* d = desktop();
+    ObjectHost* d = host();
     Object* focus = d ? d->focus() : nullptr;
     for (Object* o = focus; o; o = o->container())
         if (o == this) return *focus;
@@ -124,7 +122,7 @@ Object& TableFrame::activeObject() {
 }
 
 void TableFrame::arrived() {
-    if (Desktop* d = desktop()) d->action(activeObject(), DataArriveRecord);
+    if (ObjectHost* d = host()) d->action(activeObject(), DataArriveRecord);
 }
 
 bool TableFrame::postRecord() {
@@ -232,7 +230,7 @@ bool TableFrame::defaultAction(ActionEvent& e) {
 }
 
 bool TableFrame::handleKey(std::string_view key) {
-    Desktop* d = desktop();
+    ObjectHost* d = host();
     if (!d) return false;
     sync();
     if (key == "Down") {

@@ -1,25 +1,17 @@
 #include "host/objects/UIObject.h"
 
 #include "host/core/Failure.h"
-#include "host/desktop/Desktop.h"
-#include "host/desktop/Form.h"
-#include "host/desktop/OpenForm.h"
-#include "host/objects/Method.h"
 #include "host/objects/Object.h"
 
 namespace quen {
 
 UIObject::UIObject(Object& object) : object_(object.weak_from_this()) {}
 
-bool UIObject::attach(OpenForm& form, std::string_view name) {
+bool UIObject::attach(const ObjectForm& form, std::string_view name) {
     Object* o = form.root().find(name);
     if (!o) return false;
     object_ = o->weak_from_this();
     return true;
-}
-
-bool UIObject::attach(const Form& form, std::string_view name) {
-    return attach(form.get(), name);
 }
 
 void UIObject::attach(Object& object) {
@@ -38,8 +30,9 @@ Object& UIObject::get() const {
 
 Value UIObject::call(std::string_view name, Args args) const {
     Object& o = get();
-    if (!o.form()) fail("the object " + o.path() + " is on no open form");
-    return invokeMethod(o.form()->desktop(), o, name, std::move(args), CallKind::OnReceiver);
+    ObjectHost* host = o.host();
+    if (!host) fail("the object " + o.path() + " is on no open form");
+    return host->callMethod(o, name, std::move(args), CallKind::OnReceiver);
 }
 
 bool operator==(const UIObject& a, const UIObject& b) {

@@ -14,8 +14,7 @@ class UIObject {
     explicit UIObject(Object& object);
 
     // Attach(name): the first object of that name at any depth of the form, case ignored.
-    bool attach(OpenForm& form, std::string_view name);
-    bool attach(const Form& form, std::string_view name);
+    bool attach(const ObjectForm& form, std::string_view name);
     // Attach(self).
     void attach(Object& object);
     bool isAttached() const;

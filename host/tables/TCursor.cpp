@@ -85,9 +85,10 @@ std::string TCursor::orderBy() const {
     return out;
 }
 
-void TCursor::open(Desktop& desktop, std::string_view tableSpec, std::string_view index) {
+void TCursor::open(const TableContext& context, std::string_view tableSpec,
+                   std::string_view index) {
     if (isOpen()) close();
-    TablePath path = resolveTable(desktop, tableSpec);
+    TablePath path = resolveTable(context, tableSpec);
     auto t = std::make_shared<Table>(path, std::string(tableSpec));
     sql::ReadScope read(t->db);  // the schema and the first record under one round of locks
 

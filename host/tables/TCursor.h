@@ -20,6 +20,7 @@
 #include "host/core/Forward.h"
 #include "host/core/Value.h"
 #include "host/tables/FieldType.h"
+#include "host/tables/TableContext.h"
 
 namespace quen {
 
@@ -40,7 +41,7 @@ class TCursor {
     // Opens a table by aliased name (see TableName.h) and stands on its first record. With
     // an index name, the order is that secondary index's. Fails on a missing table or index,
     // a file that is not a readable table, or an unknown field type.
-    void open(Desktop& desktop, std::string_view table, std::string_view index = {});
+    void open(const TableContext& context, std::string_view table, std::string_view index = {});
     // Posts unposted changes and closes; fails (closed all the same) when they violate a key.
     void close();
     bool isOpen() const { return table_ != nullptr; }

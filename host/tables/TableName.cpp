@@ -5,7 +5,6 @@
 
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
-#include "host/desktop/Desktop.h"
 
 namespace quen {
 
@@ -48,14 +47,14 @@ std::string tableFileName(std::string_view name) {
     return std::string(name) + std::string(kTableExtension);
 }
 
-TablePath resolveTable(const Desktop& desktop, std::string_view spec) {
+TablePath resolveTable(const TableContext& context, std::string_view spec) {
     for (char c : spec)
         if (static_cast<unsigned char>(c) < 0x20)
             fail("the table name " + inQuotes(spec) + " would reach outside its alias directory");
     std::filesystem::path dir;
     std::string name;
     try {
-        auto resolved = desktop.resolveName(spec);
+        auto resolved = context.resolveName(spec);
         dir = std::move(resolved.first);
         name = std::move(resolved.second);
     } catch (const Failure& f) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/core/Forward.h"
+#include "host/tables/TableContext.h"
 
 namespace quen {
 
@@ -20,7 +20,7 @@ struct TablePath {
 
 // Resolves a table name to its file. Fails, naming the table and why, on an unknown alias,
 // a name that would reach outside the alias directory, no matching file, or more than one.
-TablePath resolveTable(const Desktop& desktop, std::string_view spec);
+TablePath resolveTable(const TableContext& context, std::string_view spec);
 
 // "<name>.db": the file a table of that name is kept in.
 std::string tableFileName(std::string_view name);

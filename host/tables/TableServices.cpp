@@ -5,7 +5,7 @@
 
 namespace quen {
 
-std::vector<std::string> readColumn(Desktop& desktop, std::string_view source) {
+std::vector<std::string> readColumn(const TableContext& context, std::string_view source) {
     // The column follows the last ".": the table part may carry its own ".DB".
     std::size_t dot = source.rfind('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == source.size())
@@ -15,7 +15,7 @@ std::vector<std::string> readColumn(Desktop& desktop, std::string_view source) {
     std::string_view column = source.substr(dot + 1);
     try {
         TCursor cursor;
-        cursor.open(desktop, table);
+        cursor.open(context, table);
         std::string name = cursor.fieldInfo(column).name;  // fails on an unknown column
         std::vector<std::string> values;
         cursor.scan([&] { values.push_back(cursor.field(name).asString()); });

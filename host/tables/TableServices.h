@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "host/core/Forward.h"
+#include "host/tables/TableContext.h"
 
 namespace quen {
 
 // The values, as text and in table order, of the column that "TABLE.COLUMN" names.
 // Fails on an unknown table or column.
-std::vector<std::string> readColumn(Desktop& desktop, std::string_view source);
+std::vector<std::string> readColumn(const TableContext& context, std::string_view source);
 
 }  // namespace quen

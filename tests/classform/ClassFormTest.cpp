@@ -2,9 +2,9 @@
 
 #include "classform/Forwarding.h"
 #include "classform/InstanceName.h"
-#include "host/core/Event.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/Event.h"
 
 namespace quen::testing {
 

@@ -5,9 +5,9 @@
 
 #include "classform/Forwarding.h"
 #include "host/core/Constants.h"
-#include "host/core/Event.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/Event.h"
 #include "tests/classform/ClassFormTest.h"
 
 namespace quen::testing {

@@ -4,6 +4,7 @@
 #include "classform/InstanceName.h"
 #include "host/core/Failure.h"
 #include "host/desktop/Form.h"
+#include "host/desktop/Method.h"
 #include "host/tables/TCursor.h"
 #include "tests/classform/ClassFormTest.h"
 

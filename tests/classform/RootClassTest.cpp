@@ -3,10 +3,10 @@
 
 #include "classform/Forwarding.h"
 #include "host/core/Constants.h"
-#include "host/core/Event.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/Event.h"
 #include "tests/classform/ClassFormTest.h"
 #include "tests/support/Tables.h"
 
@@ -53,7 +53,7 @@ class RootClass : public ClassFormTest {
                 Form corvaneForm;
                 corvaneForm.attach(call.desktop(), "Corvane");
                 UIObject blank;
-                blank.attach(corvaneForm, "Blank");
+                blank.attach(corvaneForm.get(), "Blank");
                 UIObject frame(*call.form().root().find("frame"));
                 Value r = blank.call(method, {frame, blank});
                 call.form().root().find("result")->setValue(

@@ -34,7 +34,7 @@ Value offer(Call& call) {
     Form tool;
     if (!tool.attach(d, kToolTitle)) tool.open(d, ":Quen:Brisel");
     UIObject list;
-    if (!list.attach(tool, "List")) fail("the list tool has no List");
+    if (!list.attach(tool.get(), "List")) fail("the list tool has no List");
     list->setItems(call.state<CallerState>().offer);
     tool.call("ShowAtMouse", {});
     Value picked = tool.wait();

@@ -4,6 +4,7 @@
 
 #include "host/core/Failure.h"
 #include "host/desktop/Form.h"
+#include "host/desktop/Method.h"
 #include "host/tables/TCursor.h"
 #include "tests/support/QueuedInput.h"
 #include "tests/support/Tables.h"

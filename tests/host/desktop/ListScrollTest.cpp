@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/core/Event.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/Event.h"
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
 #include "tests/support/Tables.h"

@@ -1,10 +1,10 @@
 // Modal waits, timers on the manual clock, dialogs and their answers.
 #include <gtest/gtest.h>
 
-#include "host/core/Event.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/Event.h"
 #include "host/objects/Object.h"
 #include "tests/support/TestDesktop.h"
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "host/core/Constants.h"
-#include "host/core/Event.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/Event.h"
 #include "host/objects/Object.h"
 #include "tests/support/TestDesktop.h"
 

@@ -11,11 +11,12 @@
 #include "host/core/Forward.h"
 #include "host/core/Value.h"
 #include "host/objects/Args.h"
+#include "host/objects/MethodFn.h"
+#include "host/objects/ObjectHost.h"
 #include "host/objects/UIObject.h"
 
 namespace quen {
 
-enum class CallKind { OnReceiver, OnContainer, WithoutReceiver, Event };
 const char* callKindName(CallKind kind);
 
 class Call {
@@ -52,8 +53,6 @@ class Call {
     Object& holder_;
     Args& args_;
 };
-
-using MethodFn = std::function<Value(Call&)>;
 
 // Looks name up on start, then on each container up to the form; runs the holder's method.
 // Fails when nothing holds it.

@@ -1,8 +1,9 @@
-#include "host/objects/Method.h"
+#include "host/desktop/Method.h"
 
-#include "host/core/Event.h"
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Event.h"
 #include "host/objects/Object.h"
 
 namespace quen {
@@ -52,8 +53,12 @@ Value invokeMethod(Desktop& desktop, Object& start, std::string_view name, Args 
     return copy(call);
 }
 
+Value Desktop::callMethod(Object& start, std::string_view name, Args args, CallKind kind) {
+    return invokeMethod(*this, start, name, std::move(args), kind);
+}
+
 OpenForm& Call::form() const {
-    OpenForm* f = holder_.form();
+    OpenForm* f = formOf(holder_);
     if (!f) fail("the method's object " + holder_.path() + " is on no open form");
     return *f;
 }

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "host/core/Constants.h"
-#include "host/core/Event.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/Event.h"
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
 #include "host/tables/TCursor.h"

@@ -1,4 +1,4 @@
-#include "host/core/Event.h"
+#include "host/objects/Event.h"
 
 #include "host/objects/Object.h"
 #include "host/objects/UIObject.h"

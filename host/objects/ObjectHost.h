@@ -1,0 +1,47 @@
+#pragma once
+// What design objects ask of the run time that shows them, and of the open form they lie
+// on. The desktop and its open forms answer; the object code never sees them.
+#include <string>
+#include <string_view>
+
+#include "host/core/Failure.h"
+#include "host/core/Forward.h"
+#include "host/core/Geometry.h"
+#include "host/core/Value.h"
+#include "host/objects/Args.h"
+#include "host/tables/TableContext.h"
+
+namespace quen {
+
+enum class CallKind { OnReceiver, OnContainer, WithoutReceiver, Event };
+
+class ObjectHost : public TableContext {
+  public:
+    // Routes an event through its phases; failures that no handler caught are reported.
+    virtual void raise(Event& e) = 0;
+    // Action(id) on an object; returns the error code a handler set.
+    virtual int action(Object& object, int id) = 0;
+    virtual Object* focus() const = 0;
+    // A failure that nothing caught: shown to the person, never fatal.
+    virtual void reportFailure(const std::string& where, const Failure& f) = 0;
+    // A method call: looks name up from start, then each container up to the form.
+    virtual Value callMethod(Object& start, std::string_view name, Args args, CallKind kind) = 0;
+
+  protected:
+    ~ObjectHost() = default;
+};
+
+// The open form an object tree lies on, as its objects see it.
+class ObjectForm {
+  public:
+    virtual ObjectHost& host() const = 0;
+    virtual Object& root() const = 0;
+    virtual Point clientOrigin() const = 0;  // screen twips of the page's top-left corner
+    virtual bool shown() const = 0;
+    virtual bool closed() const = 0;
+
+  protected:
+    ~ObjectForm() = default;
+};
+
+}  // namespace quen

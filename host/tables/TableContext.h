@@ -1,0 +1,21 @@
+#pragma once
+// What the table code asks of the run time that opens tables: where a table name lies.
+// The desktop answers; the table code never sees it.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quen {
+
+class TableContext {
+  public:
+    // Splits ":Alias:Name" or "Name" into directory and name; fails on an unknown alias.
+    virtual std::pair<std::filesystem::path, std::string> resolveName(
+        std::string_view spec) const = 0;
+
+  protected:
+    ~TableContext() = default;
+};
+
+}  // namespace quen

@@ -3,42 +3,41 @@
 namespace quen {
 
 void SnapshotFeed::publish(std::string json) {
-    {
-        std::lock_guard lock(mutex_);
-        latest_.json = std::move(json);
-        ++latest_.version;
-    }
-    changed_.notify_all();
+    std::lock_guard lock(mutex_);
+    latest_.json = std::move(json);
+    ++latest_.version;
+    changed();
 }
 
 std::uint64_t SnapshotFeed::attach() {
-    std::uint64_t ticket;
-    {
-        std::lock_guard lock(mutex_);
-        ticket = reader_ = ++readers_;
-    }
-    changed_.notify_all();
-    return ticket;
+    std::lock_guard lock(mutex_);
+    reader_ = ++readers_;
+    changed();
+    return reader_;
 }
 
-SnapshotFeed::Wait SnapshotFeed::waitNewer(std::uint64_t reader, std::uint64_t after,
-                                           std::chrono::milliseconds timeout, Frame& frame) {
-    std::unique_lock lock(mutex_);
-    bool woken = changed_.wait_for(
-        lock, timeout, [&] { return closed_ || reader_ != reader || latest_.version > after; });
-    if (closed_) return Wait::Closed;
-    if (reader_ != reader) return Wait::Superseded;
-    if (!woken) return Wait::Idle;
+SnapshotFeed::News SnapshotFeed::poll(std::uint64_t reader, std::uint64_t after, Frame& frame) {
+    std::lock_guard lock(mutex_);
+    if (closed_) return News::Closed;
+    if (reader_ != reader) return News::Superseded;
+    if (latest_.version <= after) return News::None;
     frame = latest_;
-    return Wait::Frame;
+    return News::Frame;
 }
 
 void SnapshotFeed::close() {
-    {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-    }
-    changed_.notify_all();
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    changed();
+}
+
+void SnapshotFeed::onChange(std::function<void()> listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+}
+
+void SnapshotFeed::changed() {
+    if (listener_) listener_();
 }
 
 }  // namespace quen

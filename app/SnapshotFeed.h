@@ -1,10 +1,10 @@
 #pragma once
 // The latest snapshot of the desktop, for the page's event stream. The host thread
-// publishes; HTTP threads wait for versions newer than the one they sent. One page reads
-// at a time: a new reader takes over and the one before it is told so.
-#include <chrono>
-#include <condition_variable>
+// publishes; the server's thread is told of every change and takes versions newer than the
+// one it sent. One page reads at a time: a new reader takes over and the one before it is
+// told so.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -16,9 +16,9 @@ class SnapshotFeed {
         std::uint64_t version = 0;
         std::string json;
     };
-    enum class Wait {
+    enum class News {
         Frame,       // a newer snapshot: the frame is filled in
-        Idle,        // nothing new within the timeout
+        None,        // nothing newer than what the reader has
         Superseded,  // another reader took over
         Closed,      // the server stops
     };
@@ -26,14 +26,18 @@ class SnapshotFeed {
     void publish(std::string json);
     // Makes the caller the one reader; returns its ticket.
     std::uint64_t attach();
-    // Waits for a snapshot newer than the version `after`.
-    Wait waitNewer(std::uint64_t reader, std::uint64_t after, std::chrono::milliseconds timeout,
-                   Frame& frame);
+    // What there is for the reader that has the version `after`; never waits.
+    News poll(std::uint64_t reader, std::uint64_t after, Frame& frame);
     void close();
+    // Called on every publish, take-over and close, on the thread that made it, under the
+    // feed's lock: it must only pass the word on, never call the feed.
+    void onChange(std::function<void()> listener);
 
   private:
+    void changed();
+
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::function<void()> listener_;
     Frame latest_;
     std::uint64_t reader_ = 0;
     std::uint64_t readers_ = 0;

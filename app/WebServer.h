@@ -1,21 +1,31 @@
 #pragma once
 // The HTTP side of quen serve: the page and its files, the pictures of the Quen directory,
-// the snapshot stream (/events) and the input (/input). It runs on its own threads and
-// touches the desktop only through the input queue and the snapshot feed.
-#include <atomic>
+// the snapshot stream (/events) and the input (/input). It runs one event loop on a thread
+// of its own, so that no client, however slow, holds up another, and touches the desktop
+// only through the input queue and the snapshot feed.
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
-namespace httplib {
-class Server;
-}
-
 namespace quen {
 
 class SnapshotFeed;
 class WebInput;
+
+// What clients may hold of the server.
+struct WebLimits {
+    // From a connection's start, or its last answer, until its request head has come.
+    std::chrono::milliseconds headDeadline = std::chrono::seconds(5);
+    // For a request's body once its head has come, and for each answer to be taken.
+    std::chrono::milliseconds transferDeadline = std::chrono::seconds(10);
+    // Connections open at once, from one client address and in all; one more is closed
+    // as it comes.
+    std::size_t connectionsPerAddress = 64;
+    std::size_t connections = 512;
+};
 
 struct WebServerOptions {
     std::string host = "127.0.0.1";
@@ -23,6 +33,7 @@ struct WebServerOptions {
     std::string token;
     std::filesystem::path webDir;
     std::filesystem::path picturesDir;
+    WebLimits limits;
 };
 
 class WebServer {
@@ -34,21 +45,20 @@ class WebServer {
 
     // Binds and serves; throws std::runtime_error when the address cannot be bound.
     void start();
-    // Closes the feed, which ends the streams, then the socket, and waits for the threads.
+    // Closes the feed, which ends the streams, then every connection, and waits for the
+    // thread.
     void stop();
     int port() const { return port_; }
     // The address to open, token included.
     std::string address() const;
 
   private:
-    void route();
+    struct Loop;
 
     WebServerOptions options_;
-    WebInput& input_;
     SnapshotFeed& feed_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<Loop> loop_;
     std::thread thread_;
-    std::atomic<bool> ended_ = false;
     int port_ = 0;
 };
 

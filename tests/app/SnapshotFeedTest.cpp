@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "app/SnapshotFeed.h"
@@ -7,19 +8,18 @@
 namespace quen {
 namespace {
 
-using namespace std::chrono_literals;
-using Wait = SnapshotFeed::Wait;
+using News = SnapshotFeed::News;
 
 TEST(SnapshotFeed, ReaderGetsTheLatestVersionOnly) {
     SnapshotFeed feed;
     auto reader = feed.attach();
     SnapshotFeed::Frame frame;
-    EXPECT_EQ(feed.waitNewer(reader, 0, 1ms, frame), Wait::Idle);
+    EXPECT_EQ(feed.poll(reader, 0, frame), News::None);
     feed.publish("a");
     feed.publish("b");
-    ASSERT_EQ(feed.waitNewer(reader, 0, 1ms, frame), Wait::Frame);
+    ASSERT_EQ(feed.poll(reader, 0, frame), News::Frame);
     EXPECT_EQ(frame.json, "b");
-    EXPECT_EQ(feed.waitNewer(reader, frame.version, 1ms, frame), Wait::Idle);
+    EXPECT_EQ(feed.poll(reader, frame.version, frame), News::None);
 }
 
 TEST(SnapshotFeed, NewReaderTakesOverAndCatchesUp) {
@@ -28,36 +28,28 @@ TEST(SnapshotFeed, NewReaderTakesOverAndCatchesUp) {
     auto old = feed.attach();
     auto reader = feed.attach();
     SnapshotFeed::Frame frame;
-    EXPECT_EQ(feed.waitNewer(old, 0, 1ms, frame), Wait::Superseded);
-    ASSERT_EQ(feed.waitNewer(reader, 0, 1ms, frame), Wait::Frame);
+    EXPECT_EQ(feed.poll(old, 0, frame), News::Superseded);
+    ASSERT_EQ(feed.poll(reader, 0, frame), News::Frame);
     EXPECT_EQ(frame.json, "first");
+    feed.close();
+    EXPECT_EQ(feed.poll(reader, 0, frame), News::Closed);
+    EXPECT_EQ(feed.poll(old, 0, frame), News::Closed);
 }
 
-TEST(SnapshotFeed, WakesWaitersOnPublishTakeOverAndClose) {
+TEST(SnapshotFeed, TellsItsListenerOfPublishTakeOverAndCloseFromAnyThread) {
     SnapshotFeed feed;
-    auto reader = feed.attach();
-    SnapshotFeed::Frame frame;
-    std::thread publisher([&] {
-        std::this_thread::sleep_for(10ms);
+    std::string told;
+    feed.onChange([&] { told += "."; });
+    std::thread host([&] {
         feed.publish("x");
-    });
-    EXPECT_EQ(feed.waitNewer(reader, 0, 10s, frame), Wait::Frame);
-    publisher.join();
-
-    std::thread taker([&] {
-        std::this_thread::sleep_for(10ms);
         feed.attach();
-    });
-    EXPECT_EQ(feed.waitNewer(reader, frame.version, 10s, frame), Wait::Superseded);
-    taker.join();
-
-    auto last = feed.attach();
-    std::thread closer([&] {
-        std::this_thread::sleep_for(10ms);
         feed.close();
     });
-    EXPECT_EQ(feed.waitNewer(last, frame.version, 10s, frame), Wait::Closed);
-    closer.join();
+    host.join();
+    EXPECT_EQ(told, "...");
+    feed.onChange({});
+    feed.publish("y");
+    EXPECT_EQ(told, "...");
 }
 
 }  // namespace

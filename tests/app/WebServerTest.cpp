@@ -1,24 +1,27 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <thread>
 
-#include "app/Http.h"
 #include "app/SnapshotFeed.h"
 #include "app/WebInput.h"
 #include "app/WebServer.h"
 #include "host/core/Clock.h"
 #include "host/desktop/Desktop.h"
+#include "tests/support/HttpClient.h"
 
 namespace quen {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::HttpClient;
+using testing::HttpFields;
+using testing::RawConnection;
 
 void writeFile(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
@@ -38,31 +41,41 @@ class WebServerTest : public ::testing::Test {
         writeFile(root / "secret.txt", "outside");
         writeFile(root / "pictures" / "btnup.svg", "<svg/>");
         writeFile(root / "pictures" / "page.html", "<b>no</b>");
-
-        WebServerOptions options;
-        options.token = token;
-        options.webDir = root / "web";
-        options.picturesDir = root / "pictures";
-        server = std::make_unique<WebServer>(options, input, feed);
-        server->start();
-        client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
+        serve({});
     }
     void TearDown() override {
         server->stop();
         fs::remove_all(root);
     }
 
-    httplib::Headers withToken(httplib::Headers more = {}) {
-        more.emplace("X-Quen-Token", token);
+    // Starts the server again with these limits.
+    void serve(const WebLimits& limits) {
+        if (server) server->stop();
+        WebServerOptions options;
+        options.token = token;
+        options.webDir = root / "web";
+        options.picturesDir = root / "pictures";
+        options.limits = limits;
+        server = std::make_unique<WebServer>(options, input, feed);
+        server->start();
+        client = std::make_unique<HttpClient>(net, server->port());
+    }
+
+    HttpFields withToken(HttpFields more = {}) {
+        more.emplace_back("X-Quen-Token", token);
         return more;
     }
-    int status(const std::string& path, const httplib::Headers& headers) {
-        auto res = client->Get(path, headers);
-        return res ? res->status : -1;
+    int status(const std::string& path, const HttpFields& fields) {
+        auto res = client->get(path, fields);
+        return res ? res->result_int() : -1;
     }
-    int post(const std::string& body, const httplib::Headers& headers) {
-        auto res = client->Post("/input", headers, body, "application/json");
-        return res ? res->status : -1;
+    int post(const std::string& body, const HttpFields& fields) {
+        auto res = client->post("/input", body, fields);
+        return res ? res->result_int() : -1;
+    }
+    std::string eventsPath() const { return "/events?token=" + token; }
+    std::string request(const std::string& path) const {
+        return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     }
     // What the host would take next, without waiting.
     std::optional<Input> queued() { return input.next(desktop, "", 0); }
@@ -74,7 +87,8 @@ class WebServerTest : public ::testing::Test {
     WebInput input;
     SnapshotFeed feed;
     std::unique_ptr<WebServer> server;
-    std::unique_ptr<httplib::Client> client;
+    boost::asio::io_context net;
+    std::unique_ptr<HttpClient> client;
 };
 
 TEST_F(WebServerTest, PrintsAnAddressWithTheToken) {
@@ -111,22 +125,22 @@ TEST_F(WebServerTest, RefusesOtherOriginsAndHosts) {
 }
 
 TEST_F(WebServerTest, ServesThePageWithItsTokenAndOnlyItsOwnFiles) {
-    auto page = client->Get("/?token=" + token);
+    auto page = client->get("/?token=" + token);
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->status, 200);
-    EXPECT_EQ(page->body, "<script src=\"/static/quen.js?token=" + token + "\">");
-    EXPECT_EQ(page->get_header_value("Referrer-Policy"), "no-referrer");
+    EXPECT_EQ(page->result_int(), 200);
+    EXPECT_EQ(page->body(), "<script src=\"/static/quen.js?token=" + token + "\">");
+    EXPECT_EQ((*page)["Referrer-Policy"], "no-referrer");
 
-    auto script = client->Get("/static/quen.js", withToken());
+    auto script = client->get("/static/quen.js", withToken());
     ASSERT_TRUE(script);
-    EXPECT_EQ(script->status, 200);
-    EXPECT_EQ(script->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+    EXPECT_EQ(script->result_int(), 200);
+    EXPECT_EQ((*script)["Content-Type"], "text/javascript; charset=utf-8");
 
-    auto picture = client->Get("/pictures/btnup.svg", withToken());
+    auto picture = client->get("/pictures/btnup.svg", withToken());
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->status, 200);
-    EXPECT_EQ(picture->body, "<svg/>");
-    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/svg+xml");
+    EXPECT_EQ(picture->result_int(), 200);
+    EXPECT_EQ(picture->body(), "<svg/>");
+    EXPECT_EQ((*picture)["Content-Type"], "image/svg+xml");
 
     for (const char* path :
          {"/static/notes.txt", "/static/../secret.txt", "/static/..%2fsecret.txt",
@@ -137,10 +151,10 @@ TEST_F(WebServerTest, ServesThePageWithItsTokenAndOnlyItsOwnFiles) {
 
 TEST_F(WebServerTest, QueuesGoodInputAndRefusesMalformedInput) {
     for (const char* body : {"{", R"({"kind":"fly"})", R"({"kind":"move","x":1})", "[]"}) {
-        auto res = client->Post("/input", withToken(), body, "application/json");
+        auto res = client->post("/input", body, withToken());
         ASSERT_TRUE(res);
-        EXPECT_EQ(res->status, 400) << body;
-        EXPECT_NE(res->body.find("\"error\""), std::string::npos) << res->body;
+        EXPECT_EQ(res->result_int(), 400) << body;
+        EXPECT_NE(res->body().find("\"error\""), std::string::npos) << res->body();
     }
     EXPECT_FALSE(queued());
 
@@ -158,73 +172,175 @@ TEST_F(WebServerTest, InputAfterShutdownIsRefused) {
     EXPECT_EQ(post(R"({"kind":"dismiss"})", withToken()), 503);
 }
 
-// Reads an event stream on its own thread until it ends or the reader goes.
-class EventReader {
-  public:
-    EventReader(int port, const std::string& path) : client_("127.0.0.1", port) {
-        client_.set_read_timeout(std::chrono::seconds(20));
-        thread_ = std::thread([this, path] {
-            client_.Get(path, [this](const char* data, std::size_t n) {
-                std::lock_guard lock(mutex_);
-                text_.append(data, n);
-                changed_.notify_all();
-                return !stop_;
-            });
-        });
-    }
-    ~EventReader() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        client_.stop();
-        thread_.join();
-    }
-    // True when text has come within a few seconds.
-    bool waitFor(const std::string& text) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(5),
-                                 [&] { return text_.find(text) != std::string::npos; });
-    }
-    std::string text() {
-        std::lock_guard lock(mutex_);
-        return text_;
+// A body the server will not take is refused with its own reason, and a request without
+// the token is refused before its body is read.
+TEST_F(WebServerTest, RefusesARequestBodyOverTheLimitAfterTheToken) {
+    const std::string huge(10 << 20, 'x');
+    struct Case {
+        const char* what;
+        HttpFields fields;
+        int status;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a 10 MB body", withToken(), 413, "a request body may be at most 1048576 bytes"},
+        {"a 10 MB body without the token", {}, 403, "needs the token"},
+    };
+    for (const Case& c : cases) {
+        auto res = client->post("/input", huge, c.fields);
+        ASSERT_TRUE(res) << c.what;
+        EXPECT_EQ(res->result_int(), c.status) << c.what;
+        EXPECT_NE(res->body().find(c.text), std::string::npos) << c.what << ": " << res->body();
     }
 
-  private:
-    httplib::Client client_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::string text_;
-    bool stop_ = false;
-    std::thread thread_;
-};
+    // Only the header of the 10 MB: answered without waiting for the body.
+    RawConnection declared(net, server->port());
+    ASSERT_TRUE(declared.send("POST /input HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Quen-Token: " + token +
+                              "\r\nContent-Length: 10485760\r\n\r\n"));
+    EXPECT_TRUE(declared.readUntil("at most 1048576 bytes")) << declared.received();
+    EXPECT_TRUE(declared.received().starts_with("HTTP/1.1 413")) << declared.received();
+
+    // A chunked body that grows past the limit.
+    RawConnection chunked(net, server->port());
+    std::string chunk(1 << 16, 'x');
+    std::string head = "POST /input HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Quen-Token: " + token +
+                       "\r\nTransfer-Encoding: chunked\r\n\r\n";
+    ASSERT_TRUE(chunked.send(head));
+    for (int i = 0; i < 20 && chunked.isOpen(); ++i) chunked.send("10000\r\n" + chunk + "\r\n");
+    EXPECT_TRUE(chunked.readUntil("at most 1048576 bytes")) << chunked.received();
+    EXPECT_FALSE(queued());
+}
+
+TEST_F(WebServerTest, AnswersMalformedRequestsAndCloses) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"NOT-HTTP\r\n\r\n", "HTTP/1.1 400"},
+        {"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: " + std::string(10'000, 'a') + "\r\n\r\n",
+         "HTTP/1.1 431"},
+        {"DELETE /input?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 405"},
+    };
+    for (const auto& [request, want] : cases) {
+        RawConnection raw(net, server->port());
+        ASSERT_TRUE(raw.send(request));
+        EXPECT_TRUE(raw.readUntil(want)) << raw.received();
+    }
+}
+
+// A request head must be complete within the deadline, however steadily its bytes come.
+TEST_F(WebServerTest, ClosesAConnectionWhoseHeadIsLate) {
+    WebLimits limits;
+    limits.headDeadline = 300ms;
+    serve(limits);
+    RawConnection silent(net, server->port());
+    RawConnection dribbling(net, server->port());
+    std::string head = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+    auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; dribbling.isOpen() && std::chrono::steady_clock::now() < start + 3s;
+         ++i) {
+        dribbling.send(std::string(1, i < head.size() ? head[i] : 'a'));
+        dribbling.closedWithin(20ms);
+    }
+    EXPECT_FALSE(dribbling.isOpen());
+    EXPECT_EQ(dribbling.received(), "");
+    EXPECT_TRUE(silent.closedWithin(1s));
+    EXPECT_EQ(status("/?token=" + token, {}), 200);
+}
+
+TEST_F(WebServerTest, CapsConnectionsPerAddressAndInAll) {
+    WebLimits limits;
+    limits.connectionsPerAddress = 4;
+    limits.connections = 8;
+    serve(limits);
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 4; ++i)
+        held.push_back(std::make_unique<RawConnection>(net, server->port(), "127.0.0.2"));
+    RawConnection beyond(net, server->port(), "127.0.0.2");
+    EXPECT_TRUE(beyond.closedWithin(1s));
+    EXPECT_EQ(beyond.received(), "");
+    for (auto& h : held) EXPECT_FALSE(h->closedWithin(10ms));
+    // Another address still comes in, until all connections are taken.
+    EXPECT_EQ(status("/?token=" + token, {}), 200);
+    for (const char* from : {"127.0.0.3", "127.0.0.4", "127.0.0.5"})
+        held.push_back(std::make_unique<RawConnection>(net, server->port(), from));
+    RawConnection full(net, server->port(), "127.0.0.6");
+    EXPECT_TRUE(full.closedWithin(1s));
+    // A slot given back is taken again.
+    held.front().reset();
+    bool answered = false;
+    for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
+        HttpClient again(net, server->port(), "127.0.0.2");
+        auto res = again.get("/?token=" + token);
+        answered = res && res->result_int() == 200;
+        if (!answered) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(answered);
+}
 
 TEST_F(WebServerTest, StreamsTheCurrentSnapshotThenEachNewOne) {
     feed.publish(R"({"version":1})");
-    EventReader page(server->port(), "/events?token=" + token);
-    EXPECT_TRUE(page.waitFor("event: snapshot\ndata: {\"version\":1}\n\n")) << page.text();
+    RawConnection page(net, server->port());
+    ASSERT_TRUE(page.send(request(eventsPath())));
+    EXPECT_TRUE(page.readUntil("event: snapshot\ndata: {\"version\":1}\n\n")) << page.received();
+    EXPECT_NE(page.received().find("Content-Type: text/event-stream"), std::string::npos);
     feed.publish(R"({"version":2})");
-    EXPECT_TRUE(page.waitFor("event: snapshot\ndata: {\"version\":2}\n\n")) << page.text();
+    EXPECT_TRUE(page.readUntil("event: snapshot\ndata: {\"version\":2}\n\n")) << page.received();
 }
 
 TEST_F(WebServerTest, NewPageTakesOverTheStream) {
     feed.publish("{}");
-    EventReader first(server->port(), "/events?token=" + token);
-    ASSERT_TRUE(first.waitFor("event: snapshot")) << first.text();
-    EventReader second(server->port(), "/events?token=" + token);
-    EXPECT_TRUE(second.waitFor("event: snapshot")) << second.text();
-    EXPECT_TRUE(first.waitFor("event: superseded")) << first.text();
+    RawConnection first(net, server->port());
+    ASSERT_TRUE(first.send(request(eventsPath())));
+    ASSERT_TRUE(first.readUntil("event: snapshot")) << first.received();
+    RawConnection second(net, server->port());
+    ASSERT_TRUE(second.send(request(eventsPath())));
+    EXPECT_TRUE(second.readUntil("event: snapshot")) << second.received();
+    EXPECT_TRUE(first.readUntil("event: superseded")) << first.received();
+    EXPECT_TRUE(first.closedWithin(1s));
     feed.publish("{\"next\":1}");
-    EXPECT_TRUE(second.waitFor("{\"next\":1}")) << second.text();
+    EXPECT_TRUE(second.readUntil("{\"next\":1}")) << second.received();
 }
 
 TEST_F(WebServerTest, StoppingEndsTheStream) {
     feed.publish("{}");
-    EventReader page(server->port(), "/events?token=" + token);
-    ASSERT_TRUE(page.waitFor("event: snapshot"));
+    RawConnection page(net, server->port());
+    ASSERT_TRUE(page.send(request(eventsPath())));
+    ASSERT_TRUE(page.readUntil("event: snapshot"));
     server->stop();
-    EXPECT_TRUE(page.waitFor("event: closed")) << page.text();
+    EXPECT_TRUE(page.readUntil("event: closed")) << page.received();
+}
+
+// Hostile clients on the page's own address: slow heads without any token, and event
+// streams that each take over from the one before. The page and an input still get their
+// answers at once.
+TEST_F(WebServerTest, AnswersThePageAndInputWhileSlowHeadsAndEventStreamsHoldOn) {
+    feed.publish("{}");
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    auto slowSince = std::chrono::steady_clock::now();
+    for (int i = 0; i < 30; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(net, server->port()));
+        ASSERT_TRUE(slow.back()->send("G"));
+    }
+    std::jthread dribble([&](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            for (auto& s : slow) ::send(s->socket().native_handle(), "E", 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+    std::vector<std::unique_ptr<RawConnection>> streams;
+    for (int i = 0; i < 200; ++i) {
+        streams.push_back(std::make_unique<RawConnection>(net, server->port()));
+        ASSERT_TRUE(streams.back()->send(request(eventsPath())));
+        ASSERT_TRUE(streams.back()->readUntil("event: snapshot")) << i;
+    }
+
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(status("/?token=" + token, {}), 200);
+    EXPECT_EQ(post(R"({"kind":"dismiss"})", withToken()), 204);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, 1s);
+    feed.publish(R"({"after":1})");
+    EXPECT_TRUE(streams.back()->readUntil(R"({"after":1})"));
+    // The slow heads were still within their deadline all along.
+    EXPECT_LT(start + took - slowSince, 5s);
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include "app/EventStream.h"
+
+#include <boost/asio/write.hpp>
+
+#include "app/SnapshotFeed.h"
+#include "app/WebServer.h"
+
+namespace quen {
+
+namespace {
+
+namespace asio = boost::asio;
+using boost::system::error_code;
+
+constexpr auto kKeepAlive = std::chrono::seconds(10);
+
+std::string sseEvent(const char* event, const std::string& data, std::uint64_t id = 0) {
+    std::string out;
+    if (id) out += "id: " + std::to_string(id) + "\n";
+    out += std::string("event: ") + event + "\ndata: " + data + "\n\n";
+    return out;
+}
+
+}  // namespace
+
+EventStream::EventStream(WebSite& site, asio::ip::tcp::socket socket,
+                         ConnectionCount::Ticket ticket)
+    : site_(site),
+      stream_(std::move(socket)),
+      ticket_(std::move(ticket)),
+      quiet_(stream_.get_executor()) {}
+
+EventStream::~EventStream() {
+    site_.peers.erase(this);
+}
+
+void EventStream::start() {
+    site_.peers.insert(this);
+    reader_ = site_.feed.attach();
+    watchPeer();
+    send(WebRoutes::eventStreamHead() + "retry: 1000\n\n", false);
+}
+
+void EventStream::feedChanged() {
+    if (!writing_ && !ended_) next();
+}
+
+void EventStream::next() {
+    SnapshotFeed::Frame frame;
+    switch (site_.feed.poll(reader_, sent_, frame)) {
+        case SnapshotFeed::News::Frame:
+            sent_ = frame.version;
+            return send(sseEvent("snapshot", frame.json, frame.version), false);
+        case SnapshotFeed::News::None:
+            quiet_.expires_after(kKeepAlive);
+            return quiet_.async_wait([self = shared_from_this()](error_code ec) {
+                if (!ec && !self->writing_ && !self->ended_) self->send(": still here\n\n", false);
+            });
+        case SnapshotFeed::News::Superseded:
+            return send(sseEvent("superseded", "{}"), true);
+        case SnapshotFeed::News::Closed:
+            return send(sseEvent("closed", "{}"), true);
+    }
+}
+
+void EventStream::send(std::string text, bool last) {
+    quiet_.cancel();
+    writing_ = true;
+    out_ = std::move(text);
+    stream_.expires_after(site_.limits.transferDeadline);
+    asio::async_write(stream_, asio::buffer(out_),
+                      [self = shared_from_this(), last](error_code ec, std::size_t) {
+                          self->writing_ = false;
+                          if (ec || last) return self->end();
+                          self->next();
+                      });
+}
+
+// The page sends nothing after its request; the read ends when the page goes, and the
+// stream with it.
+void EventStream::watchPeer() {
+    stream_.socket().async_read_some(asio::buffer(ignored_),
+                                     [self = shared_from_this()](error_code ec, std::size_t) {
+                                         if (ec) return self->end();
+                                         self->watchPeer();
+                                     });
+}
+
+void EventStream::end() {
+    if (ended_) return;
+    ended_ = true;
+    quiet_.cancel();
+    stream_.close();
+}
+
+}  // namespace quen

@@ -1,0 +1,47 @@
+#pragma once
+// The page's snapshot stream (/events) as server-sent events, on the server's one thread:
+// it holds no thread while it waits, and writes when the feed changes. The current
+// snapshot goes first, then each newer one (only the latest when several came while one was
+// being written); a comment when it has said nothing for a while, which also finds out
+// whether the page is still there. It ends with `superseded` when another page takes over
+// and `closed` when the server stops.
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/ConnectionCount.h"
+#include "app/WebConnection.h"
+
+namespace quen {
+
+class EventStream : public WebPeer, public std::enable_shared_from_this<EventStream> {
+  public:
+    EventStream(WebSite& site, boost::asio::ip::tcp::socket socket, ConnectionCount::Ticket ticket);
+    ~EventStream() override;
+    void start();
+    void feedChanged() override;
+    // The stream ends by itself once the feed is closed.
+    void stop() override {}
+
+  private:
+    void send(std::string text, bool last);
+    void next();
+    void watchPeer();
+    void end();
+
+    WebSite& site_;
+    boost::beast::tcp_stream stream_;
+    ConnectionCount::Ticket ticket_;
+    boost::asio::steady_timer quiet_;
+    std::uint64_t reader_ = 0;
+    std::uint64_t sent_ = 0;
+    std::string out_;
+    bool writing_ = false;
+    bool ended_ = false;
+    char ignored_[512];
+};
+
+}  // namespace quen

@@ -1,9 +1,12 @@
 #include "app/WebRoutes.h"
 
 #include <boost/url/parse.hpp>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "app/WebGuard.h"
 #include "app/WebInput.h"

@@ -317,11 +317,14 @@ TEST_F(WebServerTest, AnswersThePageAndInputWhileSlowHeadsAndEventStreamsHoldOn)
     auto slowSince = std::chrono::steady_clock::now();
     for (int i = 0; i < 30; ++i) {
         slow.push_back(std::make_unique<RawConnection>(net, server->port()));
-        ASSERT_TRUE(slow.back()->send("G"));
+        ASSERT_TRUE(slow.back()->isOpen());
     }
+    // A head that would be well-formed, a byte at a time from each, ten times a second.
     std::jthread dribble([&](std::stop_token stop) {
-        while (!stop.stop_requested()) {
-            for (auto& s : slow) ::send(s->socket().native_handle(), "E", 1, MSG_NOSIGNAL);
+        const std::string head = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+        for (std::size_t at = 0; !stop.stop_requested(); ++at) {
+            char next = at < head.size() ? head[at] : 'a';
+            for (auto& s : slow) ::send(s->socket().native_handle(), &next, 1, MSG_NOSIGNAL);
             std::this_thread::sleep_for(100ms);
         }
     });

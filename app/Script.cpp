@@ -148,13 +148,6 @@ Point Script::centre(const Object& o) const {
     return {p.x + o.rect().w / 2, p.y + o.rect().h / 2};
 }
 
-void Script::pointTo(Point p) {
-    Input in;
-    in.kind = InputKind::Move;
-    in.point = p;
-    pending_.push_back(in);
-}
-
 void Script::pickFromShownList(Desktop& desktop, const std::string& item) {
     const auto& forms = desktop.forms();
     for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
@@ -178,14 +171,13 @@ void Script::pickFromShownList(Desktop& desktop, const std::string& item) {
             int top = list->topItem();
             int scroll = index < top ? index - top : std::max(0, index - rows + 1 - top);
             if (scroll != 0) {
-                pointTo(centre(*list));
-                pending_.push_back({InputKind::Wheel, {}, {}, 0, scroll});
+                pending_.push_back({InputKind::Wheel, centre(*list), {}, 0, scroll});
                 top += scroll;
             }
             Point o = list->screenOrigin();
-            pointTo({o.x + list->rect().w / 2,
-                     o.y + (index - top) * kListItemTwips + kListItemTwips / 2});
-            pending_.push_back({InputKind::LeftDown, {}, {}, 0});
+            Point row{o.x + list->rect().w / 2,
+                      o.y + (index - top) * kListItemTwips + kListItemTwips / 2};
+            pending_.push_back({InputKind::LeftDown, row, {}, 0});
             pending_.push_back({InputKind::LeftUp, {}, {}, 0});
             return;
         }
@@ -197,8 +189,12 @@ void Script::pickFromShownList(Desktop& desktop, const std::string& item) {
 void Script::runLine(Desktop& desktop, const Line& line) {
     const auto& w = line.words;
     const std::string& verb = w[0];
-    auto push = [&](InputKind kind, std::string text = {}, std::int64_t ms = 0, Point p = {}) {
+    auto push = [&](InputKind kind, std::string text = {}, std::int64_t ms = 0,
+                    std::optional<Point> p = {}) {
         pending_.push_back({kind, p, std::move(text), ms});
+    };
+    auto onObject = [&](InputKind kind, const std::string& path) {
+        push(kind, {}, 0, centre(object(desktop, path)));
     };
     if (verb == "open") {
         expectWords(w, 2, "open MODULE");
@@ -210,35 +206,36 @@ void Script::runLine(Desktop& desktop, const Line& line) {
         push(InputKind::Close, w[1]);
     } else if (verb == "screen") {
         expectWords(w, 3, "screen W H");
-        push(InputKind::Resize, {}, 0, {number(w[1], "W"), number(w[2], "H")});
+        push(InputKind::Resize, {}, 0, Point{number(w[1], "W"), number(w[2], "H")});
     } else if (verb == "pointer") {
         expectWords(w, 3, "pointer X Y");
-        pointTo({number(w[1], "X"), number(w[2], "Y")});
+        push(InputKind::Move, {}, 0, Point{number(w[1], "X"), number(w[2], "Y")});
     } else if (verb == "move") {
         expectWords(w, 2, "move OBJECT");
-        pointTo(centre(object(desktop, w[1])));
+        onObject(InputKind::Move, w[1]);
     } else if (verb == "press" || verb == "down" || verb == "rightclick" || verb == "doubleclick") {
         expectWords(w, 2, "press|down|rightclick|doubleclick OBJECT");
-        pointTo(centre(object(desktop, w[1])));
         if (verb == "press") {
-            push(InputKind::LeftDown);
+            onObject(InputKind::LeftDown, w[1]);
             push(InputKind::LeftUp);
         } else if (verb == "down") {
-            push(InputKind::LeftDown);
+            onObject(InputKind::LeftDown, w[1]);
         } else if (verb == "rightclick") {
-            push(InputKind::RightDown);
+            onObject(InputKind::RightDown, w[1]);
             push(InputKind::RightUp);
         } else {
-            push(InputKind::DoubleClick);
+            onObject(InputKind::DoubleClick, w[1]);
         }
     } else if (verb == "up") {
         if (w.size() > 2) error("usage: up [OBJECT]");
-        if (w.size() == 2) pointTo(centre(object(desktop, w[1])));
-        push(InputKind::LeftUp);
+        if (w.size() == 2)
+            onObject(InputKind::LeftUp, w[1]);
+        else
+            push(InputKind::LeftUp);
     } else if (verb == "scroll") {
         expectWords(w, 3, "scroll OBJECT N");
-        pointTo(centre(object(desktop, w[1])));
-        pending_.push_back({InputKind::Wheel, {}, {}, 0, number(w[2], "N")});
+        pending_.push_back(
+            {InputKind::Wheel, centre(object(desktop, w[1])), {}, 0, number(w[2], "N")});
     } else if (verb == "key") {
         expectWords(w, 2, "key NAME");
         push(InputKind::Key, w[1]);

@@ -45,7 +45,6 @@ class Script : public InputSource {
     void check(Desktop& desktop, const std::vector<std::string>& w);
     Object& object(Desktop& desktop, const std::string& path) const;
     Point centre(const Object& o) const;
-    void pointTo(Point p);
     void pickFromShownList(Desktop& desktop, const std::string& item);
     void expectWords(const std::vector<std::string>& w, std::size_t n, const char* usage) const;
 

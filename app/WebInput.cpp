@@ -4,17 +4,14 @@
 
 namespace quen {
 
-bool WebInput::push(const std::vector<Input>& inputs) {
+bool WebInput::push(Input in) {
     {
         std::lock_guard lock(mutex_);
         if (closed_) return false;
-        for (const auto& in : inputs) {
-            if (in.kind == InputKind::Move && !queue_.empty() &&
-                queue_.back().kind == InputKind::Move)
-                queue_.back() = in;
-            else
-                queue_.push_back(in);
-        }
+        if (in.kind == InputKind::Move && !queue_.empty() && queue_.back().kind == InputKind::Move)
+            queue_.back() = std::move(in);
+        else
+            queue_.push_back(std::move(in));
     }
     ready_.notify_one();
     return true;

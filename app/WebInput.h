@@ -6,7 +6,6 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "host/desktop/Input.h"
 
@@ -14,9 +13,9 @@ namespace quen {
 
 class WebInput : public InputSource {
   public:
-    // Queues inputs in order, as one piece; a move that follows a queued move replaces it,
-    // so a busy host never falls behind the pointer. False once shut down.
-    bool push(const std::vector<Input>& inputs);
+    // Queues the input; a move that follows a queued move replaces it, so a busy host never
+    // falls behind the pointer. False once shut down.
+    bool push(Input in);
     // Wakes the host: next() returns nothing from now on.
     void shutdown();
     bool isShutDown() const;

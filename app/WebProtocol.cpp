@@ -51,11 +51,8 @@ std::optional<Point> pressPoint(const json& message) {
     return Point{twips(message, "x"), twips(message, "y")};
 }
 
-std::vector<Input> press(const json& message, InputKind kind) {
-    std::vector<Input> out;
-    if (auto p = pressPoint(message)) out.push_back({InputKind::Move, *p, {}, 0});
-    out.push_back({kind, {}, {}, 0});
-    return out;
+Input press(const json& message, InputKind kind) {
+    return {kind, pressPoint(message), {}, 0};
 }
 
 InputKind buttonKind(const json& message, InputKind left, InputKind right) {
@@ -80,41 +77,40 @@ Input textInput(InputKind kind, std::string value) {
 
 }  // namespace
 
-std::vector<Input> parseWebInput(std::string_view body) {
+Input parseWebInput(std::string_view body) {
     json message = json::parse(body, nullptr, false);
     if (message.is_discarded()) reject("the message is not JSON");
     if (!message.is_object()) reject("the message must be a JSON object");
     std::string kind = text(message, "kind");
     if (kind == "move")
-        return {{InputKind::Move, {twips(message, "x"), twips(message, "y")}, {}, 0}};
+        return {InputKind::Move, Point{twips(message, "x"), twips(message, "y")}, {}, 0};
     if (kind == "down")
         return press(message, buttonKind(message, InputKind::LeftDown, InputKind::RightDown));
     if (kind == "up")
         return press(message, buttonKind(message, InputKind::LeftUp, InputKind::RightUp));
     if (kind == "dblclick") return press(message, InputKind::DoubleClick);
-    if (kind == "key") return {textInput(InputKind::Key, keyName(message))};
+    if (kind == "key") return textInput(InputKind::Key, keyName(message));
     if (kind == "type") {
         std::string typed = text(message, "text");
         if (typed.empty()) reject("\"text\" of a type message must not be empty");
-        return {textInput(InputKind::Type, std::move(typed))};
+        return textInput(InputKind::Type, std::move(typed));
     }
-    if (kind == "answer") return {textInput(InputKind::Answer, text(message, "caption"))};
-    if (kind == "edit") return {textInput(InputKind::Edit, text(message, "text"))};
-    if (kind == "pick") return {textInput(InputKind::Pick, text(message, "item"))};
-    if (kind == "dismiss") return {textInput(InputKind::Dismiss, {})};
+    if (kind == "answer") return textInput(InputKind::Answer, text(message, "caption"));
+    if (kind == "edit") return textInput(InputKind::Edit, text(message, "text"));
+    if (kind == "pick") return textInput(InputKind::Pick, text(message, "item"));
+    if (kind == "dismiss") return textInput(InputKind::Dismiss, {});
     if (kind == "wheel") {
         const json& v = member(message, "rows");
         if (!v.is_number_integer() || std::fabs(v.get<double>()) > kMaxWheelRows)
             reject("\"rows\" must be a whole number of rows, at most " +
                    std::to_string(kMaxWheelRows) + " either way");
         Point at{twips(message, "x"), twips(message, "y")};
-        return {{InputKind::Move, at, {}, 0},
-                {InputKind::Wheel, {}, {}, 0, static_cast<int>(v.get<double>())}};
+        return {InputKind::Wheel, at, {}, 0, static_cast<int>(v.get<double>())};
     }
     if (kind == "resize") {
         int w = twips(message, "w"), h = twips(message, "h");
         if (w <= 0 || h <= 0) reject("a window needs a width and height above 0");
-        return {{InputKind::Resize, {w, h}, {}, 0}};
+        return {InputKind::Resize, Point{w, h}, {}, 0};
     }
     reject("there is no input of kind \"" + kind + "\"");
 }

@@ -1,16 +1,15 @@
 #pragma once
-// The page's input messages (POST /input): one JSON object, turned into desktop inputs.
+// The page's input messages (POST /input): one JSON object, turned into one desktop input.
 //   {"kind":"move","x":tw,"y":tw}     {"kind":"down"|"up","button":"left"|"right","x":tw,"y":tw}
 //   {"kind":"dblclick","x":tw,"y":tw} {"kind":"key","key":"Enter"}  {"kind":"type","text":"abc"}
 //   {"kind":"answer","caption":"Yes"} {"kind":"edit","text":"..."}  {"kind":"pick","item":"..."}
 //   {"kind":"dismiss"}                {"kind":"resize","w":tw,"h":tw}
 //   {"kind":"wheel","rows":N,"x":tw,"y":tw}  scrolls the list under the point N rows,
 //                                            down when positive
-// Coordinates are screen twips. A press with coordinates, and every wheel, moves the pointer
-// there first.
+// Coordinates are screen twips. A press or release with coordinates, and every wheel, moves
+// the pointer there first, in the same input.
 #include <stdexcept>
 #include <string_view>
-#include <vector>
 
 #include "host/desktop/Input.h"
 
@@ -22,6 +21,6 @@ class WebInputError : public std::runtime_error {
 };
 
 // Throws WebInputError naming what is wrong with the message.
-std::vector<Input> parseWebInput(std::string_view body);
+Input parseWebInput(std::string_view body);
 
 }  // namespace quen

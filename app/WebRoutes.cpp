@@ -169,13 +169,13 @@ WebResponse WebRoutes::answer(const WebRequest& request) const {
                 return error(404, "no such picture");
             return respond(200, std::move(body), type);
         case Route::Input: {
-            std::vector<Input> inputs;
+            Input in;
             try {
-                inputs = parseWebInput(request.body());
+                in = parseWebInput(request.body());
             } catch (const WebInputError& e) {
                 return error(400, e.what());
             }
-            if (!input_.push(inputs)) return error(503, "the server is stopping");
+            if (!input_.push(std::move(in))) return error(503, "the server is stopping");
             WebResponse res = respond(204, {}, "application/json");
             res.erase(http::field::content_type);
             return res;

@@ -44,7 +44,7 @@ class PickFirst : public InputSource {
             OpenForm* tool = desktop.findForm("Select an item");
             if (awaiting.empty() || !tool || !tool->shown()) return std::nullopt;
             Point o = tool->root().find("List")->screenOrigin();
-            pending_.push_back({InputKind::Move, {o.x + 100, o.y + 100}, {}, 0});
+            pending_.push_back({InputKind::Move, Point{o.x + 100, o.y + 100}, {}, 0});
             pending_.push_back({InputKind::LeftDown, {}, {}, 0});
             pending_.push_back({InputKind::LeftUp, {}, {}, 0});
         }

@@ -55,19 +55,21 @@ void Desktop::sleep() {
 void Desktop::handle(const Input& in) {
     switch (in.kind) {
         case InputKind::Move:
-            pointerMoved(in.point);
+            pointerMoved(in.point.value());
             break;
         case InputKind::LeftDown:
         case InputKind::LeftUp:
         case InputKind::RightDown:
         case InputKind::RightUp:
         case InputKind::DoubleClick:
+            if (in.point) pointerMoved(*in.point);
             mouseButton(in.kind);
             break;
         case InputKind::Key:
             pressKey(in.text);
             break;
         case InputKind::Wheel:
+            if (in.point) pointerMoved(*in.point);
             wheel(in.rows);
             break;
         case InputKind::Type:
@@ -104,9 +106,11 @@ void Desktop::handle(const Input& in) {
             manual->advance(end - manual->nowMs());
             break;
         }
-        case InputKind::Resize:
-            app_ = {0, 0, in.point.x, in.point.y};
+        case InputKind::Resize: {
+            const Point& size = in.point.value();
+            app_ = {0, 0, size.x, size.y};
             break;
+        }
         case InputKind::Close: {
             OpenForm* form = findForm(in.text);
             if (!form) fail("no open form is titled " + inQuotes(in.text) + " to close");

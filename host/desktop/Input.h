@@ -10,13 +10,15 @@
 
 namespace quen {
 
+// A button or the wheel with a point is the pointer going there first, then the button or
+// the wheel: one input, so the desktop draws once for both.
 enum class InputKind {
     Move,  // pointer to point (screen twips)
     LeftDown,
     LeftUp,
     RightDown,
     RightUp,
-    DoubleClick,  // left double click at point
+    DoubleClick,  // left double click
     Key,          // text: key name ("Enter", "Tab", "Down", "F9", "Delete", ...)
     Type,         // text: typed into the focused field
     Answer,       // text: caption of a button of the open dialog
@@ -31,7 +33,7 @@ enum class InputKind {
 
 struct Input {
     InputKind kind = InputKind::Move;
-    Point point;
+    std::optional<Point> point;
     std::string text;
     std::int64_t ms = 0;
     int rows = 0;

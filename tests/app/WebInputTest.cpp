@@ -11,7 +11,7 @@ namespace quen {
 namespace {
 
 Input move(int x, int y) {
-    return {InputKind::Move, {x, y}, {}, 0};
+    return {InputKind::Move, Point{x, y}, {}, 0};
 }
 Input of(InputKind kind, std::string text = {}) {
     return {kind, {}, std::move(text), 0};
@@ -28,17 +28,19 @@ class WebInputTest : public ::testing::Test {
 };
 
 TEST_F(WebInputTest, KeepsOrderAndMergesMovesThatFollowEachOther) {
-    input.push({move(1, 1)});
-    input.push({move(2, 2)});
-    input.push({move(3, 3), of(InputKind::LeftDown)});
-    input.push({move(4, 4)});
-    input.push({of(InputKind::Type, "a")});
-    input.push({move(5, 5)});
-    input.push({move(6, 6)});
+    input.push(move(1, 1));
+    input.push(move(2, 2));
+    input.push({InputKind::LeftDown, Point{3, 3}, {}, 0});
+    input.push(move(4, 4));
+    input.push(of(InputKind::Type, "a"));
+    input.push(move(5, 5));
+    input.push(move(6, 6));
 
-    const std::vector<std::pair<InputKind, Point>> want = {
-        {InputKind::Move, {3, 3}}, {InputKind::LeftDown, {}}, {InputKind::Move, {4, 4}},
-        {InputKind::Type, {}},     {InputKind::Move, {6, 6}},
+    // A press at a point is no move: the moves on either side of it stay.
+    const std::vector<std::pair<InputKind, std::optional<Point>>> want = {
+        {InputKind::Move, Point{2, 2}}, {InputKind::LeftDown, Point{3, 3}},
+        {InputKind::Move, Point{4, 4}}, {InputKind::Type, std::nullopt},
+        {InputKind::Move, Point{6, 6}},
     };
     for (const auto& [kind, point] : want) {
         auto in = take();
@@ -53,7 +55,7 @@ TEST_F(WebInputTest, KeepsOrderAndMergesMovesThatFollowEachOther) {
 TEST_F(WebInputTest, WaitsForInputFromAnotherThread) {
     std::thread producer([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        input.push({of(InputKind::Key, "Enter")});
+        input.push(of(InputKind::Key, "Enter"));
     });
     auto in = take(-1);
     producer.join();
@@ -63,7 +65,7 @@ TEST_F(WebInputTest, WaitsForInputFromAnotherThread) {
 }
 
 TEST_F(WebInputTest, ShutdownWakesTheHostAndRefusesMore) {
-    input.push({of(InputKind::Key, "Tab")});
+    input.push(of(InputKind::Key, "Tab"));
     std::thread stopper([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         input.shutdown();
@@ -72,13 +74,13 @@ TEST_F(WebInputTest, ShutdownWakesTheHostAndRefusesMore) {
     EXPECT_FALSE(take(-1));  // returns at the shutdown, not never
     stopper.join();
     EXPECT_FALSE(input.timedOut());
-    EXPECT_FALSE(input.push({of(InputKind::Key, "Tab")}));
+    EXPECT_FALSE(input.push(of(InputKind::Key, "Tab")));
     EXPECT_FALSE(take());
     EXPECT_FALSE(input.timedOut());
 }
 
 TEST_F(WebInputTest, DesktopRunsItsInputUntilShutdown) {
-    input.push({{InputKind::Resize, {3000, 2000}, {}, 0}});
+    input.push({InputKind::Resize, Point{3000, 2000}, {}, 0});
     std::thread stopper([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         input.shutdown();

@@ -10,55 +10,52 @@ namespace {
 
 struct Expected {
     InputKind kind;
-    Point point;
+    std::optional<Point> point;
     std::string text;
     int rows = 0;
 };
 
-void expectInputs(const std::string& body, const std::vector<Expected>& want) {
+void expectInput(const std::string& body, const Expected& want) {
     SCOPED_TRACE(body);
-    auto got = parseWebInput(body);
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(got[i].kind, want[i].kind) << "input " << i;
-        EXPECT_EQ(got[i].point, want[i].point) << "input " << i;
-        EXPECT_EQ(got[i].text, want[i].text) << "input " << i;
-        EXPECT_EQ(got[i].rows, want[i].rows) << "input " << i;
-    }
+    Input got = parseWebInput(body);
+    EXPECT_EQ(got.kind, want.kind);
+    EXPECT_EQ(got.point, want.point);
+    EXPECT_EQ(got.text, want.text);
+    EXPECT_EQ(got.rows, want.rows);
 }
 
-TEST(WebProtocol, MessagesBecomeInputs) {
+TEST(WebProtocol, EachMessageBecomesOneInput) {
     const Point p{450, 900};
-    const std::vector<std::pair<std::string, std::vector<Expected>>> cases = {
-        {R"({"kind":"move","x":450,"y":900})", {{InputKind::Move, p, ""}}},
+    const std::vector<std::pair<std::string, Expected>> cases = {
+        {R"({"kind":"move","x":450,"y":900})", {InputKind::Move, p, ""}},
         // Fractions of a twip round to the nearest.
-        {R"({"kind":"move","x":449.6,"y":899.5})", {{InputKind::Move, p, ""}}},
-        {R"({"kind":"down","button":"left","x":450,"y":900})",
-         {{InputKind::Move, p, ""}, {InputKind::LeftDown, {}, ""}}},
-        {R"({"kind":"up","button":"left","x":450,"y":900})",
-         {{InputKind::Move, p, ""}, {InputKind::LeftUp, {}, ""}}},
-        {R"({"kind":"down","button":"right","x":450,"y":900})",
-         {{InputKind::Move, p, ""}, {InputKind::RightDown, {}, ""}}},
-        {R"({"kind":"up","button":"right"})", {{InputKind::RightUp, {}, ""}}},
-        {R"({"kind":"dblclick","x":450,"y":900})",
-         {{InputKind::Move, p, ""}, {InputKind::DoubleClick, {}, ""}}},
-        {R"({"kind":"key","key":"CtrlDelete"})", {{InputKind::Key, {}, "CtrlDelete"}}},
-        {R"({"kind":"type","text":"Grüße \"x\""})", {{InputKind::Type, {}, "Grüße \"x\""}}},
-        {R"({"kind":"answer","caption":"Yes"})", {{InputKind::Answer, {}, "Yes"}}},
-        {R"({"kind":"edit","text":"two\n  lines"})", {{InputKind::Edit, {}, "two\n  lines"}}},
-        {R"({"kind":"edit","text":""})", {{InputKind::Edit, {}, ""}}},
-        {R"({"kind":"pick","item":"Hello"})", {{InputKind::Pick, {}, "Hello"}}},
-        {R"({"kind":"dismiss"})", {{InputKind::Dismiss, {}, ""}}},
-        {R"({"kind":"resize","w":19200,"h":14400})", {{InputKind::Resize, {19200, 14400}, ""}}},
+        {R"({"kind":"move","x":449.6,"y":899.5})", {InputKind::Move, p, ""}},
+        // A press or release at a point carries it: the pointer goes there in the same input.
+        {R"({"kind":"down","button":"left","x":450,"y":900})", {InputKind::LeftDown, p, ""}},
+        {R"({"kind":"up","button":"left","x":450,"y":900})", {InputKind::LeftUp, p, ""}},
+        {R"({"kind":"down","button":"right","x":450,"y":900})", {InputKind::RightDown, p, ""}},
+        {R"({"kind":"down","button":"left","x":449.6,"y":899.5})", {InputKind::LeftDown, p, ""}},
+        // Without a point the pointer stays where it is.
+        {R"({"kind":"up","button":"right"})", {InputKind::RightUp, std::nullopt, ""}},
+        {R"({"kind":"down","button":"left"})", {InputKind::LeftDown, std::nullopt, ""}},
+        {R"({"kind":"dblclick","x":450,"y":900})", {InputKind::DoubleClick, p, ""}},
+        {R"({"kind":"dblclick"})", {InputKind::DoubleClick, std::nullopt, ""}},
+        {R"({"kind":"key","key":"CtrlDelete"})", {InputKind::Key, std::nullopt, "CtrlDelete"}},
+        {R"({"kind":"type","text":"Grüße \"x\""})", {InputKind::Type, std::nullopt, "Grüße \"x\""}},
+        {R"({"kind":"answer","caption":"Yes"})", {InputKind::Answer, std::nullopt, "Yes"}},
+        {R"({"kind":"edit","text":"two\n  lines"})",
+         {InputKind::Edit, std::nullopt, "two\n  lines"}},
+        {R"({"kind":"edit","text":""})", {InputKind::Edit, std::nullopt, ""}},
+        {R"({"kind":"pick","item":"Hello"})", {InputKind::Pick, std::nullopt, "Hello"}},
+        {R"({"kind":"dismiss"})", {InputKind::Dismiss, std::nullopt, ""}},
+        {R"({"kind":"resize","w":19200,"h":14400})", {InputKind::Resize, Point{19200, 14400}, ""}},
         // The wheel turns over a point: the pointer goes there, then the rows scroll.
-        {R"({"kind":"wheel","rows":3,"x":450,"y":900})",
-         {{InputKind::Move, p, ""}, {InputKind::Wheel, {}, "", 3}}},
-        {R"({"kind":"wheel","rows":-17,"x":450,"y":900})",
-         {{InputKind::Move, p, ""}, {InputKind::Wheel, {}, "", -17}}},
+        {R"({"kind":"wheel","rows":3,"x":450,"y":900})", {InputKind::Wheel, p, "", 3}},
+        {R"({"kind":"wheel","rows":-17,"x":450,"y":900})", {InputKind::Wheel, p, "", -17}},
         // Fields the message does not need are left alone.
-        {R"({"kind":"dismiss","x":1,"extra":[1,2]})", {{InputKind::Dismiss, {}, ""}}},
+        {R"({"kind":"dismiss","x":1,"extra":[1,2]})", {InputKind::Dismiss, std::nullopt, ""}},
     };
-    for (const auto& [body, want] : cases) expectInputs(body, want);
+    for (const auto& [body, want] : cases) expectInput(body, want);
 }
 
 TEST(WebProtocol, RefusesMalformedMessages) {

@@ -159,12 +159,11 @@ TEST_F(WebServerTest, QueuesGoodInputAndRefusesMalformedInput) {
     EXPECT_FALSE(queued());
 
     EXPECT_EQ(post(R"({"kind":"down","button":"left","x":30,"y":45})", withToken()), 204);
-    auto first = queued();
-    auto second = queued();
-    ASSERT_TRUE(first && second);
-    EXPECT_EQ(first->kind, InputKind::Move);
-    EXPECT_EQ(first->point, (Point{30, 45}));
-    EXPECT_EQ(second->kind, InputKind::LeftDown);
+    auto press = queued();
+    ASSERT_TRUE(press);
+    EXPECT_EQ(press->kind, InputKind::LeftDown);
+    EXPECT_EQ(press->point, (Point{30, 45}));
+    EXPECT_FALSE(queued()) << "a press at a point is one input";
 }
 
 TEST_F(WebServerTest, InputAfterShutdownIsRefused) {

@@ -117,6 +117,30 @@ export default [
     },
   },
   {
+    name: "a press sends one message with its point, and the host draws once for it",
+    async run(check) {
+      const { page, sent } = await openDesktop(check);
+      const b = await box(page, "name");
+      const at = { x: b.x + b.width / 2, y: b.y + b.height / 2 };
+      await page.mouse.move(at.x, at.y);
+      await page.waitForTimeout(300);
+      const version = Number(await page.evaluate(() => document.body.dataset.version));
+      const from = sent.length;
+      await page.mouse.down();
+      await waitUntil(page, "the press drawn", (v) => Number(document.body.dataset.version) > v, version);
+      await page.waitForTimeout(300);
+      const messages = sent.slice(from);
+      // Within a pixel of the pointer: the browser may give whole pixels.
+      const [press, ...more] = messages;
+      const near = (twips, pixels) => Math.abs(twips - pixels * 15) <= 15;
+      assert(!more.length && press?.kind === "down" && press.button === "left" && near(press.x, at.x) && near(press.y, at.y),
+        `sent ${JSON.stringify(messages)} for a press at ${at.x},${at.y}`);
+      const drawn = Number(await page.evaluate(() => document.body.dataset.version));
+      assert(drawn === version + 1, `the host published ${drawn - version} snapshots for one press`);
+      await page.mouse.up();
+    },
+  },
+  {
     name: "a double click reaches the host as one press and one double press",
     async run(check) {
       const { page, sent } = await openDesktop(check);

@@ -176,7 +176,7 @@ TEST_F(Records, RightButtonReleasesOnDataInstancesAreRefused) {
     // Below the last of the eight records the frame itself is hit.
     Point p = object("_LT_frame*").screenOrigin();
     for (InputKind k : {InputKind::RightDown, InputKind::RightUp})
-        t.desktop().handle({InputKind::Move, {p.x + 1500, p.y + 316 + 8 * 180 + 90}, "", 0}),
+        t.desktop().handle({InputKind::Move, Point{p.x + 1500, p.y + 316 + 8 * 180 + 90}, "", 0}),
             t.desktop().handle({k, {}, "", 0});
     EXPECT_EQ(takeLog(),
               std::vector<std::string>{"right release " + std::to_string(UserError + 1)});

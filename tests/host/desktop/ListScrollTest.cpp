@@ -86,7 +86,7 @@ TEST_F(ListScroll, APressCountsRowsFromTheFirstShownItem) {
         list().setTopItem(1 + c.scroll);
         Point o = list().screenOrigin();
         for (InputKind kind : {InputKind::Move, InputKind::LeftDown, InputKind::LeftUp})
-            t.desktop().handle({kind, {o.x + 100, o.y + c.below}, {}, 0});
+            t.desktop().handle({kind, Point{o.x + 100, o.y + c.below}, {}, 0});
         EXPECT_EQ(list().listValue(), c.value);
     }
 }
@@ -115,7 +115,7 @@ TEST_F(ListScroll, TheWheelStopsAtTheFirstItemAndAtTheLastFullPage) {
     // Over the field's margin around the list, the field's list scrolls.
     list().setTopItem(1);
     Point field = t.desktop().findForm("Long")->root().find("pickField")->screenOrigin();
-    t.desktop().handle({InputKind::Move, {field.x + 10, field.y + 10}, {}, 0});
+    t.desktop().handle({InputKind::Move, Point{field.x + 10, field.y + 10}, {}, 0});
     t.desktop().handle({InputKind::Wheel, {}, {}, 0, 2});
     EXPECT_EQ(list().topItem(), 3);
     list().setItems(numbered("few", 4));

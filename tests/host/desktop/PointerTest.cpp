@@ -2,9 +2,15 @@
 // the right-button menu, and what a snapshot shows.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "host/core/Constants.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
+#include "host/desktop/Input.h"
 #include "host/desktop/OpenForm.h"
 #include "host/objects/Event.h"
 #include "host/objects/Object.h"
@@ -172,6 +178,123 @@ TEST(Trace, ShowsEveryCallWithItsKindAndWhereTheLookupFoundIt) {
     EXPECT_NE(out.find("Absent without receiver from Tree.Page.A.B: nothing holds it"),
               std::string::npos)
         << out;
+}
+
+// A field apart, and a box holding a field and a button. Points below are in page twips.
+constexpr const char* kNest =
+    R"({"title": "Nest", "page": {"w": 6000, "h": 4000, "children": [
+    {"type": "field", "name": "far", "x": 100, "y": 100, "w": 800, "h": 300},
+    {"type": "box", "name": "panel", "x": 1000, "y": 1000, "w": 3000, "h": 2000, "children": [
+      {"type": "field", "name": "inner", "x": 500, "y": 500, "w": 1000, "h": 400},
+      {"type": "button", "name": "go", "x": 500, "y": 1200, "w": 1000, "h": 400, "text": "Go"}]}]}})";
+
+// Hands its inputs to the loop one at a time, noting at the first hand-over how many
+// snapshots had been published by then.
+class CountedInput : public InputSource {
+  public:
+    CountedInput(std::vector<Input> inputs, const int& published)
+        : inputs_(std::move(inputs)), published_(published) {}
+    std::optional<Input> next(Desktop&, std::string_view, std::int64_t) override {
+        if (next_ == 0) before = published_;
+        if (next_ == inputs_.size()) return std::nullopt;
+        return inputs_[next_++];
+    }
+    int before = 0;
+
+  private:
+    std::vector<Input> inputs_;
+    const int& published_;
+    std::size_t next_ = 0;
+};
+
+struct Handled {
+    std::vector<std::string> events;  // as the trace names them, in order
+    int snapshots = 0;
+};
+
+// Opens Nest with the pointer at `from`, then runs the inputs through the loop.
+Handled handleAt(Point from, std::vector<Input> inputs) {
+    TestDesktop t;
+    t.writeDesign("Nest", kNest);
+    t.desktop().addModule(
+        {"Nest", false, [](OpenForm& form) {
+             // Every press shows on the status line, so each changes the
+             // screen.
+             for (const char* name : {"mouseDown", "mouseRightDown", "mouseDouble"})
+                 form.root().bind(name, [](Call& call) {
+                     call.desktop().setStatus(eventMethodName(call.event(0).kind()));
+                     return Value();
+                 });
+         }});
+    t.play("open Nest");
+    const Point page = t.desktop().findForm("Nest")->root().screenOrigin();
+    auto onScreen = [&](Point p) { return Point{page.x + p.x, page.y + p.y}; };
+    t.desktop().handle({InputKind::Move, onScreen(from), {}, 0});
+    for (auto& in : inputs)
+        if (in.point) in.point = onScreen(*in.point);
+
+    int published = 0;
+    t.desktop().setSnapshotSink([&](const nlohmann::json&) { ++published; });
+    t.desktop().setTrace(true);
+    const std::size_t before = t.desktop().transcript().lines().size();
+    CountedInput source(std::move(inputs), published);
+    t.desktop().setInput(&source);
+    t.desktop().run();
+    t.desktop().setInput(nullptr);
+
+    Handled out;
+    const auto& lines = t.desktop().transcript().lines();
+    for (std::size_t i = before; i < lines.size(); ++i)
+        if (lines[i].starts_with("event ")) out.events.push_back(lines[i]);
+    out.snapshots = published - source.before;
+    return out;
+}
+
+TEST(PressAtAPoint, RaisesWhatAMoveThenThePressRaisesAndIsDrawnOnce) {
+    struct Case {
+        const char* what;
+        Point from;
+        InputKind button;
+        Point at;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"into a field inside a box",
+         {200, 200},
+         InputKind::LeftDown,
+         {1600, 1600},
+         {"event mouseExit on Nest.Page.far", "event mouseEnter on Nest.Page.panel",
+          "event mouseEnter on Nest.Page.panel.inner", "event mouseMove on Nest.Page.panel.inner",
+          "event mouseDown on Nest.Page.panel.inner"}},
+        {"within the field the pointer is over",
+         {1550, 1550},
+         InputKind::LeftDown,
+         {1600, 1600},
+         {"event mouseMove on Nest.Page.panel.inner", "event mouseDown on Nest.Page.panel.inner"}},
+        {"the right button out of a field onto its box",
+         {1600, 1600},
+         InputKind::RightDown,
+         {3000, 2500},
+         {"event mouseExit on Nest.Page.panel.inner", "event mouseMove on Nest.Page.panel",
+          "event mouseRightDown on Nest.Page.panel"}},
+        {"a double click on a button from afar",
+         {200, 200},
+         InputKind::DoubleClick,
+         {1600, 2400},
+         {"event mouseExit on Nest.Page.far", "event mouseEnter on Nest.Page.panel",
+          "event mouseEnter on Nest.Page.panel.go", "event mouseMove on Nest.Page.panel.go",
+          "event mouseDown on Nest.Page.panel.go", "event mouseUp on Nest.Page.panel.go",
+          "event pushButton on Nest.Page.panel.go", "event mouseClick on Nest.Page.panel.go",
+          "event mouseDouble on Nest.Page.panel.go"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Handled one = handleAt(c.from, {{c.button, c.at, {}, 0}});
+        Handled two = handleAt(c.from, {{InputKind::Move, c.at, {}, 0}, {c.button, {}, {}, 0}});
+        EXPECT_EQ(one.events, c.events);
+        EXPECT_EQ(one.events, two.events) << "the same as a move there, then the press";
+        EXPECT_EQ(one.snapshots, 1) << "one input, one snapshot";
+    }
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ class Frame : public ::testing::Test {
     void type(const char* text) { t.desktop().handle({InputKind::Type, {}, text, 0}); }
     void clickRow(int row) {
         Point o = frame->screenOrigin();
-        t.desktop().handle({InputKind::Move, {o.x + 150, o.y + 316 + row * 180 + 90}, "", 0});
+        t.desktop().handle({InputKind::Move, Point{o.x + 150, o.y + 316 + row * 180 + 90}, "", 0});
         t.desktop().handle({InputKind::LeftDown, {}, "", 0});
         t.desktop().handle({InputKind::LeftUp, {}, "", 0});
     }

@@ -1,5 +1,6 @@
 // Draws the desktop of a snapshot: each shown form as a window at its screen place, and in
-// it every object at 15 twips to a pixel, in paint order (later objects lie on top).
+// it every object at 15 twips to a pixel inside its container's element, in paint order
+// (later objects lie on top).
 const TWIPS_PER_PIXEL = 15;
 const TITLE_BAR_TWIPS = 330;
 
@@ -31,30 +32,16 @@ function box(o) {
   return { x: Math.min(o.x, o.x + o.w), y: Math.min(o.y, o.y + o.h), w: Math.abs(o.w), h: Math.abs(o.h) };
 }
 
-function holds(outer, inner) {
-  const a = box(outer);
-  const b = box(inner);
-  return b.x >= a.x && b.y >= a.y && b.x + b.w <= a.x + a.w && b.y + b.h <= a.y + a.h;
-}
-
-// Snapshots list a container before its children, depth first, so the container of an
-// object is the nearest object before it, on the chain of open containers, that holds it.
+// The container of each object, as the host names it; null for a form's own object.
 function findContainers(objects) {
-  const containerOf = new Map();
-  const open = [];
-  for (const o of objects) {
-    while (open.length && !holds(open[open.length - 1], o)) open.pop();
-    containerOf.set(o.id, open[open.length - 1] ?? null);
-    open.push(o);
-  }
-  return containerOf;
+  const byId = new Map(objects.map((o) => [o.id, o]));
+  return new Map(objects.map((o) => [o.id, byId.get(o.parent) ?? null]));
 }
 
 // What an object's look takes from the objects around it: a table frame's grid and
 // columns for its header and rows, a check box drawn by the button inside its field, the
 // items of a drop-down list kept out of sight until it drops.
-function lookContext(objects) {
-  const containerOf = findContainers(objects);
+function lookContext(objects, containerOf) {
   const context = new Map(objects.map((o) => [o.id, {}]));
   const childrenOf = new Map();
   for (const o of objects) {
@@ -194,17 +181,25 @@ function drawLine(el, o) {
   el.append(svg);
 }
 
-function place(el, o, origin) {
+// Layout cuts places to 1/64 pixel. An object's place from the window's client area, cut
+// so, less its container's, puts it on the same fraction of a pixel that it would have had
+// directly in the client area, so that its text is drawn the same.
+const fromClient = (twips) => Math.trunc((twips / TWIPS_PER_PIXEL) * 64) / 64;
+
+// Places el in its container's element, or with no container in the client area, whose
+// top left corner is at origin.
+function place(el, o, container, origin) {
   const r = o.kind === "line" ? box(o) : o;
-  el.style.left = px(r.x - origin.x);
-  el.style.top = px(r.y - origin.y);
+  const corner = container ?? origin;
+  el.style.left = `${fromClient(r.x - origin.x) - fromClient(corner.x - origin.x)}px`;
+  el.style.top = `${fromClient(r.y - origin.y) - fromClient(corner.y - origin.y)}px`;
   el.style.width = px(r.w);
   el.style.height = px(r.h);
 }
 
-// Keeps parent's element children in the given order, moving only what is out of place.
-function arrange(parent, elements) {
-  let at = parent.firstChild;
+// Keeps parent's element children from `at` on in the given order, moving only what is
+// out of place.
+function arrange(parent, elements, at = parent.firstChild) {
   for (const el of elements) {
     if (el === at) at = at.nextSibling;
     else parent.insertBefore(el, at);
@@ -214,6 +209,13 @@ function arrange(parent, elements) {
     at.remove();
     at = next;
   }
+}
+
+// An object's element holds its own look first, then the elements of its children.
+function firstChildObject(el) {
+  let at = el.firstChild;
+  while (at && !at.classList?.contains("obj")) at = at.nextSibling;
+  return at;
 }
 
 function createWindow() {
@@ -240,26 +242,32 @@ function drawWindow(win, form, focus, topmost, token) {
   client.style.top = px(bar);
   client.style.height = px(Math.max(form.h - bar, 0));
 
+  // Each object is drawn inside its container's element, so a container clips what it
+  // holds as the host's hit test does.
   const origin = { x: form.x, y: form.y + bar };
-  const context = lookContext(form.objects);
+  const containerOf = findContainers(form.objects);
+  const context = lookContext(form.objects, containerOf);
   const drawn = new Map();
-  const elements = [];
+  const inside = new Map([[null, []], ...form.objects.map((o) => [o.id, []])]);
   for (const o of form.objects) {
     const ctx = context.get(o.id);
     const isFocused = o.id === focus;
-    const look = JSON.stringify([o, ctx, isFocused, origin]);
+    const container = containerOf.get(o.id);
+    const corner = container && { x: container.x, y: container.y };
+    const look = JSON.stringify([o, ctx, isFocused, origin, corner]);
     let entry = win.drawn.get(o.id);
     if (!entry || entry.kind !== o.kind) entry = { el: node("div"), kind: o.kind, look: "" };
     if (entry.look !== look) {
       drawObject(entry.el, o, ctx, isFocused, token);
-      place(entry.el, o, origin);
+      place(entry.el, o, corner, origin);
       entry.look = look;
     }
     drawn.set(o.id, entry);
-    elements.push(entry.el);
+    inside.get(container?.id ?? null).push(entry.el);
   }
   win.drawn = drawn;
-  arrange(client, elements);
+  arrange(client, inside.get(null));
+  for (const [id, entry] of drawn) arrange(entry.el, inside.get(id), firstChildObject(entry.el));
 }
 
 export function createDesktopView(root, token) {

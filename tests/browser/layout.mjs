@@ -1,6 +1,6 @@
 // Objects stand where the design file puts them: element boxes are design twips ÷ 15.
 import { readFileSync } from "node:fs";
-import { TWIPS_PER_PIXEL, assert, openDesktop } from "./desktop.mjs";
+import { TWIPS_PER_PIXEL, assert, box, currentSnapshot, openDesktop, waitUntil } from "./desktop.mjs";
 
 const TITLE_BAR_TWIPS = 330;
 const design = JSON.parse(readFileSync(new URL("../../data/designs/Example.json", import.meta.url), "utf8"));
@@ -23,6 +23,26 @@ function placedObjects() {
 
 // Layout rounds to 1/64 pixel.
 const near = (a, b) => Math.abs(a - b) < 0.05;
+
+// Boxes in boxes, and a text reaching out past the right edge of its box.
+const nested = {
+  title: "Nested",
+  window: { x: 0, y: 0 },
+  page: {
+    w: 6000,
+    h: 3000,
+    children: [
+      {
+        type: "box", name: "outer", x: 300, y: 300, w: 3000, h: 1500, frame: "single",
+        children: [
+          { type: "box", name: "middle", x: 300, y: 300, w: 1500, h: 900, children: [{ type: "field", name: "deep", x: 150, y: 150, w: 900, h: 300 }] },
+          { type: "text", name: "spill", x: 2400, y: 600, w: 1500, h: 300, text: "spills over" },
+        ],
+      },
+      { type: "field", name: "apart", x: 4000, y: 300, w: 1200, h: 300 },
+    ],
+  },
+};
 
 export default [
   {
@@ -51,6 +71,31 @@ export default [
           if (!near(b[k], want[k])) wrong.push(`${o.name}.${k} is ${b[k]}px, the design says ${want[k]}px`);
       }
       assert(!wrong.length, wrong.join("; "));
+    },
+  },
+  {
+    name: "each object is drawn in its container's element, which clips it as the host's hit test does",
+    module: "Nested",
+    designs: { Nested: nested },
+    async run(check) {
+      const { page } = await openDesktop(check, { title: "Nested" });
+      const snapshot = await currentSnapshot(check.server);
+      await waitUntil(page, `version ${snapshot.version} drawn`, (v) => document.body.dataset.version === String(v), snapshot.version);
+      const holders = await page.evaluate(() =>
+        Object.fromEntries([...document.querySelectorAll("[data-id]")].map((el) => [el.dataset.id, el.parentElement.dataset.id ?? el.parentElement.className])));
+      const wrong = snapshot.forms[0].objects
+        .filter((o) => holders[o.id] !== (o.parent ?? "client"))
+        .map((o) => `${o.name || o.kind} in ${holders[o.id]}, its container is ${o.parent}`);
+      assert(!wrong.length, wrong.join("; "));
+
+      // The text keeps its own place and size; only the part inside its box shows.
+      const spill = await box(page, "spill");
+      const outer = await box(page, "outer");
+      assert(near(spill.x, 2700 / 15) && near(spill.width, 1500 / 15), `spill at ${spill.x}, ${spill.width} wide`);
+      const shownAt = (x, y) => page.evaluate(([x, y]) => document.elementFromPoint(x, y)?.closest("[data-name]")?.dataset.name, [x, y]);
+      const y = spill.y + spill.height / 2;
+      assert((await shownAt(outer.x + outer.width - 10, y)) === "spill", "the part of spill inside outer is not shown");
+      assert((await shownAt(outer.x + outer.width + 10, y)) !== "spill", "the part of spill outside outer is shown");
     },
   },
   {

@@ -7,7 +7,9 @@
 #include "host/core/Quoted.h"
 #include "host/core/Text.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
+#include "host/objects/TableFrame.h"
 
 namespace quen {
 
@@ -153,14 +155,15 @@ void Script::pickFromShownList(Desktop& desktop, const std::string& item) {
     for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
         if (!(*it)->shown()) continue;
         struct Finder {
-            static Object* list(Object& o) {
-                if (o.kind() == ObjectKind::List && o.shownOnScreen()) return &o;
+            static ListObject* list(Object& o) {
+                auto* l = dynamic_cast<ListObject*>(&o);
+                if (l && o.shownOnScreen()) return l;
                 for (const auto& c : o.children())
-                    if (Object* l = list(*c)) return l;
+                    if (ListObject* deeper = list(*c)) return deeper;
                 return nullptr;
             }
         };
-        Object* list = Finder::list((*it)->root());
+        ListObject* list = Finder::list((*it)->root());
         if (!list) continue;
         const auto& items = list->items();
         auto found = std::find(items.begin(), items.end(), item);
@@ -308,12 +311,13 @@ void Script::check(Desktop& desktop, const std::vector<std::string>& w) {
     } else if (what == "value") {
         expectWords(w, 4, "expect value OBJECT \"TEXT\"");
         Object& o = object(desktop, w[2]);
-        std::string found = o.kind() == ObjectKind::List ? o.listValue() : o.text();
+        auto* list = dynamic_cast<const ListObject*>(&o);
+        std::string found = list ? list->listValue() : o.text();
         if (found != w[3])
             error("expected the value of " + o.path() + " to be " + inQuotes(w[3]) + ", found " +
                   inQuotes(found));
     } else if (what == "items") {
-        Object& o = object(desktop, w.at(2));
+        const ListObject& o = object(desktop, w.at(2)).as<ListObject>();
         std::vector<std::string> wanted(w.begin() + 3, w.end());
         if (o.items() != wanted)
             error("expected the items of " + o.path() + " to be " + joined(wanted) + ", found " +
@@ -363,7 +367,7 @@ void Script::check(Desktop& desktop, const std::vector<std::string>& w) {
         Color want{static_cast<std::uint8_t>(number(w[3], "R")),
                    static_cast<std::uint8_t>(number(w[4], "G")),
                    static_cast<std::uint8_t>(number(w[5], "B"))};
-        Color found = what == "color" ? o.color() : o.gridColor();
+        Color found = what == "color" ? o.color() : o.as<TableFrame>().gridColor();
         if (found != want)
             error("expected the " + std::string(what == "color" ? "colour" : "grid colour") +
                   " of " + o.path() + " to be " + colourOf(want) + ", found " + colourOf(found));

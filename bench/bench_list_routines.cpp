@@ -19,6 +19,7 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 #include "toollib/ListRoutines.h"
 #include "toollib/Tesmid.h"
@@ -105,7 +106,7 @@ BENCHMARK(BM_ArrayToList)->Arg(kMost)->Arg(kBeyond);
 void BM_ListToArray(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     ListForm form;
-    form.list->setItems(texts(n));
+    form.list->as<ListObject>().setItems(texts(n));
     StringArray array;
     if (n > kMost && refused(state, form, "ListToArray", array)) return;
     array.reserve(static_cast<std::size_t>(n));

@@ -11,7 +11,10 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
 #include "host/objects/Event.h"
+#include "host/objects/FieldObject.h"
+#include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
+#include "host/objects/TableFrame.h"
 #include "host/tables/TCursor.h"
 #include "toollib/DateRoutines.h"
 #include "toollib/ListRoutines.h"
@@ -150,7 +153,7 @@ void installDL(Object& dl) {
         UIObject vm = classHandle(call);
         // The name is compared exactly: only the text called "DS" names a table column.
         if (u->name() == "DS") {
-            destination->setDataSource(vm.call("GetDsName", {u}).asString());
+            destination->as<ListObject>().setDataSource(vm.call("GetDsName", {u}).asString());
         } else {
             StringArray items;
             call.direct("ListToArray", {u, &items});
@@ -260,7 +263,11 @@ void installDField(Object& dfield) {
     });
     dfield.bind("GetDsName", [](Call& call) {
         const Object& u = instanceArg(call);
-        return Value(upper(u.tableName() + "." + u.fieldName()));
+        // The instance's own binding: a frame names a table, a field a column.
+        auto* frame = dynamic_cast<const TableFrame*>(&u);
+        auto* field = dynamic_cast<const FieldObject*>(&u);
+        std::string table = frame ? frame->tableName() : field ? field->tableName() : "";
+        return Value(upper(table + "." + (field ? field->fieldName() : std::string())));
     });
     // A failure while dropping skips the refusal, so the host's own handling follows.
     dfield.bind("OMouseRightUp", [](Call& call) {

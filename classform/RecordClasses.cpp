@@ -6,6 +6,7 @@
 #include "host/desktop/Desktop.h"
 #include "host/objects/Event.h"
 #include "host/objects/Object.h"
+#include "host/objects/TableFrame.h"
 
 namespace quen::corvane {
 
@@ -70,12 +71,12 @@ Value hiLite(Call& call) {
 
 Value intoEdit(Call& call) {
     Object& frame = call.object(0).get();
-    frame.setGridColor(recordBar(frame).color());
+    frame.as<TableFrame>().setGridColor(recordBar(frame).color());
     return Value();
 }
 
 Value outofEdit(Call& call) {
-    call.object(0).get().setGridColor(Black);
+    call.object(0).get().as<TableFrame>().setGridColor(Black);
     return Value();
 }
 

@@ -11,6 +11,7 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Method.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/BitmapObject.h"
 #include "host/objects/Object.h"
 
 namespace quen::almuth {
@@ -24,7 +25,8 @@ constexpr int kYearsListed = 20;
 // The arrows are unnamed in the design; each is the bitmap that shows its picture.
 Object* findBitmap(const Object& within, const std::string& picture) {
     for (const auto& c : within.children()) {
-        if (c->kind() == ObjectKind::Bitmap && c->picture() == picture) return c.get();
+        auto* bitmap = dynamic_cast<const BitmapObject*>(c.get());
+        if (bitmap && bitmap->picture() == picture) return c.get();
         if (Object* deeper = findBitmap(*c, picture)) return deeper;
     }
     return nullptr;

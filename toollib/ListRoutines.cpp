@@ -3,6 +3,7 @@
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
+#include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 #include "host/objects/UIObject.h"
 #include "toollib/DateRoutines.h"
@@ -15,10 +16,12 @@ namespace {
 constexpr const char* kListToolTitle = "Select an item";
 constexpr const char* kListToolModule = ":Quen:Brisel";
 
-void requireList(const Object& object, const char* routine) {
-    if (object.kind() != ObjectKind::List)
+ListObject& requireList(Object& object, const char* routine) {
+    auto* list = dynamic_cast<ListObject*>(&object);
+    if (!list)
         fail(std::string(routine) + " needs a list object; " + object.path() + " is a " +
              kindName(object.kind()));
+    return *list;
 }
 
 void requireCount(std::size_t count, const Object& list, const char* routine, const char* what) {
@@ -38,8 +41,8 @@ struct DelayedUpdates {
 
 }  // namespace
 
-void listToArray(Object& list, StringArray& array) {
-    requireList(list, "ListToArray");
+void listToArray(Object& object, StringArray& array) {
+    ListObject& list = requireList(object, "ListToArray");
     requireCount(static_cast<std::size_t>(list.listCount()), list, "ListToArray", "the list");
     const int count = list.listCount();
     array.reserve(array.size() + static_cast<std::size_t>(count));
@@ -49,8 +52,8 @@ void listToArray(Object& list, StringArray& array) {
     }
 }
 
-void arrayToList(Desktop& desktop, Object& list, const StringArray& array) {
-    requireList(list, "ArrayToList");
+void arrayToList(Desktop& desktop, Object& object, const StringArray& array) {
+    ListObject& list = requireList(object, "ArrayToList");
     requireCount(array.size(), list, "ArrayToList", "the array");
     DelayedUpdates delayed(desktop);
     list.setDataSource("");
@@ -72,7 +75,7 @@ std::string selectFromList(Desktop& desktop, Object& source) {
         fail(std::string("the list tool \"") + kListToolTitle + "\" holds no object \"List\"");
     // The name is compared exactly: only the text called "DS" names a table column.
     if (source.name() == "DS") {
-        destination->setDataSource(source.text());
+        destination->as<ListObject>().setDataSource(source.text());
     } else {
         StringArray items;
         listToArray(source, items);

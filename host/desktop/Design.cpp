@@ -5,6 +5,11 @@
 #include <sstream>
 
 #include "host/core/Failure.h"
+#include "host/objects/BitmapObject.h"
+#include "host/objects/CheckBoxField.h"
+#include "host/objects/FieldObject.h"
+#include "host/objects/ListObject.h"
+#include "host/objects/TableFrame.h"
 
 namespace quen {
 
@@ -88,20 +93,23 @@ class Builder {
         std::string name = text(o, "name", parentWhere);
         if (name.empty()) name = "#" + std::string(kindName(kind)) + std::to_string(++unnamed_);
         std::string where = parentWhere + "." + name;
-        auto obj = makeObject(kind, name);
-        applyDefaults(*obj);
+        FieldDisplay shown = FieldDisplay::Plain;
+        if (o.contains("display")) shown = display(text(o, "display", where), where);
+        auto obj = makeObject(kind, name, shown);
+        if (o.contains("display")) as<FieldObject>(*obj, "display", where);
         obj->setRect({integer(o, "x", 0, where), integer(o, "y", 0, where),
                       integer(o, "w", 0, where), integer(o, "h", 0, where)});
         obj->setVisible(flag(o, "visible", true, where));
         if (o.contains("color")) colour(*obj, o.at("color"), where);
         if (o.contains("frame")) obj->setFrame(frame(text(o, "frame", where), where));
-        if (o.contains("grid")) obj->setGridColor(rgb(o.at("grid"), where));
+        if (o.contains("grid"))
+            as<TableFrame>(*obj, "grid", where).setGridColor(rgb(o.at("grid"), where));
         if (o.contains("font")) obj->setFont(font(o.at("font"), where));
         if (o.contains("text")) obj->setValue(Value(text(o, "text", where)));
         if (o.contains("value")) obj->setValue(Value(text(o, "value", where)));
-        if (o.contains("display")) obj->setDisplay(display(text(o, "display", where), where));
         if (o.contains("checked") || o.contains("unchecked"))
-            obj->setCheckValues(text(o, "checked", where), text(o, "unchecked", where));
+            as<CheckBoxField>(*obj, "checked", where)
+                .setCheckValues(text(o, "checked", where), text(o, "unchecked", where));
         if (o.contains("items")) {
             const json& items = o.at("items");
             if (!items.is_array()) fault(where, "\"items\" must be a list of texts");
@@ -110,17 +118,20 @@ class Builder {
                 if (!i.is_string()) fault(where, "\"items\" must be a list of texts");
                 list.push_back(i.get<std::string>());
             }
-            obj->setItems(std::move(list));
+            as<ListObject>(*obj, "items", where).setItems(std::move(list));
         }
         if (o.contains("picture")) {
             std::string pic = text(o, "picture", where);
             if (pic.find('/') != std::string::npos || pic.find('\\') != std::string::npos ||
                 pic.find("..") != std::string::npos)
                 fault(where, "a picture is a plain file name in the pictures folder");
-            obj->setPicture(pic);
+            as<BitmapObject>(*obj, "picture", where).setPicture(pic);
         }
-        if (o.contains("table") || o.contains("field"))
-            obj->setBinding(text(o, "table", where), text(o, "field", where));
+        if (auto* frame = dynamic_cast<TableFrame*>(obj.get()); frame && o.contains("table"))
+            frame->setTableName(text(o, "table", where));
+        else if (o.contains("table") || o.contains("field"))
+            as<FieldObject>(*obj, o.contains("field") ? "field" : "table", where)
+                .setBinding(text(o, "table", where), text(o, "field", where));
         if (o.contains("children")) {
             const json& kids = o.at("children");
             if (!kids.is_array()) fault(where, "\"children\" must be a list of objects");
@@ -141,22 +152,12 @@ class Builder {
         return false;
     }
 
-    static void applyDefaults(Object& obj) {
-        switch (obj.kind()) {
-            case ObjectKind::Field:
-            case ObjectKind::List:
-            case ObjectKind::TableFrame:
-                obj.setColor(White);
-                break;
-            case ObjectKind::Record:
-            case ObjectKind::Line:
-            case ObjectKind::Bitmap:
-                obj.setTransparent(true);
-                break;
-            default:
-                obj.setColor(Gray);
-                break;
-        }
+    // The object as the kind a key belongs to; a fault for any other kind.
+    template <class T>
+    T& as(Object& obj, const char* key, const std::string& where) const {
+        if (auto* t = dynamic_cast<T*>(&obj)) return *t;
+        fault(where, std::string("\"") + key + "\" belongs to " + T::kWhat + ", not to a " +
+                         kindName(obj.kind()));
     }
 
     FrameStyle frame(const std::string& s, const std::string& where) const {
@@ -221,7 +222,7 @@ class Builder {
         if (!page.contains("name")) page["name"] = "Page";
         auto root = makeObject(ObjectKind::Form, formName);
         auto pageObj = object(page, formName);
-        if (pageObj->kind() != ObjectKind::Page)
+        if (!sameName(text(page, "type", "the page"), "page"))
             fault("the page", "the page must be of type \"page\"");
         root->setRect({0, 0, pageObj->rect().w, pageObj->rect().h});
         root->setTransparent(true);

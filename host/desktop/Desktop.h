@@ -73,7 +73,7 @@ class Desktop final : public ObjectHost {
     // View(title) on a text variable: edits text in place; false when cancelled.
     bool view(const std::string& title, std::string& text);
     // Shows a pop-up menu at the pointer; the chosen item's text, "" when dismissed.
-    std::string popupMenu(const std::vector<std::string>& items);
+    std::string popupMenu(const std::vector<std::string>& items) override;
     const std::optional<OpenDialog>& openDialog() const { return dialog_; }
     const std::optional<OpenMenu>& openMenu() const { return menu_; }
 
@@ -90,9 +90,11 @@ class Desktop final : public ObjectHost {
     void pushButton(Object& object);               // PushButton()
     int action(Object& object, int id) override;   // Action(id); returns the error code
     void broadcastAction(Object& object, int id);  // BroadcastAction(id)
-    void moveTo(Object& object);                   // MoveTo(): keyboard focus
+    void moveTo(Object& object) override;          // MoveTo(): keyboard focus
     Object* focus() const override;
     bool hasMouse(const Object& object) const;  // the pointer lies over it
+    const std::string& clipboard() const override { return clipboard_; }
+    void setClipboard(std::string text) override { clipboard_ = std::move(text); }
 
     // The loop. run() handles input until the source runs dry; runUntil() is the nested
     // loop of every modal wait and fails, naming what it awaited, if input runs out.
@@ -136,12 +138,7 @@ class Desktop final : public ObjectHost {
     void closeObjects(Object& object);
     Object* hitTest(Point p) const;
     OpenForm* modalForm() const;  // the topmost shown form being waited on, or modal
-    void pickListItem(Object& list);
-    void chooseListItem(Object& list, int index);
-    bool listKey(Object& field, const std::string& key);
     void wheel(int rows);
-    void defaultRelease(Object& target);
-    void defaultRightRelease(Object& target);
     void pointerMoved(Point p);
     void mouseButton(InputKind kind);
     void mouseEvent(EventKind kind, Object& target);
@@ -168,7 +165,6 @@ class Desktop final : public ObjectHost {
     std::weak_ptr<Object> captured_;
     std::weak_ptr<Object> rightCaptured_;
     std::weak_ptr<Object> focus_;
-    bool typedSinceFocus_ = false;
     int lastMouseError_ = 0;
     std::string clipboard_;
     std::string status_;

@@ -80,7 +80,7 @@ void Desktop::moveTo(Object& object) {
         raise(depart);
     }
     focus_ = object.weak_from_this();
-    typedSinceFocus_ = false;
+    object.focusArrived();
 }
 
 Object* Desktop::focus() const {

@@ -1,6 +1,5 @@
-// The pointer and the keys: hit-testing, enter and exit, capture, the host's own defaults
-// for buttons, check boxes, lists (picking, keys, the wheel) and the right button, typing
-// into the focused field.
+// The pointer and the keys: hit-testing, enter and exit, capture of the pressed button, and
+// routing of presses, releases, keys, typing and the wheel to the objects that answer them.
 #include <algorithm>
 
 #include "host/desktop/Desktop.h"
@@ -66,69 +65,10 @@ void Desktop::pointerMoved(Point p) {
         mouseEvent(EventKind::MouseMove, *target);
 }
 
-void Desktop::pickListItem(Object& list) {
-    int row = (mouse_.y - list.screenOrigin().y) / kListItemTwips;
-    // Below the last whole row nothing is drawn, so nothing is picked there.
-    if (row < 0 || row >= list.shownRows()) return;
-    int index = list.topItem() + row;
-    if (index > list.listCount()) return;
-    chooseListItem(list, index);
-}
-
-void Desktop::chooseListItem(Object& list, int index) {
-    list.setSelection(index);
-    Object* field = list.container();
-    if (field && field->kind() == ObjectKind::Field) {
-        if (field->userEdit(Value(list.listValue()))) {
-            Event e(EventKind::NewValue, field->shared_from_this());
-            raise(e);
-        }
-    }
-}
-
-namespace {
-
-// The list a field shown as a list holds, or null.
-Object* listOfField(const Object& field) {
-    if (field.kind() != ObjectKind::Field || field.display() != FieldDisplay::ListBox)
-        return nullptr;
-    for (const auto& c : field.children())
-        if (c->kind() == ObjectKind::List) return c.get();
-    return nullptr;
-}
-
-bool insideTableFrame(const Object& o) {
-    for (const Object* c = o.container(); c; c = c->container())
-        if (c->kind() == ObjectKind::TableFrame) return true;
-    return false;
-}
-
-}  // namespace
-
-bool Desktop::listKey(Object& field, const std::string& key) {
-    // A table frame moves its records with these keys, also from a list inside it.
-    Object* list = listOfField(field);
-    if (!list || insideTableFrame(field)) return false;
-    int step = key == "Down"       ? 1
-               : key == "Up"       ? -1
-               : key == "PageDown" ? list->shownRows()
-               : key == "PageUp"   ? -list->shownRows()
-                                   : 0;
-    if (step == 0) return false;
-    if (list->listCount() == 0) return true;
-    chooseListItem(*list, std::clamp(list->selection() + step, 1, list->listCount()));
-    return true;
-}
-
 void Desktop::wheel(int rows) {
     if (dialog_ || menu_) return;
-    for (Object* o = hitTest(mouse_); o; o = o->container()) {
-        Object* list = o->kind() == ObjectKind::List ? o : listOfField(*o);
-        if (list) {
-            list->scrollBy(rows);
-            return;
-        }
-    }
+    for (Object* o = hitTest(mouse_); o; o = o->container())
+        if (o->wheel(rows)) return;
 }
 
 void Desktop::mouseButton(InputKind kind) {
@@ -152,8 +92,7 @@ void Desktop::mouseButton(InputKind kind) {
             leftDown_ = true;
             captured_ = target;
             if (OpenForm* form = formOf(*target)) bringToFront(*form);
-            if (target->kind() == ObjectKind::Field) moveTo(*target);
-            if (target->kind() == ObjectKind::List) pickListItem(*target);
+            target->press(mouse_);
             if (target->form() && !target->form()->closed())
                 mouseEvent(EventKind::MouseDown, *target);
             if (lastMouseError_ == 0)
@@ -173,7 +112,7 @@ void Desktop::mouseButton(InputKind kind) {
             if (!target->form() || target->form()->closed()) return;
             mouseEvent(EventKind::MouseUp, *target);
             if (!target->form() || target->form()->closed() || !hasMouse(*target)) return;
-            if (lastMouseError_ == 0) defaultRelease(*target);
+            if (lastMouseError_ == 0) target->release();
             if (target->form() && !target->form()->closed() && hitTest(mouse_) == target.get())
                 mouseEvent(EventKind::MouseClick, *target);
             return;
@@ -193,7 +132,7 @@ void Desktop::mouseButton(InputKind kind) {
             if (!target || !target->form() || target->form()->closed()) return;
             mouseEvent(EventKind::MouseRightUp, *target);
             if (lastMouseError_ == 0 && target->form() && !target->form()->closed())
-                defaultRightRelease(*target);
+                target->rightRelease();
             return;
         }
         case InputKind::DoubleClick: {
@@ -207,60 +146,12 @@ void Desktop::mouseButton(InputKind kind) {
     }
 }
 
-void Desktop::defaultRelease(Object& target) {
-    if (target.kind() == ObjectKind::Button) {
-        pushButton(target);
-        return;
-    }
-    if (target.kind() != ObjectKind::Field) return;
-    if (target.display() == FieldDisplay::CheckBox) {
-        bool ticked = target.text() == target.checkedValue();
-        if (target.userEdit(Value(ticked ? target.uncheckedValue() : target.checkedValue()))) {
-            Event e(EventKind::NewValue, target.shared_from_this());
-            raise(e);
-        }
-    } else if (target.display() == FieldDisplay::DropDown) {
-        Object* list = nullptr;
-        for (const auto& c : target.children())
-            if (c->kind() == ObjectKind::List) list = c.get();
-        if (!list) return;
-        auto keep = target.shared_from_this();
-        std::string picked = popupMenu(list->items());
-        if (picked.empty() || target.form() == nullptr || target.form()->closed()) return;
-        auto it = std::find(list->items().begin(), list->items().end(), picked);
-        list->setSelection(static_cast<int>(it - list->items().begin()) + 1);
-        if (target.userEdit(Value(picked))) {
-            Event e(EventKind::NewValue, target.shared_from_this());
-            raise(e);
-        }
-    }
-}
-
-void Desktop::defaultRightRelease(Object& target) {
-    // The host's own menu for a field: copy its value or paste the last copied one.
-    if (target.kind() != ObjectKind::Field) return;
-    auto keep = target.shared_from_this();
-    std::string choice = popupMenu({"Copy", "Paste"});
-    if (choice == "Copy") clipboard_ = target.text();
-    if (choice == "Paste" && target.form() && !target.form()->closed() &&
-        target.userEdit(Value(clipboard_))) {
-        Event e(EventKind::NewValue, target.shared_from_this());
-        raise(e);
-    }
-}
-
 void Desktop::typeText(const std::string& text) {
     // While a dialog or menu is open, the forms behind it take no keys.
     if (dialog_ || menu_) return;
     auto target = focus_.lock();
     if (!target || !target->form() || target->form()->closed()) return;
-    // The first typing after the focus arrives replaces the whole value.
-    std::string value = typedSinceFocus_ ? target->text() + text : text;
-    typedSinceFocus_ = true;
-    if (target->userEdit(Value(value))) {
-        Event e(EventKind::NewValue, target);
-        raise(e);
-    }
+    target->typeText(text);
 }
 
 void Desktop::pressKey(const std::string& key) {
@@ -273,17 +164,6 @@ void Desktop::pressKey(const std::string& key) {
     if (dialog_ || menu_) return;
     auto target = focus_.lock();
     if (!target || !target->form() || target->form()->closed()) return;
-    if (key == "Backspace" && target->kind() == ObjectKind::Field) {
-        std::string value = target->text();
-        if (!value.empty()) value.pop_back();
-        typedSinceFocus_ = true;
-        if (target->userEdit(Value(value))) {
-            Event e(EventKind::NewValue, target);
-            raise(e);
-        }
-        return;
-    }
-    if (listKey(*target, key)) return;
     for (Object* o = target.get(); o; o = o->container())
         if (o->handleKey(key)) return;
 }

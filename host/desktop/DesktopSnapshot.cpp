@@ -39,7 +39,7 @@ nlohmann::json Desktop::snapshot() const {
         json objects = json::array();
         form->root().describe(objects, form->clientOrigin());
         auto pressed = captured_.lock();
-        if (pressed && pressed->kind() == ObjectKind::Button && hasMouse(*pressed)) {
+        if (pressed && pressed->showsPressed() && hasMouse(*pressed)) {
             std::string id = pressed->snapshotId();
             for (auto& o : objects)
                 if (o["id"] == id) o["pressed"] = true;

@@ -5,7 +5,6 @@
 
 #include "host/core/Failure.h"
 #include "host/objects/Event.h"
-#include "host/tables/TableServices.h"
 
 namespace quen {
 
@@ -36,20 +35,6 @@ const char* frameName(FrameStyle f) {
             return "outside3d";
     }
     return "none";
-}
-
-const char* displayName(FieldDisplay d) {
-    switch (d) {
-        case FieldDisplay::Plain:
-            return "plain";
-        case FieldDisplay::CheckBox:
-            return "checkbox";
-        case FieldDisplay::DropDown:
-            return "dropdown";
-        case FieldDisplay::ListBox:
-            return "list";
-    }
-    return "plain";
 }
 
 }  // namespace
@@ -142,74 +127,6 @@ void Object::setValue(Value v) {
     value_ = std::move(v);
 }
 
-void Object::setCheckValues(std::string checked, std::string unchecked) {
-    checked_ = std::move(checked);
-    unchecked_ = std::move(unchecked);
-}
-
-void Object::setItems(std::vector<std::string> items) {
-    items_ = std::move(items);
-    selection_ = items_.empty() ? 0 : std::min(std::max(selection_, 1), listCount());
-    topItem_ = 1;
-}
-
-void Object::setListCount(int n) {
-    if (n < 0) fail("a list cannot hold " + std::to_string(n) + " items");
-    items_.resize(static_cast<std::size_t>(n));
-    if (selection_ > n) selection_ = n;
-    setTopItem(topItem_);
-}
-
-void Object::setSelection(int index) {
-    if (index < 1 || index > listCount())
-        fail("the list " + path() + " has no item " + std::to_string(index));
-    selection_ = index;
-    if (index < topItem_)
-        setTopItem(index);
-    else if (index >= topItem_ + shownRows())
-        setTopItem(index - shownRows() + 1);
-}
-
-void Object::setTopItem(int top) {
-    topItem_ = std::max(1, std::min(top, listCount() - shownRows() + 1));
-}
-
-int Object::shownRows() const {
-    return std::max(1, rect_.h / kListItemTwips);
-}
-
-std::string Object::listValue() const {
-    return selection_ >= 1 && selection_ <= listCount() ? items_[selection_ - 1] : std::string();
-}
-
-void Object::setListValue(std::string text) {
-    if (selection_ < 1) fail("the list " + path() + " has no current item");
-    items_[selection_ - 1] = std::move(text);
-}
-
-void Object::setDataSource(std::string source) {
-    if (source.empty()) {
-        items_.clear();
-        selection_ = 0;
-        topItem_ = 1;
-        dataSource_.clear();
-        return;
-    }
-    ObjectHost* d = host();
-    if (!d) fail("the list " + path() + " is on no open form");
-    // Read first, so that a bad source leaves the list as it was.
-    std::vector<std::string> values = readColumn(*d, source);
-    items_ = std::move(values);
-    selection_ = items_.empty() ? 0 : 1;
-    topItem_ = 1;
-    dataSource_ = std::move(source);
-}
-
-void Object::setBinding(std::string table, std::string field) {
-    tableName_ = std::move(table);
-    fieldName_ = std::move(field);
-}
-
 void Object::bind(std::string_view name, MethodFn fn) {
     methods_[std::string(name)] = std::move(fn);
 }
@@ -229,6 +146,17 @@ bool Object::defaultAction(ActionEvent&) {
 
 bool Object::handleKey(std::string_view) {
     return false;
+}
+
+void Object::editAsPerson(Value v) {
+    ObjectHost* h = host();
+    if (!h || !userEdit(std::move(v))) return;
+    Event e(EventKind::NewValue, shared_from_this());
+    h->raise(e);
+}
+
+[[noreturn]] void Object::notA(const char* what) const {
+    fail(path() + " is a " + kindName(kind_) + ", not " + what);
 }
 
 bool Object::userEdit(Value v) {
@@ -251,13 +179,9 @@ Object* Object::hit(Point p) {
     if (!visible_) return nullptr;
     Point origin = screenOrigin();
     if (!Rect{origin.x, origin.y, rect_.w, rect_.h}.contains(p)) return nullptr;
-    // A button's or check box's parts belong to it: they are never hit on their own.
-    bool leaf = kind_ == ObjectKind::Button ||
-                (kind_ == ObjectKind::Field && display_ == FieldDisplay::CheckBox);
-    if (!leaf)
+    if (!ownsParts())
         for (auto it = children_.rbegin(); it != children_.rend(); ++it)
             if (Object* h = (*it)->hit(p)) return h;
-    if (kind_ == ObjectKind::Line) return nullptr;
     return this;
 }
 
@@ -283,32 +207,7 @@ void Object::describeSelf(nlohmann::json& out, Point origin) const {
                    {"size", font_.size},
                    {"bold", font_.bold},
                    {"italic", font_.italic}};
-    switch (kind_) {
-        case ObjectKind::Text:
-        case ObjectKind::Button:
-            out["text"] = text();
-            break;
-        case ObjectKind::Field:
-            out["text"] = text();
-            out["display"] = displayName(display_);
-            if (display_ == FieldDisplay::CheckBox) out["checked"] = text() == checked_;
-            break;
-        case ObjectKind::List:
-            out["items"] = items_;
-            out["itemHeight"] = kListItemTwips;
-            out["selection"] = selection_;
-            out["top"] = topItem_;
-            out["rows"] = shownRows();
-            break;
-        case ObjectKind::Bitmap:
-            out["picture"] = "/pictures/" + picture_;
-            break;
-        case ObjectKind::TableFrame:
-            out["grid"] = {gridColor_.r, gridColor_.g, gridColor_.b};
-            break;
-        default:
-            break;
-    }
+    describeOwn(out);
 }
 
 void Object::describe(nlohmann::json& objects, Point origin) const {

@@ -88,8 +88,6 @@ class Object : public std::enable_shared_from_this<Object> {
     void setTransparent(bool t) { transparent_ = t; }
     FrameStyle frame() const { return frame_; }
     void setFrame(FrameStyle f) { frame_ = f; }
-    Color gridColor() const { return gridColor_; }
-    void setGridColor(Color c) { gridColor_ = c; }
     const Font& font() const { return font_; }
     void setFont(Font f) { font_ = std::move(f); }
 
@@ -97,39 +95,6 @@ class Object : public std::enable_shared_from_this<Object> {
     virtual Value value() const { return value_; }
     virtual void setValue(Value v);
     std::string text() const { return value().asString(); }
-
-    FieldDisplay display() const { return display_; }
-    void setDisplay(FieldDisplay d) { display_ = d; }
-    const std::string& checkedValue() const { return checked_; }
-    const std::string& uncheckedValue() const { return unchecked_; }
-    void setCheckValues(std::string checked, std::string unchecked);
-
-    // Lists: items with a 1-based current item (0 for none), shown in rows of
-    // kListItemTwips from the first shown item.
-    const std::vector<std::string>& items() const { return items_; }
-    void setItems(std::vector<std::string> items);  // shows them from the first
-    int listCount() const { return static_cast<int>(items_.size()); }
-    void setListCount(int n);  // raising adds empty items at the end
-    int selection() const { return selection_; }
-    void setSelection(int index);  // fails outside 1..count; scrolls the item into view
-    int topItem() const { return topItem_; }
-    // Kept between the first item and the first of the last full page.
-    void setTopItem(int top);
-    void scrollBy(int rows) { setTopItem(topItem_ + rows); }
-    int shownRows() const;          // whole rows that fit the height, at least one
-    std::string listValue() const;  // current item's text, "" when none
-    void setListValue(std::string text);
-    const std::string& dataSource() const { return dataSource_; }
-    // "TABLE.COLUMN" shows that column's values; "" detaches and empties the list.
-    void setDataSource(std::string source);
-
-    // A field's binding to a table column.
-    const std::string& tableName() const { return tableName_; }
-    const std::string& fieldName() const { return fieldName_; }
-    void setBinding(std::string table, std::string field);
-
-    const std::string& picture() const { return picture_; }
-    void setPicture(std::string file) { picture_ = std::move(file); }
 
     // Methods bound by name: event methods ("pushButton") and custom methods alike.
     void bind(std::string_view name, MethodFn fn);
@@ -143,24 +108,67 @@ class Object : public std::enable_shared_from_this<Object> {
     // objects inside a table frame go through the frame's editField.
     virtual bool userEdit(Value v);
     virtual bool editField(Object& field, Value v);
-    // Keys for the focused object; returns true when the key was used.
+
+    // What a person does to an object, as the desktop routes it. Each kind answers for
+    // itself; the defaults do nothing.
+    //
+    // A left press at p (screen twips) on this object, before its mouseDown.
+    virtual void press(Point) {}
+    // Default processing of a left press at p on this object or one inside it, after a
+    // mouseDown that no handler refused; returns true when it acted.
+    virtual bool defaultPress(Point) { return false; }
+    // Default processing of a left release over the pressed object after a mouseUp that no
+    // handler refused.
+    virtual void release() {}
+    // The same for the right button.
+    virtual void rightRelease() {}
+    // Keys for the focused object and its containers; returns true when the key was used.
     virtual bool handleKey(std::string_view key);
+    // Text typed while this object has the focus.
+    virtual void typeText(const std::string&) {}
+    // The keyboard focus arrived here from elsewhere.
+    virtual void focusArrived() {}
+    // The wheel turned by rows over this object or one inside it; true when it scrolled.
+    virtual bool wheel(int) { return false; }
+    // A list inside this object had an item picked by a person.
+    virtual void itemPicked(const std::string&) {}
+    // Shown pushed in while the left button holds it under the pointer.
+    virtual bool showsPressed() const { return false; }
+
     // The object's id in snapshots ("o" and a number), stable while it lives.
     std::string snapshotId() const;
     // Adds what a person sees of this object to the snapshot's object list.
     virtual void describe(nlohmann::json& objects, Point origin) const;
     // The object that lies at p (screen twips) inside this one, deepest first; null if none.
     virtual Object* hit(Point p);
-    // Default processing of a left press at p (screen twips) on this object or one inside it,
-    // after a mouseDown that no handler refused; returns true when it acted.
-    virtual bool defaultPress(Point) { return false; }
     // Runs when the form has opened; bound objects read their data here.
     virtual void attachData() {}
 
+    // This object as the kind T, for code that works on one kind; fails naming the object
+    // when it is of another kind.
+    template <class T>
+    T& as() {
+        if (auto* t = dynamic_cast<T*>(this)) return *t;
+        notA(T::kWhat);
+    }
+    template <class T>
+    const T& as() const {
+        if (auto* t = dynamic_cast<const T*>(this)) return *t;
+        notA(T::kWhat);
+    }
+
   protected:
     void describeSelf(nlohmann::json& out, Point origin) const;
+    // What this kind adds to its snapshot entry.
+    virtual void describeOwn(nlohmann::json&) const {}
+    // A button's or check box's parts belong to it: they are never hit on their own.
+    virtual bool ownsParts() const { return false; }
+    // A person's edit that went through raises newValue.
+    void editAsPerson(Value v);
 
   private:
+    [[noreturn]] void notA(const char* what) const;
+
     ObjectKind kind_;
     std::string name_;
     Object* container_ = nullptr;
@@ -171,23 +179,13 @@ class Object : public std::enable_shared_from_this<Object> {
     Color color_ = Gray;
     bool transparent_ = false;
     FrameStyle frame_ = FrameStyle::None;
-    Color gridColor_ = Black;
     Font font_;
     Value value_;
-    FieldDisplay display_ = FieldDisplay::Plain;
-    std::string checked_ = "Y";
-    std::string unchecked_ = "N";
-    std::vector<std::string> items_;
-    int selection_ = 0;
-    int topItem_ = 1;
-    std::string dataSource_;
-    std::string tableName_;
-    std::string fieldName_;
-    std::string picture_;
     std::unordered_map<std::string, MethodFn, NameHash, NameEqual> methods_;
 };
 
-// Makes an object of a kind; table frames and records get their data-bound types.
-std::shared_ptr<Object> makeObject(ObjectKind kind, std::string name);
+// Makes an object of a kind; a field is made for its display.
+std::shared_ptr<Object> makeObject(ObjectKind kind, std::string name,
+                                   FieldDisplay display = FieldDisplay::Plain);
 
 }  // namespace quen

@@ -3,6 +3,7 @@
 // on. The desktop and its open forms answer; the object code never sees them.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/core/Failure.h"
 #include "host/core/Forward.h"
@@ -22,6 +23,13 @@ class ObjectHost : public TableContext {
     // Action(id) on an object; returns the error code a handler set.
     virtual int action(Object& object, int id) = 0;
     virtual Object* focus() const = 0;
+    // MoveTo(): the keyboard focus.
+    virtual void moveTo(Object& object) = 0;
+    // Shows a pop-up menu at the pointer; the chosen item's text, "" when dismissed.
+    virtual std::string popupMenu(const std::vector<std::string>& items) = 0;
+    // The last text a person copied.
+    virtual const std::string& clipboard() const = 0;
+    virtual void setClipboard(std::string text) = 0;
     // A failure that nothing caught: shown to the person, never fatal.
     virtual void reportFailure(const std::string& where, const Failure& f) = 0;
     // A method call: looks name up from start, then each container up to the form.

@@ -6,10 +6,13 @@
 #include "host/core/Constants.h"
 #include "host/core/Failure.h"
 #include "host/objects/Event.h"
+#include "host/objects/FieldObject.h"
 
 namespace quen {
 
-TableFrame::TableFrame(std::string name) : Object(ObjectKind::TableFrame, std::move(name)) {}
+TableFrame::TableFrame(std::string name) : Object(ObjectKind::TableFrame, std::move(name)) {
+    setColor(White);
+}
 
 TableFrame::~TableFrame() = default;
 
@@ -51,7 +54,8 @@ void TableFrame::forEachBoundField(F&& f) const {
     struct Walk {
         static void all(Object& o, F& f) {
             for (const auto& c : o.children()) {
-                if (!c->fieldName().empty()) f(*c);
+                auto* field = dynamic_cast<FieldObject*>(c.get());
+                if (field && !field->fieldName().empty()) f(*field);
                 all(*c, f);
             }
         }
@@ -73,7 +77,7 @@ void TableFrame::showCurrent() const {
         r->setRect(at);
     }
     bool onRecord = cursor_.isOpen() && cursor_.hasRecord();
-    forEachBoundField([&](Object& field) {
+    forEachBoundField([&](FieldObject& field) {
         auto typed = typed_.find(field.fieldName());
         Value v;
         if (typed != typed_.end())
@@ -93,7 +97,7 @@ void TableFrame::attachData() {
     if (tableName().empty() || !d) return;
     try {
         cursor_.open(*d, tableName());
-        forEachBoundField([&](Object& field) {
+        forEachBoundField([&](FieldObject& field) {
             if (!cursor_.hasField(field.fieldName()))
                 fail("the field " + field.path() + " is bound to \"" + field.fieldName() +
                      "\", which the table \"" + tableName() + "\" lacks");
@@ -132,7 +136,7 @@ bool TableFrame::postRecord() {
             cursor_.setField(column, value);
         } catch (const Failure& f) {
             Object* on = this;
-            forEachBoundField([&](Object& field) {
+            forEachBoundField([&](FieldObject& field) {
                 if (sameName(field.fieldName(), column)) on = &field;
             });
             raiseError(*on, peFieldValidation, f.what());
@@ -256,11 +260,13 @@ bool TableFrame::handleKey(std::string_view key) {
     return true;
 }
 
-bool TableFrame::editField(Object& field, Value v) {
-    if (field.fieldName().empty() || !cursor_.isOpen()) {
-        field.setValue(std::move(v));
+bool TableFrame::editField(Object& object, Value v) {
+    auto* bound = dynamic_cast<FieldObject*>(&object);
+    if (!bound || bound->fieldName().empty() || !cursor_.isOpen()) {
+        object.setValue(std::move(v));
         return true;
     }
+    FieldObject& field = *bound;
     if (!edit_) {
         raiseError(field, peNotInEditMode, "the table frame " + path() + " is not in edit mode");
         return false;
@@ -300,6 +306,10 @@ bool TableFrame::defaultPress(Point p) {
     return true;
 }
 
+void TableFrame::describeOwn(nlohmann::json& out) const {
+    out["grid"] = {gridColor_.r, gridColor_.g, gridColor_.b};
+}
+
 void TableFrame::describe(nlohmann::json& objects, Point origin) const {
     if (!visible()) return;
     try {
@@ -328,7 +338,7 @@ void TableFrame::describe(nlohmann::json& objects, Point origin) const {
         }
         // One entry per object of the record per visible row, with that row's values.
         std::vector<std::pair<Object*, Value>> saved;
-        forEachBoundField([&](Object& f) { saved.emplace_back(&f, f.value()); });
+        forEachBoundField([&](FieldObject& f) { saved.emplace_back(&f, f.value()); });
         bool viewing = false;
         for (int row = 0; row < visibleRows(); ++row) {
             std::size_t position = top_ + static_cast<std::size_t>(row);
@@ -338,7 +348,7 @@ void TableFrame::describe(nlohmann::json& objects, Point origin) const {
                     if (!viewing) view_.attach(cursor_);
                     viewing = true;
                     if (!view_.moveTo(position)) break;
-                    forEachBoundField([&](Object& f) {
+                    forEachBoundField([&](FieldObject& f) {
                         Value v;
                         f.setValue(view_.fieldValue(f.fieldName(), v) ? v : Value::blank());
                     });

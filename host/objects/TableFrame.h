@@ -27,10 +27,19 @@
 
 namespace quen {
 
+class FieldObject;
+
 class TableFrame : public Object {
   public:
+    static constexpr const char* kWhat = "a table frame";
     explicit TableFrame(std::string name);
     ~TableFrame() override;
+
+    // The table the frame shows, by name (design key "table").
+    const std::string& tableName() const { return tableName_; }
+    void setTableName(std::string table) { tableName_ = std::move(table); }
+    Color gridColor() const { return gridColor_; }
+    void setGridColor(Color c) { gridColor_ = c; }
 
     // The frame's cursor: open once the form has opened, unless the table could not be.
     const TCursor& cursor() const { return cursor_; }
@@ -58,6 +67,9 @@ class TableFrame : public Object {
     bool defaultPress(Point p) override;
     void attachData() override;
 
+  protected:
+    void describeOwn(nlohmann::json& out) const override;
+
   private:
     // A position within the frame's rows for a screen point; -1 in the header or outside.
     long rowAt(Point p) const;
@@ -76,6 +88,8 @@ class TableFrame : public Object {
     template <class F>
     void forEachBoundField(F&& f) const;
 
+    std::string tableName_;
+    Color gridColor_ = Black;
     mutable TCursor cursor_;
     mutable TCursor view_;  // reads the other visible rows for snapshots
     mutable std::size_t top_ = 0;

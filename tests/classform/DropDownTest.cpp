@@ -6,6 +6,7 @@
 #include "host/core/Dates.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
+#include "host/objects/ListObject.h"
 #include "host/tables/TableServices.h"
 #include "tests/classform/ClassFormTest.h"
 #include "tests/support/DateToolCells.h"
@@ -116,7 +117,7 @@ TEST_F(DropDown, DLOffersTheColumnThatDSNamesAndFillsAFieldOrAText) {
         t.play("press " + g + "._DL_*\nexpect form \"Select an item\" shown\npick \"" + column[2] +
                "\"\nexpect value " + g + ".ListField \"" + column[2] +
                "\"\nexpect form \"Select an item\" hidden");
-        EXPECT_EQ(object("List").items(), column);
+        EXPECT_EQ(object("List").as<ListObject>().items(), column);
     }
     EXPECT_EQ(dialogs(), "");
 }
@@ -126,7 +127,7 @@ TEST_F(DropDown, DLWithoutDSOffersItsOwnListInOrderAndLeavesItsLastItemCurrent) 
     t.play(
         "press _DL_own*\nexpect items List \"Red\" \"Green\" \"Blue\"\npick \"Green\"\n"
         "expect value own.ListField \"Green\"");
-    Object& own = *object("own").find("List");
+    ListObject& own = object("own").find("List")->as<ListObject>();
     EXPECT_EQ(own.selection(), 3);
 }
 

@@ -10,7 +10,11 @@
 
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/BitmapObject.h"
+#include "host/objects/CheckBoxField.h"
+#include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
+#include "host/objects/TableFrame.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {
@@ -337,41 +341,42 @@ TEST_F(DemoLayout, TableFramesAndTheirFieldsAreBoundToTheSampleTable) {
         {"fr/_LT_¬1/TheRecord/a", "TabName"},
         {"fr/_LT_¬1/TheRecord/c", "Text"},
     };
-    EXPECT_EQ(at("mybox/_LT_2").tableName(), ":Quen:TABTEXT.DB");
-    EXPECT_EQ(at("fr/_LT_¬1").tableName(), ":Quen:TABTEXT.DB");
+    EXPECT_EQ(at("mybox/_LT_2").as<TableFrame>().tableName(), ":Quen:TABTEXT.DB");
+    EXPECT_EQ(at("fr/_LT_¬1").as<TableFrame>().tableName(), ":Quen:TABTEXT.DB");
     for (const auto& b : bound) {
         SCOPED_TRACE(b.path);
-        EXPECT_EQ(at(b.path).fieldName(), b.column);
+        EXPECT_EQ(at(b.path).as<FieldObject>().fieldName(), b.column);
     }
     // The drop-downs' fields are unbound: the classes write into them.
     for (const char* path : {"Analyte/ListField", "Analyte1/ListField", "mainlist/ListField",
                              "fred/ListField", "mainlist1/ListField"}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(at(path).fieldName(), "");
+        EXPECT_EQ(at(path).as<FieldObject>().fieldName(), "");
     }
 }
 
 TEST_F(DemoLayout, CheckBoxesDropDownListAndPicturesAreWhatTheClassesRead) {
     for (const char* path : {"fr/_BConfirm_¬82", "mainlist1/_BConfirm_¬82"}) {
         SCOPED_TRACE(path);
-        const Object& box = at(path);
+        const auto& box = at(path).as<CheckBoxField>();
         EXPECT_EQ(box.display(), FieldDisplay::CheckBox);
         EXPECT_EQ(box.checkedValue(), "Y");
         EXPECT_EQ(box.uncheckedValue(), "N");
     }
-    EXPECT_EQ(at("mainlist1/ListField").display(), FieldDisplay::DropDown);
-    EXPECT_EQ(at("mainlist1/ListField/List").items(),
+    EXPECT_EQ(at("mainlist1/ListField").as<FieldObject>().display(), FieldDisplay::DropDown);
+    EXPECT_EQ(at("mainlist1/ListField/List").as<ListObject>().items(),
               (std::vector<std::string>{"this", "is", "my", "own", "private", "lookup", "list"}));
     for (const auto& b : kPictureButtons) {
         SCOPED_TRACE(b.box);
         std::string fred1 = std::string(b.box) + "/fred1/";
         for (const char* face : {"btnup", "btnDown"}) {
-            const Object& bitmap = at(fred1 + face);
+            const auto& bitmap = at(fred1 + face).as<BitmapObject>();
             EXPECT_FALSE(bitmap.picture().empty());
             EXPECT_TRUE(std::filesystem::is_regular_file(t.dir() / "pictures" / bitmap.picture()))
                 << bitmap.picture();
         }
-        EXPECT_NE(at(fred1 + "btnup").picture(), at(fred1 + "btnDown").picture());
+        EXPECT_NE(at(fred1 + "btnup").as<BitmapObject>().picture(),
+                  at(fred1 + "btnDown").as<BitmapObject>().picture());
     }
 }
 

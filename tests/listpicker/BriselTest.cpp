@@ -7,6 +7,8 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/FieldObject.h"
+#include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 #include "tests/support/TestDesktop.h"
 
@@ -35,7 +37,7 @@ Value offer(Call& call) {
     if (!tool.attach(d, kToolTitle)) tool.open(d, ":Quen:Brisel");
     UIObject list;
     if (!list.attach(tool.get(), "List")) fail("the list tool has no List");
-    list->setItems(call.state<CallerState>().offer);
+    list->as<ListObject>().setItems(call.state<CallerState>().offer);
     tool.call("ShowAtMouse", {});
     Value picked = tool.wait();
     tool.hide();
@@ -76,7 +78,7 @@ TEST(ListToolDesign, OpensHiddenAsADialogHoldingItsListWithItsMargins) {
     EXPECT_EQ(tool->style().frame, WindowFrame::Dialog);
     EXPECT_TRUE(tool->style().titleBar);
     EXPECT_EQ(tool->root().child("Page").rect(), (Rect{0, 0, 2610, 3915}));
-    EXPECT_EQ(tool->root().find("ListField")->display(), FieldDisplay::ListBox);
+    EXPECT_EQ(tool->root().find("ListField")->as<FieldObject>().display(), FieldDisplay::ListBox);
 }
 
 TEST_F(ListTool, ShowsAtThePointerWithoutCorrectionNearTheScreensEdge) {

@@ -7,6 +7,7 @@
 
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 #include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"
@@ -44,7 +45,9 @@ class LongListTool : public ::testing::Test {
                                    thirty("Own", "\"", "\"") + "]}]}]}]}}");
         t.play("open Drops");
     }
-    Object& toolList() { return *t.desktop().findForm("Select an item")->root().find("List"); }
+    ListObject& toolList() {
+        return t.desktop().findForm("Select an item")->root().find("List")->as<ListObject>();
+    }
 
     TestDesktop t{/*shipped=*/true};
 };

@@ -7,6 +7,7 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 #include "host/tables/TableServices.h"
 #include "tests/support/TestDesktop.h"
@@ -72,6 +73,7 @@ class ListRoutines : public ::testing::Test {
     }
 
     Object& object(const char* name) { return *caller->root().find(name); }
+    ListObject& list(const char* name) { return object(name).as<ListObject>(); }
     Value call(const char* routine, Args args) {
         return caller->state<CallerState>().tools.call(routine, std::move(args));
     }
@@ -94,7 +96,7 @@ TEST_F(ListRoutines, SelectFromListOffersAListsItemsInOrderAndHidesTheToolAfter)
         "pick \"Banana\"\n"
         "expect value result \"picked Banana\"\n"
         "expect form \"Select an item\" hidden\n");
-    object("source").setItems({"Damson"});
+    list("source").setItems({"Damson"});
     t.play("press Offer\nexpect items List \"Damson\"\npick \"Damson\"");
     t.play("expect value result \"picked Damson\"");
     EXPECT_EQ(toolLoads(), 1) << t.transcript();
@@ -105,7 +107,7 @@ TEST_F(ListRoutines, SelectFromListOnTheDsTextOffersTheColumnItNames) {
     ASSERT_GE(column.size(), 2u);
     t.play("press OfferTable\npick \"" + column[1] + "\"");
     EXPECT_EQ(object("result").text(), "picked " + column[1]);
-    Object& list = *t.desktop().findForm(kToolTitle)->root().find("List");
+    ListObject& list = t.desktop().findForm(kToolTitle)->root().find("List")->as<ListObject>();
     EXPECT_EQ(list.items(), column);
     EXPECT_EQ(list.dataSource(), ":Quen:TabText.Text");
     // A list offered next replaces the column.
@@ -139,10 +141,10 @@ TEST_F(ListRoutines, ListToArrayAppendsEveryItemAndLeavesTheLastOneCurrent) {
     StringArray array{"kept"};
     call("ListToArray", {UIObject(object("source")), &array});
     EXPECT_EQ(array, (StringArray{"kept", "Apple", "Banana", "Cherry"}));
-    EXPECT_EQ(object("source").selection(), 3);
-    EXPECT_EQ(object("source").listValue(), "Cherry");
+    EXPECT_EQ(list("source").selection(), 3);
+    EXPECT_EQ(list("source").listValue(), "Cherry");
 
-    Object& empty = object("target");
+    ListObject& empty = list("target");
     empty.setItems({});
     call("ListToArray", {UIObject(empty), &array});
     EXPECT_EQ(array.size(), 4u);
@@ -165,7 +167,7 @@ TEST_F(ListRoutines, ArrayToListHoldsExactlyTheArrayAndDrawsOnceWhenFilled) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Object& target = object("target");
+        ListObject& target = list("target");
         target.setItems({"old one", "old two"});
         if (*c.dataSource) target.setDataSource(c.dataSource);
         std::vector<nlohmann::json> drawn;
@@ -203,7 +205,7 @@ TEST_F(ListRoutines, BothFailOnAnObjectThatIsNotAListAndLeaveUpdatesOn) {
 }
 
 TEST_F(ListRoutines, PositionsBeyondSixteenBitsFailBeforeAnythingChanges) {
-    Object& target = object("target");
+    ListObject& target = list("target");
     StringArray tooMany(kMaxListItems + 1, "item");
     EXPECT_THROW(call("ArrayToList", {UIObject(target), &tooMany}), Failure);
     EXPECT_EQ(target.items(), (StringArray{"old one", "old two"}));

@@ -32,6 +32,18 @@ TEST(Designs, FaultsNameTheFileThePlaceAndTheFault) {
         {"picture path",
          R"({"title": "T", "page": {"children": [{"type": "bitmap", "name": "p", "picture": "../x.png"}]}})",
          "a picture is a plain file name"},
+        {"items on a box",
+         R"({"title": "T", "page": {"children": [{"type": "box", "name": "b", "items": ["x"]}]}})",
+         "T.Page.b: \"items\" belongs to a list, not to a box"},
+        {"display on a text",
+         R"({"title": "T", "page": {"children": [{"type": "text", "name": "t", "display": "checkbox"}]}})",
+         "\"display\" belongs to a field, not to a text"},
+        {"check values on a plain field",
+         R"({"title": "T", "page": {"children": [{"type": "field", "name": "f", "checked": "Y"}]}})",
+         "\"checked\" belongs to a check box, not to a field"},
+        {"picture on a button",
+         R"({"title": "T", "page": {"children": [{"type": "button", "name": "b", "picture": "x.svg"}]}})",
+         "\"picture\" belongs to a bitmap, not to a button"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
 #include "host/objects/Event.h"
+#include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
 #include "tests/support/Tables.h"
@@ -38,7 +39,8 @@ class ListScroll : public ::testing::Test {
     void SetUp() override {
         t.writeDesign("Long", kLong);
         t.desktop().addModule({"Long", false, [this](OpenForm& form) {
-                                   form.root().find("choices")->setItems(numbered("item", 40));
+                                   form.root().find("choices")->as<ListObject>().setItems(
+                                       numbered("item", 40));
                                    form.root().bind("newValue", [this](Call& call) {
                                        Event& e = call.event(0);
                                        if (e.isPreFilter()) changes.push_back(e.target().text());
@@ -47,7 +49,9 @@ class ListScroll : public ::testing::Test {
                                }});
         t.play("open Long");
     }
-    Object& list() { return *t.desktop().findForm("Long")->root().find("choices"); }
+    ListObject& list() {
+        return t.desktop().findForm("Long")->root().find("choices")->as<ListObject>();
+    }
 
     TestDesktop t;
     std::vector<std::string> changes;
@@ -160,7 +164,7 @@ TEST(ListKeysInATableFrame, StayTheFramesToMoveItsRecords) {
                       "items": ["a", "b", "c", "d"]}]}]}]}]}})");
     OpenForm& form = t.desktop().openForm("Rows");
     auto& frame = dynamic_cast<TableFrame&>(*form.root().find("frame"));
-    Object& list = *form.root().find("choices");
+    ListObject& list = form.root().find("choices")->as<ListObject>();
     t.desktop().moveTo(*form.root().find("choice"));
     const std::pair<const char*, std::size_t> steps[] = {{"Down", 1}, {"Down", 2}, {"PageUp", 0}};
     for (const auto& [key, row] : steps) {
@@ -195,15 +199,15 @@ TEST_F(ListScroll, MakingAnItemCurrentScrollsItIntoView) {
 TEST_F(ListScroll, ChangedItemsKeepTheViewInRangeAndReplacedOnesShowFromTheFirst) {
     struct Case {
         const char* what;
-        void (*change)(Object&);
+        void (*change)(ListObject&);
         int top;
     };
     const Case cases[] = {
-        {"replaced", [](Object& l) { l.setItems(numbered("new", 40)); }, 1},
-        {"cut to 12", [](Object& l) { l.setListCount(12); }, 3},
-        {"cut to 5", [](Object& l) { l.setListCount(5); }, 1},
-        {"grown", [](Object& l) { l.setListCount(60); }, 31},
-        {"detached", [](Object& l) { l.setDataSource(""); }, 1},
+        {"replaced", [](ListObject& l) { l.setItems(numbered("new", 40)); }, 1},
+        {"cut to 12", [](ListObject& l) { l.setListCount(12); }, 3},
+        {"cut to 5", [](ListObject& l) { l.setListCount(5); }, 1},
+        {"grown", [](ListObject& l) { l.setListCount(60); }, 31},
+        {"detached", [](ListObject& l) { l.setDataSource(""); }, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

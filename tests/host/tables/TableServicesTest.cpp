@@ -4,6 +4,7 @@
 
 #include "host/core/Failure.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 #include "host/tables/TCursor.h"
 #include "host/tables/TableServices.h"
@@ -78,7 +79,7 @@ TEST_F(DataSource, AListShowsItsSourceAndTheEmptySourceEmptiesIt) {
     t.writeDesign("Lists", R"({"title": "Lists", "page": {"w": 3000, "h": 2000, "children": [
         {"type": "list", "name": "colours", "x": 0, "y": 0, "w": 1000, "h": 1000}]}})");
     OpenForm& form = t.desktop().openForm("Lists");
-    Object& list = *form.root().find("colours");
+    ListObject& list = form.root().find("colours")->as<ListObject>();
     list.setDataSource(":Quen:TabText.TabName");
     EXPECT_THAT(list.items(), ElementsAre("Amber", "Ivory", "Teal"));
     EXPECT_THROW(list.setDataSource(":Quen:TabText.Nope"), Failure);

@@ -1,0 +1,21 @@
+#pragma once
+// A button: a release over it after a press on it pushes it (pushButton). It shows pushed in
+// while the left button holds it under the pointer; its parts belong to it.
+#include "host/objects/Object.h"
+
+namespace quen {
+
+class ButtonObject : public Object {
+  public:
+    static constexpr const char* kWhat = "a button";
+    explicit ButtonObject(std::string name) : Object(ObjectKind::Button, std::move(name)) {}
+
+    void release() override;
+    bool showsPressed() const override { return true; }
+
+  protected:
+    void describeOwn(nlohmann::json& out) const override;
+    bool ownsParts() const override { return true; }
+};
+
+}  // namespace quen

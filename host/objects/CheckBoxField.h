@@ -1,0 +1,32 @@
+#pragma once
+// A field shown as a check box: a release over it ticks or clears it, writing the checked
+// or unchecked value. Its parts (a label, a box) belong to it and are never hit on their own.
+#include <string>
+
+#include "host/objects/FieldObject.h"
+
+namespace quen {
+
+class CheckBoxField : public FieldObject {
+  public:
+    static constexpr const char* kWhat = "a check box";
+    using FieldObject::FieldObject;
+
+    FieldDisplay display() const override { return FieldDisplay::CheckBox; }
+    const std::string& checkedValue() const { return checked_; }
+    const std::string& uncheckedValue() const { return unchecked_; }
+    void setCheckValues(std::string checked, std::string unchecked);
+    bool ticked() const { return text() == checked_; }
+
+    void release() override;
+
+  protected:
+    void describeOwn(nlohmann::json& out) const override;
+    bool ownsParts() const override { return true; }
+
+  private:
+    std::string checked_ = "Y";
+    std::string unchecked_ = "N";
+};
+
+}  // namespace quen

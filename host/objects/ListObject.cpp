@@ -1,0 +1,100 @@
+#include "host/objects/ListObject.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "host/core/Failure.h"
+#include "host/tables/TableServices.h"
+
+namespace quen {
+
+ListObject::ListObject(std::string name) : Object(ObjectKind::List, std::move(name)) {
+    setColor(White);
+}
+
+void ListObject::setItems(std::vector<std::string> items) {
+    items_ = std::move(items);
+    selection_ = items_.empty() ? 0 : std::min(std::max(selection_, 1), listCount());
+    topItem_ = 1;
+}
+
+void ListObject::setListCount(int n) {
+    if (n < 0) fail("a list cannot hold " + std::to_string(n) + " items");
+    items_.resize(static_cast<std::size_t>(n));
+    if (selection_ > n) selection_ = n;
+    setTopItem(topItem_);
+}
+
+void ListObject::setSelection(int index) {
+    if (index < 1 || index > listCount())
+        fail("the list " + path() + " has no item " + std::to_string(index));
+    selection_ = index;
+    if (index < topItem_)
+        setTopItem(index);
+    else if (index >= topItem_ + shownRows())
+        setTopItem(index - shownRows() + 1);
+}
+
+void ListObject::setTopItem(int top) {
+    topItem_ = std::max(1, std::min(top, listCount() - shownRows() + 1));
+}
+
+int ListObject::shownRows() const {
+    return std::max(1, rect().h / kListItemTwips);
+}
+
+std::string ListObject::listValue() const {
+    return selection_ >= 1 && selection_ <= listCount() ? items_[selection_ - 1] : std::string();
+}
+
+void ListObject::setListValue(std::string text) {
+    if (selection_ < 1) fail("the list " + path() + " has no current item");
+    items_[selection_ - 1] = std::move(text);
+}
+
+void ListObject::setDataSource(std::string source) {
+    if (source.empty()) {
+        items_.clear();
+        selection_ = 0;
+        topItem_ = 1;
+        dataSource_.clear();
+        return;
+    }
+    ObjectHost* d = host();
+    if (!d) fail("the list " + path() + " is on no open form");
+    // Read first, so that a bad source leaves the list as it was.
+    std::vector<std::string> values = readColumn(*d, source);
+    items_ = std::move(values);
+    selection_ = items_.empty() ? 0 : 1;
+    topItem_ = 1;
+    dataSource_ = std::move(source);
+}
+
+void ListObject::choose(int index) {
+    setSelection(index);
+    if (Object* c = container()) c->itemPicked(listValue());
+}
+
+void ListObject::press(Point p) {
+    int row = (p.y - screenOrigin().y) / kListItemTwips;
+    // Below the last whole row nothing is drawn, so nothing is picked there.
+    if (row < 0 || row >= shownRows()) return;
+    int index = topItem_ + row;
+    if (index > listCount()) return;
+    choose(index);
+}
+
+bool ListObject::wheel(int rows) {
+    scrollBy(rows);
+    return true;
+}
+
+void ListObject::describeOwn(nlohmann::json& out) const {
+    out["items"] = items_;
+    out["itemHeight"] = kListItemTwips;
+    out["selection"] = selection_;
+    out["top"] = topItem_;
+    out["rows"] = shownRows();
+}
+
+}  // namespace quen

@@ -1,0 +1,327 @@
+// Each kind of object answers presses, releases, keys, typing and the wheel by itself: here
+// on a bare object tree whose host only records what the objects ask of it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/core/Failure.h"
+#include "host/objects/CheckBoxField.h"
+#include "host/objects/Event.h"
+#include "host/objects/FieldObject.h"
+#include "host/objects/ListObject.h"
+#include "host/objects/Object.h"
+#include "host/objects/ObjectHost.h"
+
+namespace quen {
+namespace {
+
+// Records raised events as "method target", answers menus with a chosen item.
+class RecordingHost final : public ObjectHost, public ObjectForm {
+  public:
+    std::vector<std::string> events;
+    std::vector<std::vector<std::string>> menus;
+    std::string menuAnswer;
+    Object* focused = nullptr;
+    std::string copied;
+    std::shared_ptr<Object> tree;
+
+    std::pair<std::filesystem::path, std::string> resolveName(std::string_view) const override {
+        fail("no tables here");
+    }
+    void raise(Event& e) override {
+        events.push_back(std::string(eventMethodName(e.kind())) + " " + e.target().name());
+    }
+    int action(Object&, int) override { return 0; }
+    Object* focus() const override { return focused; }
+    void moveTo(Object& object) override {
+        if (focused != &object) object.focusArrived();
+        focused = &object;
+    }
+    std::string popupMenu(const std::vector<std::string>& items) override {
+        menus.push_back(items);
+        return menuAnswer;
+    }
+    const std::string& clipboard() const override { return copied; }
+    void setClipboard(std::string text) override { copied = std::move(text); }
+    void reportFailure(const std::string& where, const Failure& f) override {
+        events.push_back("failure in " + where + ": " + f.what());
+    }
+    Value callMethod(Object&, std::string_view name, Args, CallKind) override {
+        fail("no method " + std::string(name));
+    }
+
+    ObjectHost& host() const override { return const_cast<RecordingHost&>(*this); }
+    Object& root() const override { return *tree; }
+    Point clientOrigin() const override { return {0, 0}; }
+    bool shown() const override { return true; }
+    bool closed() const override { return false; }
+};
+
+std::shared_ptr<Object> make(ObjectKind kind, std::string name, Rect at,
+                             FieldDisplay display = FieldDisplay::Plain) {
+    auto o = makeObject(kind, std::move(name), display);
+    o->setRect(at);
+    return o;
+}
+
+// A page with one object of each kind that a person acts on.
+class Kinds : public ::testing::Test {
+  protected:
+    void SetUp() override { build(); }
+
+    // A fresh tree, and a host that has recorded nothing.
+    void build() {
+        host.events.clear();
+        host.menus.clear();
+        host.menuAnswer.clear();
+        host.focused = nullptr;
+        host.copied.clear();
+        auto root = make(ObjectKind::Form, "Form", {0, 0, 8000, 6000});
+        Object& page = root->add(make(ObjectKind::Page, "Page", {0, 0, 8000, 6000}));
+        Object& plain = page.add(make(ObjectKind::Field, "plain", {0, 0, 1500, 300}));
+        plain.setValue(Value("abc"));
+        Object& tick =
+            page.add(make(ObjectKind::Field, "tick", {0, 400, 1500, 300}, FieldDisplay::CheckBox));
+        tick.setValue(Value("N"));
+        tick.add(make(ObjectKind::Text, "label", {300, 0, 1000, 300}));
+        Object& drop =
+            page.add(make(ObjectKind::Field, "drop", {0, 800, 1500, 300}, FieldDisplay::DropDown));
+        drop.add(make(ObjectKind::List, "dropList", {0, 0, 1500, 450}))
+            .as<ListObject>()
+            .setItems({"red", "blue"});
+        // Three rows of a five-item list show.
+        Object& box = page.add(make(ObjectKind::Field, "box", {2000, 0, 1500, 3 * kListItemTwips},
+                                    FieldDisplay::ListBox));
+        box.add(make(ObjectKind::List, "boxList", {0, 0, 1500, 3 * kListItemTwips}))
+            .as<ListObject>()
+            .setItems({"one", "two", "three", "four", "five"});
+        Object& button = page.add(make(ObjectKind::Button, "push", {4000, 0, 1000, 400}));
+        button.add(make(ObjectKind::Text, "caption", {0, 0, 1000, 400}));
+        page.add(make(ObjectKind::Text, "note", {4000, 1000, 1000, 300}));
+        page.add(make(ObjectKind::Line, "rule", {4000, 2000, 1000, 300}));
+        host.tree = root;
+        root->setForm(&host);
+    }
+
+    Object& at(const char* name) { return *host.tree->find(name); }
+    ListObject& list(const char* name) { return at(name).as<ListObject>(); }
+    std::string events() const {
+        std::string out;
+        for (const auto& e : host.events) out += (out.empty() ? "" : ", ") + e;
+        return out;
+    }
+
+    RecordingHost host;
+};
+
+TEST_F(Kinds, KeysAreAnsweredByTheFocusedKind) {
+    struct Case {
+        const char* object;
+        const char* key;
+        int startItem;  // the list box's current item before the key
+        bool used;
+        const char* value;  // the object's value after the key
+        int item;           // the list box's current item after the key
+        const char* events;
+    };
+    const Case cases[] = {
+        {"plain", "Backspace", 1, true, "ab", 1, "newValue plain"},
+        {"plain", "Down", 1, false, "abc", 1, ""},
+        {"box", "Down", 1, true, "two", 2, "newValue box"},
+        {"box", "Up", 1, true, "one", 1, "newValue box"},
+        {"box", "PageDown", 2, true, "five", 5, "newValue box"},
+        {"box", "PageUp", 5, true, "two", 2, "newValue box"},
+        {"box", "F9", 1, false, "", 1, ""},
+        {"push", "Down", 1, false, "", 1, ""},
+        {"tick", "Backspace", 1, true, "", 1, "newValue tick"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + " " + c.key);
+        build();
+        list("boxList").setSelection(c.startItem);
+        EXPECT_EQ(at(c.object).handleKey(c.key), c.used);
+        EXPECT_EQ(at(c.object).text(), c.value);
+        EXPECT_EQ(list("boxList").selection(), c.item);
+        EXPECT_EQ(events(), c.events);
+    }
+}
+
+TEST_F(Kinds, AListBoxWithNoItemsTakesItsKeysAndChangesNothing) {
+    list("boxList").setItems({});
+    EXPECT_TRUE(at("box").handleKey("Down"));
+    EXPECT_EQ(events(), "");
+}
+
+TEST_F(Kinds, TheFirstTypingAfterTheFocusArrivesReplacesLaterTypingAppends) {
+    struct Case {
+        std::vector<const char*> steps;  // "focus" moves the focus here, others are typed
+        const char* value;
+    };
+    const Case cases[] = {
+        {{"focus", "x"}, "x"},
+        {{"focus", "x", "y"}, "xy"},
+        {{"focus", "x", "focus", "y"}, "xy"},  // the focus stayed: typing goes on
+        {{"focus", "x", "away", "focus", "y"}, "y"},
+        {{"focus", "Backspace", "y"}, "aby"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.steps));
+        build();
+        Object& field = at("plain");
+        for (std::string step : c.steps) {
+            if (step == "focus")
+                host.moveTo(field);
+            else if (step == "away")
+                host.moveTo(at("tick"));
+            else if (step == "Backspace")
+                field.handleKey(step);
+            else
+                field.typeText(step);
+        }
+        EXPECT_EQ(field.text(), c.value);
+    }
+}
+
+TEST_F(Kinds, ReleasesTickPushAndDropDown) {
+    struct Case {
+        const char* object;
+        const char* menuAnswer;
+        const char* value;
+        const char* events;
+        const char* menu;  // the items the release offered, joined
+    };
+    const Case cases[] = {
+        {"tick", "", "Y", "newValue tick", ""},
+        {"push", "", "", "pushButton push", ""},
+        {"drop", "blue", "blue", "newValue drop", "red blue"},
+        {"drop", "", "", "", "red blue"},
+        {"note", "", "", "", ""},
+        {"plain", "", "abc", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        build();
+        host.menuAnswer = c.menuAnswer;
+        at(c.object).release();
+        EXPECT_EQ(at(c.object).text(), c.value);
+        EXPECT_EQ(events(), c.events);
+        std::string menu;
+        for (const auto& m : host.menus)
+            for (const auto& item : m) menu += (menu.empty() ? "" : " ") + item;
+        EXPECT_EQ(menu, c.menu);
+    }
+    build();
+    host.menuAnswer = "blue";
+    at("drop").release();
+    EXPECT_EQ(list("dropList").selection(), 2) << "the picked item becomes the list's current";
+}
+
+TEST_F(Kinds, ACheckBoxTicksAndClearsWithItsOwnValues) {
+    auto& tick = at("tick").as<CheckBoxField>();
+    tick.setCheckValues("yes", "no");
+    tick.setValue(Value("no"));
+    tick.release();
+    EXPECT_EQ(tick.text(), "yes");
+    tick.release();
+    EXPECT_EQ(tick.text(), "no");
+    tick.setValue(Value("anything else"));
+    tick.release();
+    EXPECT_EQ(tick.text(), "yes") << "a value other than the checked one counts as clear";
+}
+
+TEST_F(Kinds, TheRightButtonOnAFieldCopiesAndPastes) {
+    host.menuAnswer = "Copy";
+    at("plain").rightRelease();
+    EXPECT_EQ(host.copied, "abc");
+    host.menuAnswer = "Paste";
+    at("tick").rightRelease();
+    EXPECT_EQ(at("tick").text(), "abc");
+    EXPECT_EQ(events(), "newValue tick");
+    host.events.clear();
+    at("push").rightRelease();
+    EXPECT_EQ(host.menus.size(), 2u) << "a button has no menu of its own";
+}
+
+TEST_F(Kinds, PressesFocusFieldsAndPickListRows) {
+    struct Case {
+        const char* object;
+        int y;  // screen twips
+        const char* focused;
+        int item;  // the list box's current item after the press
+        const char* events;
+    };
+    const Case cases[] = {
+        {"plain", 100, "plain", 1, ""},
+        {"tick", 500, "tick", 1, ""},
+        {"boxList", 10, "", 1, "newValue box"},
+        {"boxList", kListItemTwips + 10, "", 2, "newValue box"},
+        {"boxList", 2 * kListItemTwips + 10, "", 3, "newValue box"},
+        {"boxList", 3 * kListItemTwips + 10, "", 1, ""},  // below the shown rows
+        {"push", 100, "", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + " at " + std::to_string(c.y));
+        build();
+        list("boxList").setSelection(1);
+        Point p = at(c.object).screenOrigin();
+        at(c.object).press({p.x + 10, c.y});
+        EXPECT_EQ(host.focused ? host.focused->name() : "", c.focused);
+        EXPECT_EQ(list("boxList").selection(), c.item);
+        EXPECT_EQ(events(), c.events);
+    }
+}
+
+TEST_F(Kinds, TheWheelScrollsListsAndListBoxes) {
+    struct Case {
+        const char* object;
+        int rows;
+        bool scrolled;
+        int top;
+    };
+    const Case cases[] = {
+        {"boxList", 1, true, 2}, {"box", 1, true, 2},   {"box", 9, true, 3},
+        {"box", -4, true, 1},    {"push", 1, false, 1}, {"plain", 1, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + " by " + std::to_string(c.rows));
+        build();
+        EXPECT_EQ(at(c.object).wheel(c.rows), c.scrolled);
+        EXPECT_EQ(list("boxList").topItem(), c.top);
+    }
+}
+
+TEST_F(Kinds, PartsOfButtonsAndCheckBoxesAreNotHitAndLinesNeverAre) {
+    struct Case {
+        Point p;
+        const char* hit;
+    };
+    const Case cases[] = {
+        {{4500, 200}, "push"},   // over the caption
+        {{500, 500}, "tick"},    // over the label
+        {{4500, 2100}, "Page"},  // over the line
+        {{2100, 10}, "boxList"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hit);
+        Object* h = host.tree->hit(c.p);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->name(), c.hit);
+    }
+}
+
+TEST_F(Kinds, AskingForAKindAnObjectIsNotFailsNamingIt) {
+    try {
+        at("plain").as<ListObject>();
+        FAIL() << "a field was taken for a list";
+    } catch (const Failure& f) {
+        EXPECT_STREQ(f.what(), "Form.Page.plain is a field, not a list");
+    }
+    EXPECT_THROW(at("plain").as<CheckBoxField>(), Failure);
+    EXPECT_NO_THROW(at("tick").as<FieldObject>());
+}
+
+}  // namespace
+}  // namespace quen

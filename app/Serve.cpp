@@ -17,6 +17,7 @@
 #include "host/core/Clock.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
+#include "host/desktop/Snapshot.h"
 
 namespace quen {
 
@@ -118,9 +119,10 @@ int runServe(const std::vector<std::string>& args,
         for (const auto& [name, dir] : options->aliases) desktop.setAlias(name, dir);
         module = options->module.empty() ? kDefaultModule : options->module;
         desktop.setInput(&input);
-        desktop.setSnapshotSink([&feed](const nlohmann::json& snapshot) {
+        desktop.setSnapshotSink([&feed](const Snapshot& snapshot) {
             // Texts that are not UTF-8 reach the page as replacement characters.
-            feed.publish(snapshot.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            feed.publish(
+                snapshot.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         });
         pictures = desktop.aliasDir("Quen") / "pictures";
         desktop.openForm(module);

@@ -1,9 +1,9 @@
 #include "classform/Forwarding.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "host/core/Failure.h"
+#include "host/desktop/Design.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/OpenForm.h"
@@ -137,11 +137,11 @@ void installForwarding(OpenForm& form, std::string classFormModule) {
 }
 
 void addClassFormHook(Desktop& desktop) {
-    desktop.addDesignHook(kClassFormKey, [](OpenForm& form, const nlohmann::json& value) {
-        if (!value.is_string() || value.get<std::string>().empty())
+    desktop.addDesignHook(kClassFormKey, [](OpenForm& form, const DesignValue& value) {
+        if (!value.isText() || value.text().empty())
             fail("the design of \"" + form.title() + "\": \"" + kClassFormKey +
                  "\" must name a class form module, such as \":Quen:Corvane\"");
-        installForwarding(form, value.get<std::string>());
+        installForwarding(form, value.text());
     });
 }
 

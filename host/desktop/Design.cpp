@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "host/core/Failure.h"
@@ -189,7 +190,10 @@ class Builder {
     Design build(const json& doc) {
         if (!doc.is_object()) fault("the file", "a design must be a JSON object");
         Design d;
-        d.document = doc;
+        for (const auto& [key, value] : doc.items())
+            d.values[key] =
+                DesignValue(value.is_string() ? std::optional<std::string>(value.get<std::string>())
+                                              : std::nullopt);
         d.title = text(doc, "title", "the form");
         if (d.title.empty()) fault("the form", "a design needs a \"title\"");
         std::string formName = text(doc, "name", "the form");
@@ -240,10 +244,6 @@ class Builder {
 
 }  // namespace
 
-Design buildDesign(const nlohmann::json& doc, const std::string& source) {
-    return Builder(source).build(doc);
-}
-
 Design loadDesign(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) fail("design " + file.string() + ": the file cannot be read");
@@ -255,7 +255,7 @@ Design loadDesign(const std::filesystem::path& file) {
     } catch (const json::parse_error& e) {
         fail("design " + file.string() + ": not valid JSON: " + e.what());
     }
-    return buildDesign(doc, file.string());
+    return Builder(file.string()).build(doc);
 }
 
 }  // namespace quen

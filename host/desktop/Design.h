@@ -2,8 +2,9 @@
 // Form designs as data: a JSON file per form module in its alias directory.
 // The format is documented in docs/designs.md.
 #include <filesystem>
+#include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "host/core/Geometry.h"
@@ -12,18 +13,28 @@
 
 namespace quen {
 
+// A top-level value of a design under a key that a module reads: design hooks get it.
+class DesignValue {
+  public:
+    DesignValue() = default;
+    explicit DesignValue(std::optional<std::string> text) : text_(std::move(text)) {}
+    bool isText() const { return text_.has_value(); }
+    const std::string& text() const { return *text_; }  // only when isText()
+
+  private:
+    std::optional<std::string> text_;
+};
+
 struct Design {
     std::string title;
     WindowStyle style;
     Rect window;  // outer rectangle in screen twips
     bool shown = true;
-    std::shared_ptr<Object> root;  // the form object, holding the page
-    nlohmann::json document;       // the whole file, for keys that modules read
+    std::shared_ptr<Object> root;               // the form object, holding the page
+    std::map<std::string, DesignValue> values;  // every top-level key, for modules to read
 };
 
 // Loads a design file; fails with a message naming the file and the fault.
 Design loadDesign(const std::filesystem::path& file);
-// Builds a design from parsed JSON; `source` names it in failures.
-Design buildDesign(const nlohmann::json& doc, const std::string& source);
 
 }  // namespace quen

@@ -65,7 +65,7 @@ void Desktop::addModule(ModuleDef def) {
 }
 
 void Desktop::addDesignHook(std::string key,
-                            std::function<void(OpenForm&, const nlohmann::json&)> hook) {
+                            std::function<void(OpenForm&, const DesignValue&)> hook) {
     designHooks_.emplace_back(std::move(key), std::move(hook));
 }
 
@@ -91,7 +91,8 @@ OpenForm& Desktop::openForm(std::string_view spec) {
     form->shown_ = design.shown;
     if (mod != modules_.end() && mod->second.install) mod->second.install(*form);
     for (const auto& [key, hook] : designHooks_)
-        if (design.document.contains(key)) hook(*form, design.document.at(key));
+        if (auto value = design.values.find(key); value != design.values.end())
+            hook(*form, value->second);
     forms_.push_back(form);
     transcript_.add("form " + inQuotes(form->title()) + " opened");
 

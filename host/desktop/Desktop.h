@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +29,9 @@
 #include "host/objects/ObjectHost.h"
 
 namespace quen {
+
+class DesignValue;
+class Snapshot;
 
 class Desktop final : public ObjectHost {
   public:
@@ -51,7 +53,7 @@ class Desktop final : public ObjectHost {
 
     void addModule(ModuleDef def);
     // Runs hook for every form whose design holds key, after the module's own install.
-    void addDesignHook(std::string key, std::function<void(OpenForm&, const nlohmann::json&)> hook);
+    void addDesignHook(std::string key, std::function<void(OpenForm&, const DesignValue&)> hook);
     // Opens a form module: loads its design from the alias directory, installs its methods,
     // runs the form's open and then its objects' opens. Fails when it cannot.
     OpenForm& openForm(std::string_view spec);
@@ -108,11 +110,10 @@ class Desktop final : public ObjectHost {
     void reportFailure(const std::string& where, const Failure& f) override;
     Value callMethod(Object& start, std::string_view name, Args args, CallKind kind) override;
 
-    // What a person sees, published after each handled input unless updates are delayed.
-    nlohmann::json snapshot() const;
-    void setSnapshotSink(std::function<void(const nlohmann::json&)> sink) {
-        sink_ = std::move(sink);
-    }
+    // What a person sees, published after each handled input unless updates are delayed
+    // (host/desktop/Snapshot.h).
+    Snapshot snapshot() const;
+    void setSnapshotSink(std::function<void(const Snapshot&)> sink) { sink_ = std::move(sink); }
     void publish();
 
     // Tracing of method calls and events, for quen run --trace.
@@ -152,7 +153,7 @@ class Desktop final : public ObjectHost {
     std::map<std::string, std::filesystem::path, NameLess> aliases_;
     std::string defaultAlias_ = "Quen";
     std::map<std::string, ModuleDef, NameLess> modules_;
-    std::vector<std::pair<std::string, std::function<void(OpenForm&, const nlohmann::json&)>>>
+    std::vector<std::pair<std::string, std::function<void(OpenForm&, const DesignValue&)>>>
         designHooks_;
     std::vector<std::shared_ptr<OpenForm>> forms_;  // bottom to top
     std::vector<std::shared_ptr<OpenForm>> libraries_;
@@ -177,7 +178,7 @@ class Desktop final : public ObjectHost {
     bool delayed_ = false;
     InputSource* input_ = nullptr;
     int loopDepth_ = 0;
-    std::function<void(const nlohmann::json&)> sink_;
+    std::function<void(const Snapshot&)> sink_;
     bool trace_ = false;
     int callDepth_ = 0;
     mutable std::uint64_t snapshotVersion_ = 0;

@@ -1,6 +1,8 @@
 // What a person sees, as the JSON the page draws.
 #include "host/desktop/Desktop.h"
+#include "host/desktop/JsonSnapshotWriter.h"
 #include "host/desktop/OpenForm.h"
+#include "host/desktop/Snapshot.h"
 #include "host/objects/Object.h"
 
 namespace quen {
@@ -10,7 +12,7 @@ void Desktop::publish() {
     sink_(snapshot());
 }
 
-nlohmann::json Desktop::snapshot() const {
+Snapshot Desktop::snapshot() const {
     using nlohmann::json;
     json out;
     out["version"] = ++snapshotVersion_;
@@ -37,7 +39,8 @@ nlohmann::json Desktop::snapshot() const {
         fj["frame"] = frame;
         fj["titleBar"] = form->style().titleBar;
         json objects = json::array();
-        form->root().describe(objects, form->clientOrigin());
+        JsonSnapshotWriter writer(objects);
+        form->root().describe(writer, form->clientOrigin());
         auto pressed = captured_.lock();
         if (pressed && pressed->showsPressed() && hasMouse(*pressed)) {
             std::string id = pressed->snapshotId();
@@ -60,7 +63,7 @@ nlohmann::json Desktop::snapshot() const {
         out["menu"] = {{"items", menu_->items}, {"x", menu_->x}, {"y", menu_->y}};
     else
         out["menu"] = nullptr;
-    return out;
+    return Snapshot{std::move(out)};
 }
 
 }  // namespace quen

@@ -15,7 +15,7 @@ class BitmapObject : public Object {
     void setPicture(std::string file) { picture_ = std::move(file); }
 
   protected:
-    void describeOwn(nlohmann::json& out) const override;
+    void describeOwn(SnapshotWriter& out) const override;
 
   private:
     std::string picture_;

@@ -1,7 +1,5 @@
 #include "host/objects/ButtonObject.h"
 
-#include <nlohmann/json.hpp>
-
 #include "host/objects/Event.h"
 
 namespace quen {
@@ -13,8 +11,8 @@ void ButtonObject::release() {
     h->raise(e);
 }
 
-void ButtonObject::describeOwn(nlohmann::json& out) const {
-    out["text"] = text();
+void ButtonObject::describeOwn(SnapshotWriter& out) const {
+    out.text("text", text());
 }
 
 }  // namespace quen

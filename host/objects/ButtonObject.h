@@ -14,7 +14,7 @@ class ButtonObject : public Object {
     bool showsPressed() const override { return true; }
 
   protected:
-    void describeOwn(nlohmann::json& out) const override;
+    void describeOwn(SnapshotWriter& out) const override;
     bool ownsParts() const override { return true; }
 };
 

@@ -1,7 +1,5 @@
 #include "host/objects/CheckBoxField.h"
 
-#include <nlohmann/json.hpp>
-
 namespace quen {
 
 void CheckBoxField::setCheckValues(std::string checked, std::string unchecked) {
@@ -13,9 +11,9 @@ void CheckBoxField::release() {
     editAsPerson(Value(ticked() ? unchecked_ : checked_));
 }
 
-void CheckBoxField::describeOwn(nlohmann::json& out) const {
+void CheckBoxField::describeOwn(SnapshotWriter& out) const {
     FieldObject::describeOwn(out);
-    out["checked"] = ticked();
+    out.flag("checked", ticked());
 }
 
 }  // namespace quen

@@ -21,7 +21,7 @@ class CheckBoxField : public FieldObject {
     void release() override;
 
   protected:
-    void describeOwn(nlohmann::json& out) const override;
+    void describeOwn(SnapshotWriter& out) const override;
     bool ownsParts() const override { return true; }
 
   private:

@@ -1,7 +1,5 @@
 #include "host/objects/FieldObject.h"
 
-#include <nlohmann/json.hpp>
-
 #include "host/objects/ListObject.h"
 
 namespace quen {
@@ -72,9 +70,9 @@ ListObject* FieldObject::lastList() const {
     return list;
 }
 
-void FieldObject::describeOwn(nlohmann::json& out) const {
-    out["text"] = text();
-    out["display"] = displayName(display());
+void FieldObject::describeOwn(SnapshotWriter& out) const {
+    out.text("text", text());
+    out.text("display", displayName(display()));
 }
 
 }  // namespace quen

@@ -31,7 +31,7 @@ class FieldObject : public Object {
     void itemPicked(const std::string& item) override;
 
   protected:
-    void describeOwn(nlohmann::json& out) const override;
+    void describeOwn(SnapshotWriter& out) const override;
     ListObject* lastList() const;  // the last list among the children, null if none
 
   private:

@@ -1,7 +1,6 @@
 #include "host/objects/ListObject.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "host/core/Failure.h"
 #include "host/tables/TableServices.h"
@@ -89,12 +88,12 @@ bool ListObject::wheel(int rows) {
     return true;
 }
 
-void ListObject::describeOwn(nlohmann::json& out) const {
-    out["items"] = items_;
-    out["itemHeight"] = kListItemTwips;
-    out["selection"] = selection_;
-    out["top"] = topItem_;
-    out["rows"] = shownRows();
+void ListObject::describeOwn(SnapshotWriter& out) const {
+    out.texts("items", items_);
+    out.integer("itemHeight", kListItemTwips);
+    out.integer("selection", selection_);
+    out.integer("top", topItem_);
+    out.integer("rows", shownRows());
 }
 
 }  // namespace quen

@@ -37,7 +37,7 @@ class ListObject : public Object {
     bool wheel(int rows) override;
 
   protected:
-    void describeOwn(nlohmann::json& out) const override;
+    void describeOwn(SnapshotWriter& out) const override;
 
   private:
     std::vector<std::string> items_;

@@ -1,7 +1,6 @@
 #include "host/objects/Object.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "host/core/Failure.h"
 #include "host/objects/Event.h"
@@ -189,34 +188,39 @@ std::string Object::snapshotId() const {
     return "o" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
 }
 
-void Object::describeSelf(nlohmann::json& out, Point origin) const {
-    out["id"] = snapshotId();
-    out["parent"] = container_ ? nlohmann::json(container_->snapshotId()) : nlohmann::json(nullptr);
-    out["kind"] = kindName(kind_);
-    out["name"] = name_;
-    out["x"] = origin.x;
-    out["y"] = origin.y;
-    out["w"] = rect_.w;
-    out["h"] = rect_.h;
-    if (transparent_)
-        out["color"] = nullptr;
+void Object::describeSelf(SnapshotWriter& out, Point origin) const {
+    out.text("id", snapshotId());
+    if (container_)
+        out.text("parent", container_->snapshotId());
     else
-        out["color"] = {color_.r, color_.g, color_.b};
-    out["frame"] = frameName(frame_);
-    out["font"] = {{"family", font_.family},
-                   {"size", font_.size},
-                   {"bold", font_.bold},
-                   {"italic", font_.italic}};
+        out.none("parent");
+    out.text("kind", kindName(kind_));
+    out.text("name", name_);
+    out.integer("x", origin.x);
+    out.integer("y", origin.y);
+    out.integer("w", rect_.w);
+    out.integer("h", rect_.h);
+    if (transparent_)
+        out.none("color");
+    else
+        out.integers("color", {color_.r, color_.g, color_.b});
+    out.text("frame", frameName(frame_));
+    out.beginRecord("font");
+    out.text("family", font_.family);
+    out.integer("size", font_.size);
+    out.flag("bold", font_.bold);
+    out.flag("italic", font_.italic);
+    out.endRecord();
     describeOwn(out);
 }
 
-void Object::describe(nlohmann::json& objects, Point origin) const {
+void Object::describe(SnapshotWriter& out, Point origin) const {
     if (!visible_) return;
-    nlohmann::json self;
-    describeSelf(self, origin);
-    objects.push_back(std::move(self));
+    out.beginObject();
+    describeSelf(out, origin);
+    out.endObject();
     for (const auto& c : children_)
-        c->describe(objects, {origin.x + c->rect().x, origin.y + c->rect().y});
+        c->describe(out, {origin.x + c->rect().x, origin.y + c->rect().y});
 }
 
 }  // namespace quen

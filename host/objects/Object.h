@@ -2,7 +2,6 @@
 // A design object: form, page, box, text, field, button, bitmap, line, list, table frame,
 // record or header. Objects own their children; everyone else holds a UIObject.
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +13,7 @@
 #include "host/core/Value.h"
 #include "host/objects/MethodFn.h"
 #include "host/objects/ObjectHost.h"
+#include "host/objects/SnapshotWriter.h"
 
 namespace quen {
 
@@ -138,7 +138,7 @@ class Object : public std::enable_shared_from_this<Object> {
     // The object's id in snapshots ("o" and a number), stable while it lives.
     std::string snapshotId() const;
     // Adds what a person sees of this object to the snapshot's object list.
-    virtual void describe(nlohmann::json& objects, Point origin) const;
+    virtual void describe(SnapshotWriter& out, Point origin) const;
     // The object that lies at p (screen twips) inside this one, deepest first; null if none.
     virtual Object* hit(Point p);
     // Runs when the form has opened; bound objects read their data here.
@@ -158,9 +158,9 @@ class Object : public std::enable_shared_from_this<Object> {
     }
 
   protected:
-    void describeSelf(nlohmann::json& out, Point origin) const;
+    void describeSelf(SnapshotWriter& out, Point origin) const;
     // What this kind adds to its snapshot entry.
-    virtual void describeOwn(nlohmann::json&) const {}
+    virtual void describeOwn(SnapshotWriter&) const {}
     // A button's or check box's parts belong to it: they are never hit on their own.
     virtual bool ownsParts() const { return false; }
     // A person's edit that went through raises newValue.

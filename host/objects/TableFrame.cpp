@@ -1,7 +1,6 @@
 #include "host/objects/TableFrame.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "host/core/Constants.h"
 #include "host/core/Failure.h"
@@ -306,23 +305,80 @@ bool TableFrame::defaultPress(Point p) {
     return true;
 }
 
-void TableFrame::describeOwn(nlohmann::json& out) const {
-    out["grid"] = {gridColor_.r, gridColor_.g, gridColor_.b};
+void TableFrame::describeOwn(SnapshotWriter& out) const {
+    out.integers("grid", {gridColor_.r, gridColor_.g, gridColor_.b});
 }
 
-void TableFrame::describe(nlohmann::json& objects, Point origin) const {
+namespace {
+
+// Writes the record's entries for one shown row: each says its row, and on rows other than
+// the current one, ids (and, inside the row, containers) are that row's copies.
+class RowWriter final : public SnapshotWriter {
+  public:
+    RowWriter(SnapshotWriter& out, std::size_t position, bool current)
+        : out_(out),
+          position_(position),
+          current_(current),
+          suffix_("r" + std::to_string(position)) {}
+
+    void beginObject() override {
+        ++entries_;
+        depth_ = 1;
+        out_.beginObject();
+    }
+    void endObject() override {
+        out_.integer("row", static_cast<std::int64_t>(position_));
+        if (current_) out_.flag("current", true);
+        depth_ = 0;
+        out_.endObject();
+    }
+    void beginRecord(std::string_view name) override {
+        ++depth_;
+        out_.beginRecord(name);
+    }
+    void endRecord() override {
+        --depth_;
+        out_.endRecord();
+    }
+    void text(std::string_view name, std::string_view value) override {
+        bool copied =
+            !current_ && depth_ == 1 && (name == "id" || (name == "parent" && entries_ > 1));
+        out_.text(name, copied ? std::string(value) + suffix_ : value);
+    }
+    void integer(std::string_view name, std::int64_t value) override { out_.integer(name, value); }
+    void flag(std::string_view name, bool value) override { out_.flag(name, value); }
+    void none(std::string_view name) override { out_.none(name); }
+    void texts(std::string_view name, const std::vector<std::string>& values) override {
+        out_.texts(name, values);
+    }
+    void integers(std::string_view name, std::initializer_list<int> values) override {
+        out_.integers(name, values);
+    }
+
+  private:
+    SnapshotWriter& out_;
+    std::size_t position_;
+    bool current_;
+    std::string suffix_;
+    int entries_ = 0;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+void TableFrame::describe(SnapshotWriter& out, Point origin) const {
     if (!visible()) return;
     try {
         sync();
     } catch (const Failure&) {
         // A table that cannot be read now shows what was read last.
     }
-    nlohmann::json self;
-    describeSelf(self, origin);
-    self["headerHeight"] = headerHeight();
-    self["recordHeight"] = recordHeight();
-    self["edit"] = edit_;
-    objects.push_back(std::move(self));
+    out.beginObject();
+    describeSelf(out, origin);
+    out.integer("headerHeight", headerHeight());
+    out.integer("recordHeight", recordHeight());
+    out.flag("edit", edit_);
+    out.endObject();
 
     Object* rec = record();
     std::size_t current = 0, count = 0;
@@ -333,7 +389,7 @@ void TableFrame::describe(nlohmann::json& objects, Point origin) const {
     }
     for (const auto& c : children()) {
         if (c.get() != rec) {
-            c->describe(objects, {origin.x + c->rect().x, origin.y + c->rect().y});
+            c->describe(out, {origin.x + c->rect().x, origin.y + c->rect().y});
             continue;
         }
         // One entry per object of the record per visible row, with that row's values.
@@ -358,21 +414,9 @@ void TableFrame::describe(nlohmann::json& objects, Point origin) const {
             } else {
                 for (auto& [f, v] : saved) f->setValue(v);
             }
-            std::size_t from = objects.size();
             Point at{origin.x + rec->rect().x, origin.y + headerHeight() + row * recordHeight()};
-            rec->describe(objects, at);
-            for (std::size_t i = from; i < objects.size(); ++i) {
-                objects[i]["row"] = position;
-                if (position == current)
-                    objects[i]["current"] = true;
-                else {
-                    std::string suffix = "r" + std::to_string(position);
-                    objects[i]["id"] = objects[i]["id"].get<std::string>() + suffix;
-                    // Inside the row, containers are this row's copies too.
-                    if (i > from)
-                        objects[i]["parent"] = objects[i]["parent"].get<std::string>() + suffix;
-                }
-            }
+            RowWriter rowOut(out, position, position == current);
+            rec->describe(rowOut, at);
         }
         for (auto& [f, v] : saved) f->setValue(v);
     }

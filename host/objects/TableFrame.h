@@ -62,13 +62,13 @@ class TableFrame : public Object {
     bool defaultAction(ActionEvent& e) override;
     bool editField(Object& field, Value v) override;
     bool handleKey(std::string_view key) override;
-    void describe(nlohmann::json& objects, Point origin) const override;
+    void describe(SnapshotWriter& out, Point origin) const override;
     Object* hit(Point p) override;
     bool defaultPress(Point p) override;
     void attachData() override;
 
   protected:
-    void describeOwn(nlohmann::json& out) const override;
+    void describeOwn(SnapshotWriter& out) const override;
 
   private:
     // A position within the frame's rows for a screen point; -1 in the header or outside.

@@ -1,11 +1,9 @@
 #include "host/objects/TextObject.h"
 
-#include <nlohmann/json.hpp>
-
 namespace quen {
 
-void TextObject::describeOwn(nlohmann::json& out) const {
-    out["text"] = text();
+void TextObject::describeOwn(SnapshotWriter& out) const {
+    out.text("text", text());
 }
 
 }  // namespace quen

@@ -10,7 +10,7 @@ class TextObject : public Object {
     explicit TextObject(std::string name) : Object(ObjectKind::Text, std::move(name)) {}
 
   protected:
-    void describeOwn(nlohmann::json& out) const override;
+    void describeOwn(SnapshotWriter& out) const override;
 };
 
 }  // namespace quen

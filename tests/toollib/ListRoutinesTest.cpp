@@ -7,6 +7,7 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/OpenForm.h"
+#include "host/desktop/Snapshot.h"
 #include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 #include "host/tables/TableServices.h"
@@ -171,7 +172,7 @@ TEST_F(ListRoutines, ArrayToListHoldsExactlyTheArrayAndDrawsOnceWhenFilled) {
         target.setItems({"old one", "old two"});
         if (*c.dataSource) target.setDataSource(c.dataSource);
         std::vector<nlohmann::json> drawn;
-        t.desktop().setSnapshotSink([&](const nlohmann::json& s) { drawn.push_back(s); });
+        t.desktop().setSnapshotSink([&](const Snapshot& s) { drawn.push_back(s.json); });
         StringArray array = c.array;
         call("ArrayToList", {UIObject(target), &array});
         t.desktop().setSnapshotSink(nullptr);

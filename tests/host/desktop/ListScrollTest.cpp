@@ -8,6 +8,7 @@
 
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
+#include "host/desktop/Snapshot.h"
 #include "host/objects/Event.h"
 #include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
@@ -220,7 +221,7 @@ TEST_F(ListScroll, ChangedItemsKeepTheViewInRangeAndReplacedOnesShowFromTheFirst
 
 TEST_F(ListScroll, SnapshotsCarryTheFirstShownItemAndTheRows) {
     t.play("scroll choices 7");
-    nlohmann::json snap = t.desktop().snapshot();
+    nlohmann::json snap = t.desktop().snapshot().json;
     const nlohmann::json* found = nullptr;
     for (const auto& o : snap["forms"][0]["objects"])
         if (o["name"] == "choices") found = &o;

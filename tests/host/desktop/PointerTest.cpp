@@ -12,6 +12,7 @@
 #include "host/desktop/Form.h"
 #include "host/desktop/Input.h"
 #include "host/desktop/OpenForm.h"
+#include "host/desktop/Snapshot.h"
 #include "host/objects/Event.h"
 #include "host/objects/Object.h"
 #include "tests/support/TestDesktop.h"
@@ -89,7 +90,7 @@ TEST_F(Pointer, TheRightButtonMenuCopiesAndPastesUnlessRefused) {
 
 TEST_F(Pointer, SnapshotsShowVisibleObjectsAtScreenPositions) {
     std::vector<nlohmann::json> published;
-    t.desktop().setSnapshotSink([&](const nlohmann::json& s) { published.push_back(s); });
+    t.desktop().setSnapshotSink([&](const Snapshot& s) { published.push_back(s.json); });
     t.play("press tick");
     ASSERT_FALSE(published.empty());
     const auto& snap = published.back();
@@ -112,7 +113,7 @@ TEST_F(Pointer, SnapshotsShowVisibleObjectsAtScreenPositions) {
 
 TEST_F(Pointer, NothingIsPublishedWhileScreenUpdatesAreDelayed) {
     int published = 0;
-    t.desktop().setSnapshotSink([&](const nlohmann::json&) { ++published; });
+    t.desktop().setSnapshotSink([&](const Snapshot&) { ++published; });
     t.desktop().delayScreenUpdates(true);
     t.desktop().publish();
     EXPECT_EQ(published, 0);

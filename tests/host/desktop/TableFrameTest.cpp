@@ -8,6 +8,7 @@
 #include "host/core/Constants.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
+#include "host/desktop/Snapshot.h"
 #include "host/objects/Event.h"
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
@@ -94,7 +95,7 @@ class Frame : public ::testing::Test {
     // What a snapshot shows of one field: "row:text@y" per visible row.
     std::vector<std::string> shown(const std::string& name) {
         std::vector<std::string> out;
-        nlohmann::json snapshot = t.desktop().snapshot();
+        nlohmann::json snapshot = t.desktop().snapshot().json;
         for (const auto& f : snapshot["forms"])
             for (const auto& o : f["objects"])
                 if (o["name"] == name && o.contains("row"))
@@ -271,7 +272,7 @@ TEST_F(Frame, ASnapshotShowsEveryVisibleRow) {
         shown("a"),
         ElementsAre("0:Apple@" + std::to_string(y0), "1:Banana@" + std::to_string(y0 + 180),
                     "2:Cherry@" + std::to_string(y0 + 360), "3:Lemon@" + std::to_string(y0 + 540)));
-    auto snapshot = t.desktop().snapshot();
+    auto snapshot = t.desktop().snapshot().json;
     int current = 0;
     for (const auto& o2 : snapshot["forms"][0]["objects"]) {
         if (o2["name"] == "frame") {

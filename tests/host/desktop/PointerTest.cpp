@@ -235,7 +235,7 @@ Handled handleAt(Point from, std::vector<Input> inputs) {
         if (in.point) in.point = onScreen(*in.point);
 
     int published = 0;
-    t.desktop().setSnapshotSink([&](const nlohmann::json&) { ++published; });
+    t.desktop().setSnapshotSink([&](const Snapshot&) { ++published; });
     t.desktop().setTrace(true);
     const std::size_t before = t.desktop().transcript().lines().size();
     CountedInput source(std::move(inputs), published);

@@ -104,6 +104,17 @@ std::string chosenPart(const std::string& line, const Lookup& lookup) {
     return parts[part - 1];
 }
 
+// The table of an instance's binding: a frame's own, a field's own or, for a field that
+// names only its column inside a table frame, the frame's.
+std::string bindingTable(const Object& u) {
+    if (auto* frame = dynamic_cast<const TableFrame*>(&u)) return frame->tableName();
+    auto* field = dynamic_cast<const FieldObject*>(&u);
+    if (field && !field->tableName().empty()) return field->tableName();
+    for (const Object* c = u.container(); c; c = c->container())
+        if (auto* frame = dynamic_cast<const TableFrame*>(c)) return frame->tableName();
+    return "";
+}
+
 void installDL(Object& dl) {
     dl.bind("OPushButton", [](Call& call) {
         UIObject u = call.event(0).getTarget();
@@ -263,11 +274,8 @@ void installDField(Object& dfield) {
     });
     dfield.bind("GetDsName", [](Call& call) {
         const Object& u = instanceArg(call);
-        // The instance's own binding: a frame names a table, a field a column.
-        auto* frame = dynamic_cast<const TableFrame*>(&u);
         auto* field = dynamic_cast<const FieldObject*>(&u);
-        std::string table = frame ? frame->tableName() : field ? field->tableName() : "";
-        return Value(upper(table + "." + (field ? field->fieldName() : std::string())));
+        return Value(upper(bindingTable(u) + "." + (field ? field->fieldName() : std::string())));
     });
     // A failure while dropping skips the refusal, so the host's own handling follows.
     dfield.bind("OMouseRightUp", [](Call& call) {

@@ -267,6 +267,26 @@ TEST_F(DropDown, DFieldDropsItsLookupOnARightReleaseAndThenRefusesIt) {
     EXPECT_FALSE(t.desktop().openMenu());
 }
 
+// A field that names only its column inside a table frame is bound to the frame's table,
+// so both look up ":QUEN:STAFF.ID".
+TEST_F(DropDown, DFieldLooksUpItsTableAndColumnWhetherBoundByItselfOrThroughItsFrame) {
+    const std::string inFrame =
+        R"({"type": "tableFrame", "name": "frame", "table": ":Quen:Staff", )" +
+        at(0, 1000, 2600, 700) + R"(, "children": [{"type": "record", "name": "TheRecord", )" +
+        at(0, 0, 2600, 300) + R"(, "children": [{"type": "field", "name": "_DField_row", )" +
+        at(0, 0, 2600, 300) + R"(, "field": "Id", "children": [
+            {"type": "text", "name": "TheField", )" +
+        at(0, 0, 300, 100) + R"(, "text": "untouched"}]}]}]})";
+    open(boundField("_DField_alone", 0, 0) + "," + inFrame);
+    for (const char* instance : {"_DField_alone", "_DField_row"}) {
+        SCOPED_TRACE(instance);
+        t.play(std::string("rightclick ") + instance + "*\n" + kNotInEditMode.expectation() +
+               "\nanswer Yes\nexpect items List \"7 : Ann: senior\" \"12 : Fred\" \"30 : Zoe\"\n"
+               "pick \"30 : Zoe\"\nexpect value " +
+               instance + "*.TheField \"30\"\nexpect nodialog");
+    }
+}
+
 TEST_F(DropDown, DFLooksUpItsOwnNameAndWarnsWithTheFieldsValueWhenItIsMissing) {
     open(boundField("_DF_Colour", 0, 0) + "," +
          boundField("_DF_\xC2\xAC"

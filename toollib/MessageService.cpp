@@ -30,16 +30,24 @@ constexpr TypeCode kTypeCodes[] = {
 std::string displayMessage(Desktop& desktop, std::string_view dialogId, bool isError,
                            std::int16_t errorId) {
     std::string type, title, text;
-    bool found;
+    bool found = false;
     {
         TCursor messages;
         messages.open(desktop, kMessageTable, isError ? kErrorIndex : std::string_view());
-        found = isError ? messages.locate("ErrorId", Value(errorId))
-                        : messages.locate("DialogId", Value(dialogId));
-        if (found) {
+        auto take = [&] {
+            found = true;
             type = messages.field("DialogType").asString();
             title = messages.field("TitleText").asString();
             text = messages.field("MessageText").asString();
+        };
+        if (isError) {
+            if (messages.locate("ErrorId", Value(errorId))) take();
+        } else {
+            // Compared here rather than by a locate, which fails on an id longer than the
+            // field can hold: such an id is simply not found, and reported.
+            messages.scan([&] {
+                if (!found && messages.field("DialogId").asString() == dialogId) take();
+            });
         }
         messages.close();  // not held open while a dialog waits
     }

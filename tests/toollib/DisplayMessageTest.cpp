@@ -106,13 +106,26 @@ TEST_F(DisplayMessage, TypeCodesPickTheDialogAndTheResult) {
 }
 
 TEST_F(DisplayMessage, AMissingDialogIsReported) {
-    input.answers({"OK", "OK"});
-    EXPECT_EQ(call("Nope"), "");
-    EXPECT_EQ(call(""), "");
-    EXPECT_THAT(dialogs(),
-                ::testing::ElementsAre(
-                    "dialog stop \"Message not found\" \"The Dialog Nope Could not be found \"",
-                    "dialog stop \"Message not found\" \"The Dialog  Could not be found \""));
+    struct Case {
+        const char* name;
+        const char* id;
+        const char* dialog;
+    } cases[] = {
+        {"absent", "Nope",
+         "dialog stop \"Message not found\" \"The Dialog Nope Could not be found \""},
+        {"empty", "", "dialog stop \"Message not found\" \"The Dialog  Could not be found \""},
+        // Longer than DialogId's 20 characters, so no record can hold it.
+        {"over-long", "AskAskAskAskAskAskAsk",
+         "dialog stop \"Message not found\" \"The Dialog AskAskAskAskAskAskAsk Could not be "
+         "found \""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        input.answer("OK");
+        EXPECT_EQ(call(c.id), "");
+        EXPECT_EQ(dialogs().back(), c.dialog);
+        EXPECT_TRUE(input.empty());
+    }
 }
 
 TEST_F(DisplayMessage, AMissingErrorShowsNothing) {

@@ -36,15 +36,16 @@ Value boxMouseUp(Call& call) {
     return Value();
 }
 
-// The form's pre-filter phase sees the pointer enter every object. Only a drag that began
-// on a day cell follows it: a press on an arrow runs the header ahead of the grid, and a
-// pop-up or dialog takes the release, so after those the cells must not pick.
+// The form's pre-filter phase sees the pointer enter every object; while dragging, a day
+// cell entered becomes the pressed one. A release that a pop-up menu or dialog took never
+// reaches the form, so a button found up ends the drag there. Hidden cells are never
+// entered, so the day stays within the month shown.
 Value formMouseEnter(Call& call) {
-    Event& e = call.event(0);
+    auto& e = call.event<MouseEvent>(0);
     if (!e.isPreFilter()) return Value();
     auto& s = call.state<DateToolState>();
+    if (!e.isLeftDown()) s.dragging = false;
     if (!s.dragging || !isDayCell(e.target())) return Value();
-    if (!s.press.isAttached() || !isDayCell(*s.press)) return Value();
     s.press.attach(e.target());
     UIObject(toolObject(call, "DATEBOX")).call("DoBoxRedraw", {});
     return Value();

@@ -181,16 +181,39 @@ TEST_F(DateToolTest, AReleaseOnAnythingButADayCellReturnsNothing) {
     }
 }
 
-TEST_F(DateToolTest, OnlyADragThatBeganOnADayCellPicksTheCellsItCrosses) {
-    // Held on an arrow, the grid still shows January while the header has moved on.
-    start(ymd(1994, 1, 15));
-    t.play("down #bitmap4\nmove s20\nmove s37\nup");
-    EXPECT_TRUE(shows(ymd(1994, 2, 15)));
-    // The pop-up takes the release, so the cells must not follow the pointer afterwards.
-    t.play("press year\npick \"1995\"\nmove s10\nmove s11");
-    EXPECT_TRUE(shows(ymd(1995, 2, 15)));
-    t.play("down #text5\nmove s10\nmove s11\nup");
-    EXPECT_TRUE(shows(ymd(1995, 2, 15)));
+TEST_F(DateToolTest, ADragFromAnywhereInTheCalendarFollowsTheCellsWhileTheButtonIsHeld) {
+    // January 1994 fills cells s7 to s37 (s7 is the 1st); February 1994 starts on s3 and
+    // leaves January's numbers in the cells it hides.
+    struct Case {
+        const char* what;
+        Date start;
+        const char* script;
+        Date shown;
+    } cases[] = {
+        // Held on an arrow, the grid still shows January while the header is on February,
+        // which has no 31st.
+        {"from the forward arrow", ymd(1994, 1, 15), "down #bitmap4\nmove s20\nmove s37\nup",
+         ymd(1994, 2, 14)},
+        {"from the weekday header", ymd(1994, 1, 15), "down #text5\nmove s10\nmove s11\nup",
+         ymd(1994, 1, 5)},
+        {"from the year text, its pop-up dismissed", ymd(1994, 1, 15),
+         "down year\ndismiss\nmove s10\nmove s11\nup", ymd(1994, 1, 5)},
+        {"from the about box, its dialog answered", ymd(1994, 1, 15),
+         "move MBox\ndown AboutBox\nanswer OK\nmove s12\nup", ymd(1994, 1, 6)},
+        {"over a hidden cell", ymd(1994, 2, 15), "down s10\nmove s31\nup #text5", ymd(1994, 2, 8)},
+        // Released while the pop-up or the dialog was up: the form saw no mouse-up.
+        {"after the year pop-up took the release", ymd(1994, 1, 15),
+         "press year\npick \"1995\"\nmove s10\nmove s11", ymd(1995, 1, 15)},
+        {"after the about box's dialog took the release", ymd(1994, 1, 15),
+         "move MBox\npress AboutBox\nanswer OK\nmove s10\nmove s11", ymd(1994, 1, 15)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(ymd(1994, 1, 15));
+        start(c.start);
+        t.play(c.script);
+        EXPECT_TRUE(shows(c.shown));
+    }
 }
 
 TEST_F(DateToolTest, TheHeaderTextsHintAtTheirPopups) {

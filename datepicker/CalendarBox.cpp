@@ -6,8 +6,10 @@
 #include "datepicker/DateToolState.h"
 #include "datepicker/DelayedUpdates.h"
 #include "datepicker/StepBack.h"
+#include "host/core/Clock.h"
 #include "host/core/Dates.h"
 #include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
 #include "host/desktop/Method.h"
 #include "host/desktop/OpenForm.h"
 #include "host/objects/Object.h"
@@ -104,7 +106,7 @@ Value openBox(Call& call) {
     s.fullMonth = {"January", "February", "March",     "April",   "May",      "June",
                    "July",    "August",   "September", "October", "November", "December"};
     s.dragging = false;
-    Date t = today();
+    Date t = call.desktop().clock().today();
     s.theDate = t - std::chrono::days{dayOf(t) - 1};
     Value date(s.theDate);
     call.direct("SetToday", {date});

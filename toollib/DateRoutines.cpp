@@ -1,5 +1,6 @@
 #include "toollib/DateRoutines.h"
 
+#include "host/core/Clock.h"
 #include "host/core/Dates.h"
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
@@ -17,7 +18,7 @@ constexpr const char* kLibraryDateToolModule = "Almuth";
 }  // namespace
 
 Date getDropDate(Desktop& desktop, const Value& start, std::string_view module) {
-    const Date startDate = start.isBlank() ? today() : start.asDate();
+    const Date startDate = start.isBlank() ? desktop.clock().today() : start.asDate();
     Form tool;
     if (!tool.attach(desktop, kDateToolTitle)) {
         tool.open(desktop, module);

@@ -1,6 +1,7 @@
 #include "host/core/Dates.h"
 
 #include <charconv>
+#include <ctime>
 
 #include "host/core/Failure.h"
 
@@ -56,8 +57,11 @@ std::string formatDate(Date d) {
     return buf;
 }
 
-Date today() {
-    return floor<days>(system_clock::now());
+Date localDate(system_clock::time_point t) {
+    std::time_t seconds = system_clock::to_time_t(t);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return sys_days{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday};
 }
 
 int dayOf(Date d) {

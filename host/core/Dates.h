@@ -1,5 +1,6 @@
 #pragma once
 // Date services. Text dates are month/day/year; two-digit years below 50 are 20xx.
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,8 @@ Date makeDate(int year, int month, int day);
 // Parses "m/d/y" (also "-" or "." separators); fails on text that is not an existing date.
 Date parseDate(std::string_view text);
 std::string formatDate(Date d);  // "mm/dd/yyyy"
-Date today();
+// The date in the local time zone at the moment t.
+Date localDate(std::chrono::system_clock::time_point t);
 
 int dayOf(Date d);
 int monthOf(Date d);

@@ -172,8 +172,8 @@ TEST_F(DropDown, DdateStartsOnTheFieldsDateOrTodayAndWritesThePickedDate) {
            "press s20\nexpect value dates.ListField \"01/14/1994\"\n"
            "expect form \"DateTool\" hidden");
     part("dates", "ListField").setValue(Value(""));
-    const Date pick = otherDay(today());
-    t.play("press _Ddate_d*\n" + expectHeader(today()) + "press " + dayCell(pick));
+    const Date pick = otherDay(t.clock().today());
+    t.play("press _Ddate_d*\n" + expectHeader(t.clock().today()) + "press " + dayCell(pick));
     EXPECT_EQ(part("dates", "ListField").text(), formatDate(pick));
     EXPECT_EQ(dialogs(), "");
 }
@@ -183,7 +183,7 @@ TEST_F(DropDown, DdateWritesTheStartDateWhenTheToolClosesWithoutAPick) {
     t.play(
         "press _Ddate_d*\nexpect form \"DateTool\" shown\nclose \"DateTool\"\n"
         "expect form \"DateTool\" closed");
-    EXPECT_EQ(part("dates", "ListField").text(), formatDate(today()));
+    EXPECT_EQ(part("dates", "ListField").text(), formatDate(t.clock().today()));
 }
 
 TEST_F(DropDown, DlookHandsBackThePartItsLookupNamesConvertedToItsType) {

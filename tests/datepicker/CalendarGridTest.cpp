@@ -12,7 +12,7 @@ namespace {
 
 TEST_F(DateToolTest, OpensHiddenShowingTodaysMonthFromItsFirstDay) {
     t.play("open :Quen:Almuth\nexpect form \"DateTool\" hidden");
-    Date now = today();
+    Date now = t.clock().today();
     EXPECT_TRUE(shows(now - std::chrono::days{dayOf(now) - 1}));
 }
 

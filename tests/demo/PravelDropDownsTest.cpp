@@ -73,7 +73,7 @@ TEST_F(DemoDropDowns, ListsAndLookupsFillTheFieldBesideTheirButton) {
 // The two date buttons share tag 71, the two lookup buttons tag 83: each still fills only
 // the field in its own box.
 TEST_F(DemoDropDowns, ButtonsSharingATagEachFillTheirOwnField) {
-    Date now = today();
+    Date now = t.clock().today();
     t.play(
         "press mainlist3._DDate_*\n"
         "expect form \"DateTool\" shown\n"

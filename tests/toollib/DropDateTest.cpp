@@ -76,10 +76,8 @@ TEST_F(DropDate, StartsOnTheGivenDateOrTodayAndReturnsThePickedDate) {
         Date expectedStart;
     };
     const Case cases[] = {
-        {"unset", Value(), today()},
-        {"blank", Value::blank(), today()},
-        {"empty text", Value(""), today()},
-        {"a date", Value(jan13), jan13},
+        {"unset", Value(), t.clock().today()},        {"blank", Value::blank(), t.clock().today()},
+        {"empty text", Value(""), t.clock().today()}, {"a date", Value(jan13), jan13},
         {"a date as text", Value("01/13/94"), jan13},
     };
     for (const auto& c : cases) {
@@ -93,6 +91,30 @@ TEST_F(DropDate, StartsOnTheGivenDateOrTodayAndReturnsThePickedDate) {
     EXPECT_EQ(toolLoads(), 1) << t.transcript();
 }
 
+// Today is the desktop's clock's local date: it turns at midnight on the manual clock, as
+// scripts and tests advance it, and never with the wall date.
+TEST_F(DropDate, ABlankStartIsTheDateOnTheDesktopsClock) {
+    const Date firstDay = t.clock().today();
+    struct Case {
+        const char* name;
+        const char* wait;  // ms, added to those of the cases before
+        int daysLater;
+    } cases[] = {
+        {"at the first midnight", "0", 0},
+        {"a moment before the next", "86399999", 0},
+        {"at the next", "1", 1},
+        {"a week on", "604800000", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.play(std::string("wait ") + c.wait);
+        const Date expected = firstDay + std::chrono::days{c.daysLater};
+        t.play("press Drop\nexpect form \"DateTool\" shown\n" + expectHeader(expected) +
+               "close \"DateTool\"");
+        EXPECT_EQ(result(), formatDate(expected));
+    }
+}
+
 TEST_F(DropDate, AFailedWaitReturnsTheStartDate) {
     struct Case {
         const char* name;
@@ -100,7 +122,7 @@ TEST_F(DropDate, AFailedWaitReturnsTheStartDate) {
         Date expected;
     };
     const Case cases[] = {
-        {"blank", Value(), today()},
+        {"blank", Value(), t.clock().today()},
         {"a date as text", Value("01/13/94"), makeDate(1994, 1, 13)},
     };
     for (const auto& c : cases) {
@@ -114,7 +136,7 @@ TEST_F(DropDate, AFailedWaitReturnsTheStartDate) {
 }
 
 TEST_F(DropDate, FindsADateToolOpenedWithItsAliasByTitle) {
-    const Date pick = otherDay(today());
+    const Date pick = otherDay(t.clock().today());
     t.play("open :Quen:Almuth\npress Drop\npress " + dayCell(pick));
     EXPECT_EQ(result(), formatDate(pick));
     EXPECT_EQ(toolLoads(), 1) << t.transcript();

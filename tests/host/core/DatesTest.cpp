@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "host/core/Dates.h"
 #include "host/core/Failure.h"
 #include "host/core/Value.h"
@@ -43,6 +46,36 @@ TEST(Dates, ArithmeticAndCalendarFacts) {
     EXPECT_EQ(daysInMonth(makeDate(1993, 2, 10)), 28);
     EXPECT_EQ(daysInMonth(makeDate(2020, 4, 1)), 30);
     EXPECT_THROW(makeDate(10000, 1, 1), Failure);
+}
+
+// POSIX zone strings need no zone files: "EAST-14" is 14 hours ahead of UTC.
+TEST(Dates, TheLocalDateIsTheTimeZonesDate) {
+    using namespace std::chrono;
+    struct Case {
+        const char* zone;
+        sys_seconds at;  // UTC
+        Date date;
+    } cases[] = {
+        {"UTC0", sys_days{2024y / 3 / 10} + 20h, makeDate(2024, 3, 10)},
+        {"EAST-14", sys_days{2024y / 3 / 10} + 20h, makeDate(2024, 3, 11)},
+        {"WEST12", sys_days{2024y / 3 / 10} + 20h, makeDate(2024, 3, 10)},
+        {"WEST12", sys_days{2024y / 3 / 10} + 5h, makeDate(2024, 3, 9)},
+        {"EAST-14", sys_days{2023y / 12 / 31} + 10h, makeDate(2024, 1, 1)},
+        {"EAST-14", sys_days{2023y / 12 / 31} + 9h + 59min + 59s, makeDate(2023, 12, 31)},
+    };
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved ? saved : "";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + formatDate(floor<days>(c.at)));
+        setenv("TZ", c.zone, 1);
+        tzset();
+        EXPECT_EQ(formatDate(localDate(c.at)), formatDate(c.date));
+    }
+    if (saved)
+        setenv("TZ", before.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(ValueConversions, TextNumbersAcceptABlankAtEitherEnd) {

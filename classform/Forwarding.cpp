@@ -14,10 +14,19 @@ namespace quen {
 
 namespace {
 
+constexpr const char* kClassFormTitle = "Corvane";
+
 // The user form's handle to the class form, shared by its forwarding methods.
 struct ClassFormLink {
     std::string module;
     Form corvane;
+
+    // The class form to dispatch to. One that was closed and opened again is another form,
+    // so a dead handle is attached again by title; with none open the call then fails.
+    const Form& current(Desktop& desktop) {
+        if (!corvane.isAttached()) corvane.attach(desktop, kClassFormTitle);
+        return corvane;
+    }
 };
 
 enum class Filter { All, Instances };
@@ -72,11 +81,11 @@ void bindTableFrame(Object& frame, const std::shared_ptr<ClassFormLink>& link) {
         return Value();
     });
     bindBefore(frame, "action", [link, me](Call& call) {
-        link->corvane.call("MyAction", {&call.event(0), *me});
+        link->current(call.desktop()).call("MyAction", {&call.event(0), *me});
         return Value();
     });
     bindBefore(frame, "error", [link, me](Call& call) {
-        link->corvane.call("MyError", {&call.event(0), *me});
+        link->current(call.desktop()).call("MyError", {&call.event(0), *me});
         return Value();
     });
 }
@@ -100,8 +109,8 @@ void installForwarding(OpenForm& form, std::string classFormModule) {
     bindBefore(root, "open", [link](Call& call) {
         Event& e = call.event(0);
         if (e.isPreFilter()) {
-            link->corvane.call("MyOpen", {&e});
-        } else if (!link->corvane.attach(call.desktop(), "Corvane")) {
+            link->current(call.desktop()).call("MyOpen", {&e});
+        } else if (!link->corvane.attach(call.desktop(), kClassFormTitle)) {
             link->corvane.open(call.desktop(), link->module);
         }
         return Value();
@@ -111,7 +120,7 @@ void installForwarding(OpenForm& form, std::string classFormModule) {
             Event& e = call.event(0);
             if (!e.isPreFilter()) return Value();
             if (f.filter == Filter::Instances && !isInstance(e.target())) return Value();
-            link->corvane.call(f.dispatcher, {&e});
+            link->current(call.desktop()).call(f.dispatcher, {&e});
             return Value();
         });
     }
@@ -129,7 +138,7 @@ void installForwarding(OpenForm& form, std::string classFormModule) {
         bindBefore(*c, "action", [link](Call& call) {
             Event& e = call.event(0);
             if (isForwardingTableFrame(e.target())) return Value();
-            link->corvane.call("MyAction", {&e, e.getTarget()});
+            link->current(call.desktop()).call("MyAction", {&e, e.getTarget()});
             return Value();
         });
     }

@@ -100,6 +100,32 @@ TEST_F(Forwarding, TheFormsOwnMethodsRunAfterTheForwarding) {
         "answer OK\nexpect status \"own pre-filter\"");
 }
 
+// A form that stayed open reaches the class form that is open now, also after the one it
+// attached to at its open was closed and another opened.
+TEST_F(Forwarding, AFormThatStaysOpenFollowsTheClassFormAcrossACloseAndReopen) {
+    writeUserForm("Fwd", R"({"type": "button", "name": "_Tip_t", "x": 0, "y": 0, "w": 900,
+        "h": 300})");
+    struct Case {
+        const char* name;
+        const char* between;  // script lines run before the press
+    } cases[] = {
+        {"the class form of its open", ""},
+        {"closed and opened again",
+         "close \"Corvane\"\nexpect form \"Corvane\" closed\n"
+         "open :Quen:Corvane\n"},
+        {"closed and opened again twice",
+         "close \"Corvane\"\nopen :Quen:Corvane\n"
+         "close \"Corvane\"\nopen :Quen:Corvane\n"},
+    };
+    t.play("open Fwd");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.play(std::string(c.between) +
+               "press _Tip_t*\nexpect dialog stop \"Tip\" \"not in place yet\"\nanswer OK");
+        EXPECT_FALSE(transcriptHas("failure"));
+    }
+}
+
 TEST_F(Forwarding, ClassFormKeyThatNamesNoModuleIsAFaultOfTheDesign) {
     t.writeDesign("Bad", R"({"title": "Bad", "classForm": 7, "page": {"w": 100, "h": 100}})");
     std::string error = t.playFailing("open Bad");

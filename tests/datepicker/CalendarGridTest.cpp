@@ -3,8 +3,10 @@
 
 #include "datepicker/DateToolParts.h"
 #include "host/core/Dates.h"
+#include "host/core/Geometry.h"
 #include "host/desktop/OpenForm.h"
 #include "host/objects/Object.h"
+#include "host/objects/UIObject.h"
 #include "tests/datepicker/DateToolFixture.h"
 
 namespace quen::testing {
@@ -77,6 +79,46 @@ TEST_F(DateToolTest, PressingThePressedCellAgainKeepsItMarked) {
     start(ymd(1994, 1, 15));
     t.play("press s21\npress s21");
     EXPECT_TRUE(shows(ymd(1994, 1, 15)));
+}
+
+// DoBoxRedraw reads everything it needs before it changes anything, so a press that cannot
+// become the day leaves the date, the header and the marked cell as they were.
+TEST_F(DateToolTest, APressThatCannotBecomeTheDayChangesNothing) {
+    auto look = [this] {
+        auto& s = state();
+        std::string out = formatDate(s.theDate) + " month " + std::to_string(s.myMonth) +
+                          ", header " + object("day").text() + " " + object("month").text() + " " +
+                          object("year").text() + ", pressed " +
+                          (s.pressedDay.isAttached() ? s.pressedDay->name() : "none") + ", marked";
+        for (int k = 1; k <= almuth::kDayCells; ++k) {
+            Object& cell = object("s" + std::to_string(k));
+            if (cell.color() != Gray || cell.frame() != NoFrame) out += " " + cell.name();
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        const char* before;  // script run first
+        const char* press;   // what Press holds; nullptr for nothing
+    } cases[] = {
+        {"a header text that is no number", "", "month"},
+        {"the weekday header", "", "#text5"},
+        {"nothing", "", nullptr},
+        // The held arrow has the header on February over January's grid.
+        {"a day the header's month lacks", "down #bitmap4", "s37"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(ymd(1994, 1, 15));
+        t.play(c.before);
+        auto& s = state();
+        s.press = c.press ? UIObject(object(c.press)) : UIObject();
+        const std::string before = look();
+        UIObject(object("DATEBOX")).call("DoBoxRedraw", {});
+        EXPECT_EQ(look(), before);
+        t.play("up");
+    }
+    EXPECT_TRUE(shows(ymd(1994, 2, 15)));
 }
 
 TEST_F(DateToolTest, StartingAgainRedrawsForTheNewDate) {

@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "host/core/Failure.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/Method.h"
@@ -180,6 +183,58 @@ TEST_F(DisplayMessage, ATableThatCannotBeOpenedFailsAndShowsNothing) {
     std::filesystem::remove(t.dir() / "Message.db");
     EXPECT_THROW(call("Ask"), Failure);
     EXPECT_TRUE(dialogs().empty());
+}
+
+// Whether this process holds a file of the table open: the table itself or its journal.
+bool heldOpen(const std::filesystem::path& table) {
+    const std::string file = std::filesystem::canonical(table).string();
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+        if (!ec && target.rfind(file, 0) == 0) return true;
+    }
+    return false;
+}
+
+// Input that gives none: the dialog waiting on it fails. It notes whether the Message
+// table was held open while the dialog waited.
+struct NoAnswer : InputSource {
+    std::optional<Input> next(Desktop&, std::string_view, std::int64_t) override {
+        heldWhileWaiting = heldOpen(table);
+        asked = true;
+        return std::nullopt;
+    }
+    std::filesystem::path table;
+    bool asked = false;
+    bool heldWhileWaiting = false;
+};
+
+TEST_F(DisplayMessage, ADialogThatFailsLeavesTheTableClosed) {
+    struct Case {
+        const char* name;
+        const char* id;
+        bool isError;
+        int errorId;
+    } cases[] = {
+        {"a dialog lookup", "Ask", false, 0},
+        {"an error lookup", "", true, 701},
+        {"a missing dialog id", "Nope", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoAnswer none;
+        none.table = t.dir() / "Message.db";
+        t.desktop().setInput(&none);
+        EXPECT_THROW(call(c.id, c.isError, c.errorId), Failure);
+        EXPECT_TRUE(none.asked);
+        EXPECT_FALSE(none.heldWhileWaiting);
+        EXPECT_FALSE(heldOpen(none.table));
+        // The failed dialog is gone: the next call shows and answers its own.
+        t.desktop().setInput(&input);
+        input.answer("No");
+        EXPECT_EQ(call("Ask"), "No");
+        EXPECT_TRUE(input.empty());
+    }
 }
 
 TEST_F(DisplayMessage, WantsItsThreeArguments) {

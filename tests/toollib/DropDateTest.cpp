@@ -135,6 +135,32 @@ TEST_F(DropDate, AFailedWaitReturnsTheStartDate) {
     }
 }
 
+// A date tool, away from the caller, that hands back a date and closes itself in the same
+// push, so that the wait has its answer and the hiding then fails.
+TEST_F(DropDate, AToolThatClosesAsItAnswersGivesBackTheStartDate) {
+    t.writeDesign("Closing", R"({"title": "DateTool", "window": {"x": 6000, "y": 3000},
+        "page": {"w": 2000, "h": 1000, "children": [
+        {"type": "button", "name": "Answer", "x": 100, "y": 100, "w": 900, "h": 300}]}})");
+    t.desktop().addModule({"Closing", false, [](OpenForm& form) {
+                               form.root().bind("StartDate", [](Call&) { return Value(); });
+                               form.root().find("Answer")->bind("pushButton", [](Call& call) {
+                                   Form self;
+                                   self.attach(call);
+                                   self.formReturn(Value(makeDate(2000, 1, 1)));
+                                   self.close();
+                                   return Value();
+                               });
+                           }});
+    start(Value("01/13/94"));
+    t.play("open Closing\npress Drop\npress Answer\nexpect form \"DateTool\" closed");
+    EXPECT_EQ(result(), "01/13/1994");
+    // Nothing of the closed tool is kept: the next drop opens the date tool afresh.
+    t.play(
+        "press Drop\nexpect form \"DateTool\" shown\npress s20\nexpect form \"DateTool\" hidden");
+    EXPECT_EQ(result(), "01/14/1994");
+    EXPECT_EQ(t.transcript().find("failure"), std::string::npos) << t.transcript();
+}
+
 TEST_F(DropDate, FindsADateToolOpenedWithItsAliasByTitle) {
     const Date pick = otherDay(t.clock().today());
     t.play("open :Quen:Almuth\npress Drop\npress " + dayCell(pick));

@@ -6,6 +6,7 @@
 #include "host/core/Quoted.h"
 #include "host/desktop/Design.h"
 #include "host/desktop/OpenForm.h"
+#include "host/desktop/Snapshot.h"
 #include "host/objects/Object.h"
 
 namespace quen {
@@ -116,6 +117,17 @@ void Desktop::openObjects(Object& object) {
     // Copy: an open method may add or remove objects.
     auto children = object.children();
     for (const auto& c : children) openObjects(*c);
+}
+
+void Desktop::catchUpData(bool askFiles) {
+    struct CatchUp {
+        static void all(Object& o, bool askFiles) {
+            o.catchUp(askFiles);
+            for (const auto& c : o.children()) all(*c, askFiles);
+        }
+    };
+    for (const auto& form : forms_)
+        if (!form->closed()) CatchUp::all(form->root(), askFiles);
 }
 
 OpenForm& Desktop::openLibrary(std::string_view spec) {

@@ -113,7 +113,9 @@ class Desktop final : public ObjectHost {
     // What a person sees, published after each handled input unless updates are delayed
     // (host/desktop/Snapshot.h).
     Snapshot snapshot() const;
-    void setSnapshotSink(std::function<void(const Snapshot&)> sink) { sink_ = std::move(sink); }
+    // A new sink gets a whole snapshot first; after that publish() sends one only when what a
+    // person sees changed.
+    void setSnapshotSink(std::function<void(const Snapshot&)> sink);
     void publish();
 
     // Tracing of method calls and events, for quen run --trace.
@@ -136,6 +138,7 @@ class Desktop final : public ObjectHost {
     std::int64_t msToNextTimer() const;
     void runEventPhases(Event& e);
     void openObjects(Object& object);
+    void catchUpData(bool askFiles);
     void closeObjects(Object& object);
     Object* hitTest(Point p) const;
     OpenForm* modalForm() const;  // the topmost shown form being waited on, or modal
@@ -147,6 +150,8 @@ class Desktop final : public ObjectHost {
     void pressKey(const std::string& key);
     void answerDialog(const std::string& caption);
     void idle();
+    void dispatch(const Input& in);
+    Snapshot describeAll() const;  // the snapshot but for its version
 
     Clock& clock_;
     Transcript transcript_;
@@ -182,6 +187,7 @@ class Desktop final : public ObjectHost {
     bool trace_ = false;
     int callDepth_ = 0;
     mutable std::uint64_t snapshotVersion_ = 0;
+    std::unique_ptr<Snapshot> published_;  // the last one sent, but for its version
 };
 
 }  // namespace quen

@@ -32,6 +32,8 @@ std::int64_t Desktop::msToNextTimer() const {
 }
 
 void Desktop::fireDueTimers() {
+    // A due timer is an input too: its handler should see what other processes wrote.
+    if (msToNextTimer() == 0) catchUpData(true);
     // One timer at a time, earliest first: a handler may set or kill timers.
     for (;;) {
         auto due = std::min_element(timers_.begin(), timers_.end(),
@@ -53,6 +55,16 @@ void Desktop::sleep() {
 }
 
 void Desktop::handle(const Input& in) {
+    // Shown data follows its tables between inputs. Before an input that could change what
+    // is shown, the files are asked for other processes' changes (a statement per open
+    // table); a pointer move, which cannot, asks nothing and so runs no SQL. What this
+    // process wrote is known without asking, and shows after every input.
+    if (in.kind != InputKind::Move) catchUpData(true);
+    dispatch(in);
+    catchUpData(false);
+}
+
+void Desktop::dispatch(const Input& in) {
     switch (in.kind) {
         case InputKind::Move:
             pointerMoved(in.point.value());

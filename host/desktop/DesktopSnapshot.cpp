@@ -9,13 +9,28 @@ namespace quen {
 
 void Desktop::publish() {
     if (delayed_ || !sink_) return;
-    sink_(snapshot());
+    catchUpData(false);
+    Snapshot now = describeAll();
+    if (published_ && published_->json == now.json) return;  // nothing a person sees changed
+    published_ = std::make_unique<Snapshot>(now);
+    now.json["version"] = ++snapshotVersion_;
+    sink_(now);
+}
+
+void Desktop::setSnapshotSink(std::function<void(const Snapshot&)> sink) {
+    sink_ = std::move(sink);
+    published_.reset();
 }
 
 Snapshot Desktop::snapshot() const {
+    Snapshot out = describeAll();
+    out.json["version"] = ++snapshotVersion_;
+    return out;
+}
+
+Snapshot Desktop::describeAll() const {
     using nlohmann::json;
     json out;
-    out["version"] = ++snapshotVersion_;
     out["app"] = {{"x", app_.x}, {"y", app_.y}, {"w", app_.w}, {"h", app_.h}};
     out["status"] = status_;
     auto f = focus_.lock();

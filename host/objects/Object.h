@@ -143,6 +143,9 @@ class Object : public std::enable_shared_from_this<Object> {
     virtual Object* hit(Point p);
     // Runs when the form has opened; bound objects read their data here.
     virtual void attachData() {}
+    // Runs between inputs: a bound object whose data changed since it last read shows the
+    // change. Only with askFiles may it ask the files for other processes' changes.
+    virtual void catchUp(bool /*askFiles*/) {}
 
     // This object as the kind T, for code that works on one kind; fails naming the object
     // when it is of another kind.

@@ -4,6 +4,7 @@
 
 #include "host/core/Constants.h"
 #include "host/core/Failure.h"
+#include "host/objects/CheckBoxField.h"
 #include "host/objects/Event.h"
 #include "host/objects/FieldObject.h"
 
@@ -38,14 +39,6 @@ int TableFrame::visibleRows() const {
     return std::max(1, (rect().h - headerHeight()) / h);
 }
 
-std::size_t TableFrame::recordCount() const {
-    return cursor_.isOpen() ? cursor_.recordCount() : 0;
-}
-
-std::size_t TableFrame::currentRow() const {
-    return cursor_.isOpen() && cursor_.hasRecord() ? cursor_.position() : 0;
-}
-
 template <class F>
 void TableFrame::forEachBoundField(F&& f) const {
     Object* r = record();
@@ -62,10 +55,12 @@ void TableFrame::forEachBoundField(F&& f) const {
     Walk::all(*r, f);
 }
 
-void TableFrame::showCurrent() const {
-    std::size_t current = currentRow();
+void TableFrame::showCurrent() {
+    bool open = cursor_.isOpen();
+    std::size_t count = open ? cursor_.recordCount() : 0;
+    bool onRecord = open && cursor_.hasRecord();
+    std::size_t current = onRecord ? cursor_.position() : 0;
     std::size_t rows = static_cast<std::size_t>(visibleRows());
-    std::size_t count = recordCount();
     // Keep the current record in view, and the frame as full as the records allow.
     if (current < top_) top_ = current;
     if (current >= top_ + rows) top_ = current - rows + 1;
@@ -75,8 +70,9 @@ void TableFrame::showCurrent() const {
         at.y = headerHeight() + static_cast<int>(current - top_) * recordHeight();
         r->setRect(at);
     }
-    bool onRecord = cursor_.isOpen() && cursor_.hasRecord();
+    std::vector<std::string> names;
     forEachBoundField([&](FieldObject& field) {
+        names.push_back(field.fieldName());
         auto typed = typed_.find(field.fieldName());
         Value v;
         if (typed != typed_.end())
@@ -85,10 +81,18 @@ void TableFrame::showCurrent() const {
             v = Value::blank();
         field.setValue(std::move(v));
     });
+    if (open)
+        shown_.fill(cursor_, top_, rows, count, current, std::move(names));
+    else
+        shown_.clear();
 }
 
-void TableFrame::sync() const {
-    if (cursor_.isOpen()) showCurrent();
+void TableFrame::catchUp(bool askFiles) {
+    try {
+        if (cursor_.mayHaveChanged(askFiles)) showCurrent();
+    } catch (const Failure&) {
+        // A table that cannot be read now goes on showing what was read last.
+    }
 }
 
 void TableFrame::attachData() {
@@ -152,7 +156,7 @@ bool TableFrame::postRecord() {
 }
 
 bool TableFrame::moveToRecord(std::size_t position) {
-    sync();
+    showCurrent();
     if (!cursor_.isOpen() || position >= recordCount() || position == currentRow()) return false;
     if (!postRecord()) return false;
     if (!cursor_.moveTo(position)) return false;
@@ -202,7 +206,7 @@ void TableFrame::deleteRecord() {
 }
 
 bool TableFrame::defaultAction(ActionEvent& e) {
-    sync();
+    showCurrent();
     switch (e.id()) {
         case DataArriveRecord:
             return true;
@@ -235,7 +239,7 @@ bool TableFrame::defaultAction(ActionEvent& e) {
 bool TableFrame::handleKey(std::string_view key) {
     ObjectHost* d = host();
     if (!d) return false;
-    sync();
+    showCurrent();
     if (key == "Down") {
         d->action(activeObject(), DataNextRecord);
     } else if (key == "Up") {
@@ -311,19 +315,28 @@ void TableFrame::describeOwn(SnapshotWriter& out) const {
 
 namespace {
 
+// The bound fields of a frame's record by snapshot id, with their place among the shown
+// rows' values.
+using BoundFields = std::map<std::string, std::pair<const FieldObject*, std::size_t>>;
+
 // Writes the record's entries for one shown row: each says its row, and on rows other than
-// the current one, ids (and, inside the row, containers) are that row's copies.
+// the current one, ids (and, inside the row, containers) are that row's copies and a bound
+// field shows that row's value, as read for the shown rows.
 class RowWriter final : public SnapshotWriter {
   public:
-    RowWriter(SnapshotWriter& out, std::size_t position, bool current)
+    RowWriter(SnapshotWriter& out, std::size_t position, bool current, const BoundFields& bound,
+              const ShownRows& shown)
         : out_(out),
           position_(position),
           current_(current),
-          suffix_("r" + std::to_string(position)) {}
+          suffix_("r" + std::to_string(position)),
+          bound_(bound),
+          shown_(shown) {}
 
     void beginObject() override {
         ++entries_;
         depth_ = 1;
+        field_ = nullptr;
         out_.beginObject();
     }
     void endObject() override {
@@ -341,12 +354,23 @@ class RowWriter final : public SnapshotWriter {
         out_.endRecord();
     }
     void text(std::string_view name, std::string_view value) override {
-        bool copied =
-            !current_ && depth_ == 1 && (name == "id" || (name == "parent" && entries_ > 1));
+        if (current_ || depth_ != 1) return out_.text(name, value);
+        if (name == "id") {
+            auto b = bound_.find(std::string(value));
+            if (b != bound_.end()) field_ = &b->second;
+        }
+        if (name == "text" && field_) return out_.text(name, rowText());
+        bool copied = name == "id" || (name == "parent" && entries_ > 1);
         out_.text(name, copied ? std::string(value) + suffix_ : value);
     }
     void integer(std::string_view name, std::int64_t value) override { out_.integer(name, value); }
-    void flag(std::string_view name, bool value) override { out_.flag(name, value); }
+    void flag(std::string_view name, bool value) override {
+        if (!current_ && depth_ == 1 && name == "checked" && field_) {
+            auto* box = dynamic_cast<const CheckBoxField*>(field_->first);
+            value = box && rowText() == box->checkedValue();
+        }
+        out_.flag(name, value);
+    }
     void none(std::string_view name) override { out_.none(name); }
     void texts(std::string_view name, const std::vector<std::string>& values) override {
         out_.texts(name, values);
@@ -356,10 +380,18 @@ class RowWriter final : public SnapshotWriter {
     }
 
   private:
+    std::string rowText() const {
+        const Value* v = shown_.value(position_, field_->second);
+        return v ? v->asString() : std::string();
+    }
+
     SnapshotWriter& out_;
     std::size_t position_;
     bool current_;
     std::string suffix_;
+    const BoundFields& bound_;
+    const ShownRows& shown_;
+    const std::pair<const FieldObject*, std::size_t>* field_ = nullptr;  // this entry's binding
     int entries_ = 0;
     int depth_ = 0;
 };
@@ -368,11 +400,6 @@ class RowWriter final : public SnapshotWriter {
 
 void TableFrame::describe(SnapshotWriter& out, Point origin) const {
     if (!visible()) return;
-    try {
-        sync();
-    } catch (const Failure&) {
-        // A table that cannot be read now shows what was read last.
-    }
     out.beginObject();
     describeSelf(out, origin);
     out.integer("headerHeight", headerHeight());
@@ -381,44 +408,27 @@ void TableFrame::describe(SnapshotWriter& out, Point origin) const {
     out.endObject();
 
     Object* rec = record();
-    std::size_t current = 0, count = 0;
-    try {
-        current = currentRow();
-        count = recordCount();
-    } catch (const Failure&) {
-    }
+    std::size_t current = currentRow(), count = recordCount();
+    // The bound fields by snapshot id, with their place among the shown rows' values.
+    BoundFields bound;
+    forEachBoundField([&](const FieldObject& f) {
+        bound.emplace(f.snapshotId(), std::pair{&f, bound.size()});
+    });
     for (const auto& c : children()) {
         if (c.get() != rec) {
             c->describe(out, {origin.x + c->rect().x, origin.y + c->rect().y});
             continue;
         }
-        // One entry per object of the record per visible row, with that row's values.
-        std::vector<std::pair<Object*, Value>> saved;
-        forEachBoundField([&](FieldObject& f) { saved.emplace_back(&f, f.value()); });
-        bool viewing = false;
+        // One entry per object of the record per visible row, with that row's values: the
+        // current row's are the fields' own, the others' those read for the shown rows.
         for (int row = 0; row < visibleRows(); ++row) {
             std::size_t position = top_ + static_cast<std::size_t>(row);
             if (position >= count && !(count == 0 && row == 0)) break;
-            if (position != current) {
-                try {
-                    if (!viewing) view_.attach(cursor_);
-                    viewing = true;
-                    if (!view_.moveTo(position)) break;
-                    forEachBoundField([&](FieldObject& f) {
-                        Value v;
-                        f.setValue(view_.fieldValue(f.fieldName(), v) ? v : Value::blank());
-                    });
-                } catch (const Failure&) {
-                    break;
-                }
-            } else {
-                for (auto& [f, v] : saved) f->setValue(v);
-            }
+            if (position != current && !shown_.value(position, 0) && !bound.empty()) break;
             Point at{origin.x + rec->rect().x, origin.y + headerHeight() + row * recordHeight()};
-            RowWriter rowOut(out, position, position == current);
+            RowWriter rowOut(out, position, position == current, bound, shown_);
             rec->describe(rowOut, at);
         }
-        for (auto& [f, v] : saved) f->setValue(v);
     }
 }
 

@@ -2,7 +2,8 @@
 // A table frame: a design object bound to a table (design key "table") that shows its
 // records as rows. Its Record child stands at the current record; the fields inside the
 // record (design key "field") show the current record's columns, and in snapshots every
-// visible row shows its own record's values.
+// visible row shows its own record's values. The frame reads those values when its record
+// moves or its data changes (see catchUp) and keeps them, so that drawing it reads nothing.
 //
 // The host's data events go through Desktop::action on the frame's active object (the
 // focused object inside the frame, else the frame itself), so that a handler that sets an
@@ -23,6 +24,7 @@
 
 #include "host/core/Name.h"
 #include "host/objects/Object.h"
+#include "host/objects/ShownRows.h"
 #include "host/tables/TCursor.h"
 
 namespace quen {
@@ -48,8 +50,9 @@ class TableFrame : public Object {
     int recordHeight() const;  // the Record child's height
     int visibleRows() const;   // how many records the frame shows at once, at least 1
     std::size_t topRow() const { return top_; }
-    std::size_t currentRow() const;  // 0-based position of the current record
-    std::size_t recordCount() const;
+    // As shown: the 0-based position of the current record, and how many records there are.
+    std::size_t currentRow() const { return shown_.count() ? shown_.current() : 0; }
+    std::size_t recordCount() const { return shown_.count(); }
 
     // Moves to the record at a 0-based position: posts the current record first (a failed
     // post keeps the frame where it is), then sends DataArriveRecord. False if not moved.
@@ -66,6 +69,7 @@ class TableFrame : public Object {
     Object* hit(Point p) override;
     bool defaultPress(Point p) override;
     void attachData() override;
+    void catchUp(bool askFiles) override;
 
   protected:
     void describeOwn(SnapshotWriter& out) const override;
@@ -82,17 +86,16 @@ class TableFrame : public Object {
     void arrived();
     void raiseError(Object& on, int code, std::string reason);
     // Catches up with the table (changes made through other cursors), keeps the current
-    // record in view and shows its values.
-    void sync() const;
-    void showCurrent() const;
+    // record in view, shows its values in the bound fields and reads the shown rows.
+    void showCurrent();
     template <class F>
     void forEachBoundField(F&& f) const;
 
     std::string tableName_;
     Color gridColor_ = Black;
-    mutable TCursor cursor_;
-    mutable TCursor view_;  // reads the other visible rows for snapshots
-    mutable std::size_t top_ = 0;
+    TCursor cursor_;
+    ShownRows shown_;
+    std::size_t top_ = 0;
     bool edit_ = false;
     // Values typed into bound fields, by column, as typed: converted when posted.
     std::map<std::string, Value, NameLess> typed_;

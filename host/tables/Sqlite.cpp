@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include "host/core/Failure.h"
@@ -10,11 +12,41 @@
 namespace quen::sql {
 
 namespace {
+
 std::atomic<std::uint64_t> writesInProcess{0};
+std::atomic<std::uint64_t> statementsInProcess{0};
+
+int countRun(unsigned, void*, void*, void*) {
+    statementsInProcess.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+}
+
+// One write counter per file, shared by every connection this process has open to it.
+std::shared_ptr<std::atomic<std::uint64_t>> writeCounterFor(const std::filesystem::path& file) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<std::atomic<std::uint64_t>>> counters;
+    std::error_code ec;
+    std::filesystem::path key = std::filesystem::weakly_canonical(file, ec);
+    if (ec) key = std::filesystem::absolute(file);
+    std::lock_guard lock(mutex);
+    std::erase_if(counters, [](const auto& entry) { return entry.second.expired(); });
+    auto& slot = counters[key.string()];
+    auto counter = slot.lock();
+    if (!counter) {
+        counter = std::make_shared<std::atomic<std::uint64_t>>(0);
+        slot = counter;
+    }
+    return counter;
+}
+
 }  // namespace
 
 std::uint64_t writeCount() {
     return writesInProcess.load(std::memory_order_relaxed);
+}
+
+std::uint64_t statementCount() {
+    return statementsInProcess.load(std::memory_order_relaxed);
 }
 
 std::string quoteIdentifier(std::string_view name) {
@@ -28,7 +60,7 @@ std::string quoteIdentifier(std::string_view name) {
 }
 
 Database::Database(const std::filesystem::path& file, Mode mode, std::string label)
-    : label_(std::move(label)) {
+    : label_(std::move(label)), fileWrites_(writeCounterFor(file)) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::Create) flags |= SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(file.string().c_str(), &db_, flags, nullptr);
@@ -39,6 +71,7 @@ Database::Database(const std::filesystem::path& file, Mode mode, std::string lab
         fail(label_ + ": the file " + file.string() + " cannot be opened: " + why);
     }
     sqlite3_extended_result_codes(db_, 1);
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, countRun, nullptr);
     sqlite3_busy_timeout(db_, 2000);
     // Table files are data, not code: no schema-borne functions, no writes to the schema
     // through the back door.
@@ -52,8 +85,15 @@ Database::~Database() {
     sqlite3_close_v2(db_);
 }
 
+void Database::wrote() {
+    fileWrites_->fetch_add(1, std::memory_order_relaxed);
+    writesInProcess.fetch_add(1, std::memory_order_relaxed);
+}
+
 sqlite3_stmt* Database::cached(sqlite3_stmt*& slot, const char* sql) {
-    if (!slot && sqlite3_prepare_v2(db_, sql, -1, &slot, nullptr) != SQLITE_OK)
+    if (slot) return slot;
+    statementsInProcess.fetch_add(1, std::memory_order_relaxed);
+    if (sqlite3_prepare_v2(db_, sql, -1, &slot, nullptr) != SQLITE_OK)
         fault("the table cannot be read");
     return slot;
 }
@@ -63,8 +103,7 @@ void Database::fault(const std::string& what) const {
 }
 
 void Database::exec(const std::string& sql) {
-    ++writes_;
-    writesInProcess.fetch_add(1, std::memory_order_relaxed);
+    wrote();
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
         std::string why = err ? err : sqlite3_errmsg(db_);
@@ -75,6 +114,7 @@ void Database::exec(const std::string& sql) {
 
 Statement Database::prepare(const std::string& sql) {
     sqlite3_stmt* stmt = nullptr;
+    statementsInProcess.fetch_add(1, std::memory_order_relaxed);
     if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
         SQLITE_OK)
         fault("the table cannot be read");
@@ -151,10 +191,7 @@ void Statement::bindText(int i, std::string_view v) {
 }
 
 Step Statement::step() {
-    if (!sqlite3_stmt_readonly(stmt_)) {
-        ++db_->writes_;
-        writesInProcess.fetch_add(1, std::memory_order_relaxed);
-    }
+    if (!sqlite3_stmt_readonly(stmt_)) db_->wrote();
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return Step::Row;
     if (rc == SQLITE_DONE) return Step::Done;

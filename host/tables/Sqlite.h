@@ -2,8 +2,10 @@
 // A thin owner of SQLite connections and statements for the table services. Every fault is a
 // Failure whose message starts with the label the connection was opened under (the table).
 // SQL text is only ever built from quoted schema names; values are always bound.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,10 @@ class Statement;
 // How many statements that may write this process has run, through any connection. While it
 // stands still, nothing in this process changed a table.
 std::uint64_t writeCount();
+
+// How many statements this process has prepared or run, through any connection: every run of
+// a statement counts, those inside the table services' own helpers too.
+std::uint64_t statementCount();
 
 class Database {
   public:
@@ -38,8 +44,9 @@ class Database {
     void exec(const std::string& sql);
     Statement prepare(const std::string& sql);
     std::int64_t lastInsertRowid() const;
-    std::int64_t dataVersion();                       // changes when another connection commits
-    std::uint64_t writes() const { return writes_; }  // statements that may write, run here
+    std::int64_t dataVersion();  // changes when another connection commits
+    // Statements that may write to this file, run by any connection of this process.
+    std::uint64_t fileWrites() const { return *fileWrites_; }
 
     // Fails with "label: what: SQLite's message".
     [[noreturn]] void fault(const std::string& what) const;
@@ -50,7 +57,8 @@ class Database {
     sqlite3_stmt* cached(sqlite3_stmt*& slot, const char* sql);
     sqlite3* db_ = nullptr;
     std::string label_;
-    std::uint64_t writes_ = 0;
+    void wrote();
+    std::shared_ptr<std::atomic<std::uint64_t>> fileWrites_;
     sqlite3_stmt* version_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;

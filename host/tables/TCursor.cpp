@@ -27,8 +27,8 @@ struct TCursor::Table {
           label("the table " + inQuotes(requested) + " (" + path.file.string() + ")"),
           db(path.file, sql::Database::Mode::Open, label) {}
 
-    // Other connections' commits change the version; this connection's own show in its count.
-    Stamp stamp() { return {db.dataVersion(), db.writes()}; }
+    // Other processes' commits change the version; this process's show in the file's count.
+    Stamp stamp() { return {db.dataVersion(), db.fileWrites()}; }
 
     std::string requested;
     std::string label;
@@ -173,6 +173,7 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec,
     row_.clear();
     keyViolation_.clear();
     seen_ = check();
+    ++changes_;
 
     sql::Statement firstRow =
         table_->db.prepare("SELECT " + table_->rowid + " FROM " + table_->table + " ORDER BY " +
@@ -200,13 +201,13 @@ void TCursor::close() {
     if (!lost.empty()) fail(label + " was closed and its unposted changes were lost: " + lost);
 }
 
-bool TCursor::loadRow(std::int64_t rowid) {
+bool TCursor::readRow(std::int64_t rowid, std::vector<Value>& row) const {
     Table& t = table();
     sql::Statement& s = *t.rowStmt;
     ResetOnExit reset{s};
     s.bindInt(1, rowid);
     if (!s.next()) return false;
-    std::vector<Value> row;
+    row.clear();
     row.reserve(t.fields.size());
     for (std::size_t i = 0; i < t.fields.size(); ++i) {
         try {
@@ -215,6 +216,12 @@ bool TCursor::loadRow(std::int64_t rowid) {
             fail(t.label + ": the field " + inQuotes(t.fields[i].name) + ": " + f.what());
         }
     }
+    return true;
+}
+
+bool TCursor::loadRow(std::int64_t rowid) {
+    std::vector<Value> row;
+    if (!readRow(rowid, row)) return false;
     row_ = std::move(row);
     return true;
 }
@@ -247,7 +254,6 @@ void TCursor::standAtPosition(std::size_t position) {
 }
 
 TCursor::Stamp TCursor::check() {
-    checkedWrites_ = sql::writeCount();
     return table().stamp();
 }
 
@@ -256,6 +262,7 @@ void TCursor::refresh() {
     Stamp now = check();
     if (now == seen_) return;
     seen_ = now;
+    ++changes_;
     order_.reset();
     position_.reset();
     if (onRecord_ && !inserting_ && !loadRow(rowid_)) standAtPosition(lastPosition_);
@@ -303,6 +310,25 @@ std::size_t TCursor::recordCount() {
     sql::Statement s = t.db.prepare("SELECT count(*) FROM " + t.table);
     if (!s.next()) t.db.fault("its records cannot be counted");
     return static_cast<std::size_t>(s.columnInt(0));
+}
+
+bool TCursor::mayHaveChanged(bool askFile) {
+    if (!table_) return false;
+    if (seen_.fileWrites != table_->db.fileWrites()) return true;
+    return askFile && table_->db.dataVersion() != seen_.dataVersion;
+}
+
+std::vector<std::vector<Value>> TCursor::rowsAt(std::size_t from, std::size_t count) {
+    sql::ReadScope read(table().db);
+    refresh();
+    const auto& o = order();
+    std::vector<std::vector<Value>> rows;
+    for (std::size_t p = from; p < o.size() && rows.size() < count; ++p) {
+        std::vector<Value> row;
+        if (!readRow(o[p], row)) fail(table().label + ": a record vanished while it was read");
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 bool TCursor::moveTo(std::size_t position) {
@@ -404,8 +430,8 @@ void TCursor::scan(const std::function<void()>& visit) {
 
 Value TCursor::field(std::string_view name) {
     // The move read the record whole, so its fields ask the file again only once this process
-    // wrote (through any connection); other processes' changes show at the next move.
-    if (checkedWrites_ != sql::writeCount()) refresh();
+    // wrote to it (through any connection); other processes' changes show at the next move.
+    if (seen_.fileWrites != table().db.fileWrites()) refresh();
     std::size_t i = columnIndex(name);
     if (!hasRecord())
         fail(table().label + " has no current record to read " + inQuotes(name) + " of");
@@ -515,6 +541,7 @@ bool TCursor::post() {
     pending_.assign(t.fields.size(), std::nullopt);
     if (!loadRow(rowid_)) fail(t.label + ": the posted record vanished");
     seen_ = check();
+    ++changes_;
     return true;
 }
 
@@ -555,6 +582,7 @@ void TCursor::deleteRecord() {
     if (s.step() == sql::Step::Constraint)
         fail(t.label + ": the record cannot be deleted: " + s.constraintMessage());
     seen_ = check();
+    ++changes_;
     order_.reset();
     onRecord_ = false;
     standAtPosition(p);
@@ -578,6 +606,7 @@ void TCursor::attach(const TCursor& other) {
     keyViolation_.clear();
     sql::ReadScope read(table_->db);
     seen_ = check();
+    ++changes_;
     row_.clear();
     if (onRecord_ && !loadRow(rowid_)) standAtPosition(lastPosition_);
 }

@@ -70,6 +70,18 @@ class TCursor {
     // Calls visit on every record once, in order, standing on it.
     void scan(const std::function<void()>& visit);
 
+    // Reads up to count records from a 0-based position in the cursor's order, each whole in
+    // field order, moving nothing: the current record and its unposted changes stay.
+    std::vector<std::vector<Value>> rowsAt(std::size_t from, std::size_t count);
+
+    // Watching the table. changes() grows whenever the cursor saw the table change: its own
+    // posts and deletes, other cursors' and processes' changes at its next move or read.
+    // mayHaveChanged() tells whether it would see one now: a write by this process to the
+    // file is known without reading it; with askFile the file's change counter is asked too
+    // (one statement), for other processes' writes.
+    std::uint64_t changes() const { return changes_; }
+    bool mayHaveChanged(bool askFile);
+
     // The current record's field (with its unposted change, if any). Fails on an unknown
     // field or when there is no current record.
     Value field(std::string_view name);
@@ -103,7 +115,7 @@ class TCursor {
     struct Table;
     struct Stamp {
         std::int64_t dataVersion = -1;
-        std::uint64_t ownWrites = 0;
+        std::uint64_t fileWrites = 0;
         friend bool operator==(const Stamp&, const Stamp&) = default;
     };
     Table& table() const;  // fails when closed
@@ -112,7 +124,8 @@ class TCursor {
     Stamp check();   // the table's stamp now
     void refresh();  // catches up with changes to the table (one round of the file's locks)
     const std::vector<std::int64_t>& order();
-    bool loadRow(std::int64_t rowid);  // false if no such record
+    bool readRow(std::int64_t rowid, std::vector<Value>& row) const;  // false if no such record
+    bool loadRow(std::int64_t rowid);                                 // reads into the cursor
     void standOn(std::int64_t rowid);
     void standAtPosition(std::size_t position);
     void postBeforeMove();
@@ -132,7 +145,7 @@ class TCursor {
     std::optional<std::size_t> position_;  // of rowid_ in order_, when known
     std::size_t lastPosition_ = 0;         // where the record stood when last known
     Stamp seen_;
-    std::uint64_t checkedWrites_ = 0;  // sql::writeCount() when seen_ was last checked
+    std::uint64_t changes_ = 0;
     std::string keyViolation_;
 };
 

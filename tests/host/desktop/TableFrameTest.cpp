@@ -288,7 +288,7 @@ TEST_F(Frame, ChangesThroughOneFrameShowInAnother) {
     EXPECT_THAT(shown("b").front(), HasSubstr("Apple"));
     key("F9");
     key("CtrlDelete");
-    EXPECT_EQ(other.find("b")->text(), "Apple");  // shown at the next snapshot
+    EXPECT_EQ(other.find("b")->text(), "Banana");  // followed at the end of the input
     EXPECT_THAT(shown("b"), ElementsAre(HasSubstr("Banana"), HasSubstr("Cherry"),
                                         HasSubstr("Lemon"), HasSubstr("Plum")));
     EXPECT_EQ(other.find("b")->text(), "Banana");

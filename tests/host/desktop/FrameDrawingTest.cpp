@@ -1,0 +1,173 @@
+// Drawing a table frame reads nothing: pointer moves over a form with a frame on a large
+// table run no SQL and publish nothing, and what another process writes to the shown rows
+// shows at the next input that could change the screen.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <nlohmann/json.hpp>
+
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/desktop/Snapshot.h"
+#include "host/objects/Object.h"
+#include "host/objects/TableFrame.h"
+#include "host/tables/Sqlite.h"
+#include "tests/support/Tables.h"
+#include "tests/support/TestDesktop.h"
+
+namespace quen {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::TestDesktop;
+using testing::writeTable;
+
+constexpr int kRows = 100000;
+
+// Five rows fit the frame: 200 of header, then 5 × 200.
+constexpr const char* kLedger = R"({"title": "Ledger", "page": {"w": 8000, "h": 5000, "children": [
+  {"type": "button", "name": "go", "text": "Go", "x": 6000, "y": 100, "w": 1000, "h": 400},
+  {"type": "field", "name": "note", "x": 6000, "y": 800, "w": 1500, "h": 300, "value": "idle"},
+  {"type": "tableFrame", "name": "frame", "table": "Ledger", "x": 100, "y": 100, "w": 5000, "h": 1200,
+   "children": [
+    {"type": "header", "x": 0, "y": 0, "w": 5000, "h": 200},
+    {"type": "record", "x": 0, "y": 200, "w": 5000, "h": 200, "children": [
+      {"type": "field", "name": "id", "field": "Id", "x": 0, "y": 0, "w": 1000, "h": 200},
+      {"type": "field", "name": "label", "field": "Label", "x": 1000, "y": 0, "w": 2500, "h": 200},
+      {"type": "field", "name": "paid", "field": "Paid", "display": "checkbox",
+       "x": 3600, "y": 0, "w": 1000, "h": 200}]}]}]}})";
+
+// A form with a frame on a table of kRows records, publishing into a list.
+class Ledger {
+  public:
+    Ledger() {
+        writeTable(t.dir(), "Ledger", R"({
+          "columns": [{"name": "Id", "type": "I"}, {"name": "Label", "type": "A20"},
+                      {"name": "Paid", "type": "A1"}],
+          "key": ["Id"], "rows": [[1, "entry 1", "Y"]]})");
+        otherProcess(
+            "INSERT INTO data (Id, Label, Paid) WITH RECURSIVE n(i) AS (SELECT 2 UNION "
+            "ALL SELECT i + 1 FROM n WHERE i < " +
+            std::to_string(kRows) +
+            ") SELECT i, 'entry ' || i, CASE i % 2 WHEN 1 THEN 'Y' ELSE 'N' END "
+            "FROM n");
+        t.writeDesign("Ledger", kLedger);
+        form = &t.desktop().openForm("Ledger");
+        frame = dynamic_cast<TableFrame*>(form->root().find("frame"));
+        t.desktop().setSnapshotSink([this](const Snapshot& s) { published.push_back(s.json); });
+        t.desktop().publish();
+    }
+    // Runs SQL as another process would: through SQLite's own connection, which this
+    // process's counters never see.
+    void otherProcess(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((t.dir() / "Ledger.db").c_str(), &db), SQLITE_OK);
+        char* err = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK)
+            << (err ? err : "");
+        sqlite3_free(err);
+        sqlite3_close(db);
+    }
+    Object& object(const std::string& name) { return *form->root().find(name); }
+    // One input as the loop takes it: handled, then published if anything visible changed.
+    void input(Input in) {
+        t.desktop().handle(in);
+        t.desktop().publish();
+    }
+    // Sweeps the pointer back and forth across the whole form, over the frame's rows, the
+    // button and the field, and off the form.
+    void sweep(int moves) {
+        Point o = form->root().screenOrigin();
+        for (int i = 0; i < moves; ++i) {
+            int x = o.x - 200 + (i * 137) % 8400;
+            int y = o.y - 200 + (i * 311) % 5400;
+            input({InputKind::Move, Point{x, y}, "", 0});
+        }
+    }
+    // What the last published snapshot shows of a field: "row:text" (with the tick of a check
+    // box) per visible row.
+    std::vector<std::string> shown(const std::string& name) const {
+        std::vector<std::string> out;
+        for (const auto& f : published.back()["forms"])
+            for (const auto& o : f["objects"])
+                if (o["name"] == name && o.contains("row"))
+                    out.push_back(std::to_string(o["row"].get<int>()) + ":" +
+                                  o["text"].get<std::string>() +
+                                  (o.contains("checked") ? o["checked"] ? "+" : "-" : ""));
+        return out;
+    }
+    TestDesktop t;
+    OpenForm* form = nullptr;
+    TableFrame* frame = nullptr;
+    std::vector<nlohmann::json> published;
+};
+
+TEST(FrameDrawing, PointerMovesRunNoSqlAndPublishNothing) {
+    Ledger l;
+    ASSERT_NE(l.frame, nullptr);
+    ASSERT_EQ(l.frame->recordCount(), static_cast<std::size_t>(kRows));
+    ASSERT_THAT(l.shown("label"),
+                ElementsAre("0:entry 1", "1:entry 2", "2:entry 3", "3:entry 4", "4:entry 5"));
+    l.t.desktop().moveTo(l.object("id"));
+    for (const char* key : {"PageDown", "PageDown", "Down"})  // away from the first rows
+        l.input({InputKind::Key, Point{}, key, 0});
+    ASSERT_THAT(l.shown("id"), ElementsAre("7:8", "8:9", "9:10", "10:11", "11:12"));
+    ASSERT_THAT(l.shown("paid"), ElementsAre("7:N-", "8:Y+", "9:N-", "10:Y+", "11:N-"));
+    std::size_t snapshots = l.published.size();
+    std::uint64_t statements = sql::statementCount();
+    l.sweep(1000);
+    EXPECT_EQ(sql::statementCount(), statements);
+    EXPECT_EQ(l.published.size(), snapshots);
+    EXPECT_THAT(l.shown("id"), ElementsAre("7:8", "8:9", "9:10", "10:11", "11:12"));
+}
+
+TEST(FrameDrawing, AnotherProcesssWriteShowsAtTheNextInputThatCouldChangeTheScreen) {
+    struct Case {
+        const char* name;
+        std::string sql;
+        Input input;  // the input after which the write shows
+        std::vector<std::string> labels;
+        std::string current;  // the bound field's value on the current record
+    } cases[] = {
+        {"a shown row changes, seen at a key",
+         "UPDATE data SET Label = 'changed' WHERE Id = 3",
+         {InputKind::Key, Point{}, "F1", 0},
+         {"0:entry 1", "1:entry 2", "2:changed", "3:entry 4", "4:entry 5"},
+         "entry 1"},
+        {"the current record changes, seen at a wheel turn",
+         "UPDATE data SET Label = 'first' WHERE Id = 1",
+         {InputKind::Wheel, Point{}, "", 1},
+         {"0:first", "1:entry 2", "2:entry 3", "3:entry 4", "4:entry 5"},
+         "first"},
+        {"a shown row goes, seen at a press",
+         "DELETE FROM data WHERE Id = 2",
+         {InputKind::LeftDown, Point{}, "", 0},
+         {"0:entry 1", "1:entry 3", "2:entry 4", "3:entry 5", "4:entry 6"},
+         "entry 1"},
+        {"a row comes before the shown ones, seen when the page connects",
+         "INSERT INTO data (Id, Label, Paid) VALUES (0, 'entry 0', 'N')",
+         {InputKind::Resize, Point{12000, 9000}, "", 0},
+         {"0:entry 0", "1:entry 1", "2:entry 2", "3:entry 3", "4:entry 4"},
+         "entry 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ledger l;
+        std::vector<std::string> before = l.shown("label");
+        std::size_t snapshots = l.published.size();
+        l.otherProcess(c.sql);
+        l.sweep(50);  // moves show what was read, and ask the file nothing
+        EXPECT_EQ(l.shown("label"), before);
+        EXPECT_EQ(l.published.size(), snapshots);
+        Point note = l.object("note").screenOrigin();
+        l.input({InputKind::Move, Point{note.x + 100, note.y + 100}, "", 0});
+        l.t.desktop().moveTo(l.object("note"));
+        l.input(c.input);
+        EXPECT_EQ(l.shown("label"), c.labels);
+        EXPECT_EQ(l.object("label").text(), c.current);
+    }
+}
+
+}  // namespace
+}  // namespace quen

@@ -1,0 +1,112 @@
+// A snapshot of the demonstration form, whose two table frames show the sample table, over
+// the shipped 10 rows and over 100,000 rows, with both frames standing half-way down their
+// table. Drawing a frame reads only the rows it shows, so the two should cost about the
+// same: the ratio of the large table's snapshot to the small one's is printed at the end.
+// So is the cost of a pointer move that changes nothing on screen, handled and published
+// as the loop does (it publishes nothing).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "app/ShippedModules.h"
+#include "bench/RatioReport.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
+#include "host/objects/TableFrame.h"
+#include "host/tables/Sqlite.h"
+
+namespace {
+
+using namespace quen;
+
+constexpr int kShipped = 10;
+constexpr int kBig = 100000;
+
+// The shipped Quen directory, its sample table grown to `rows` rows, the demonstration form
+// open and its frames moved half-way down.
+struct Demonstration {
+    explicit Demonstration(int rows) : desktop(clock) {
+        dir = std::filesystem::temp_directory_path() /
+              ("quen-bench-" + std::to_string(std::random_device{}()));
+        std::filesystem::copy(defaultQuenDir(), dir, std::filesystem::copy_options::recursive);
+        if (rows > kShipped)
+            sql::Database(dir / "TABTEXT.db", sql::Database::Mode::Open, "the sample table")
+                .exec(
+                    "INSERT INTO data (TabName, Shade, TextLabel, Text)"
+                    " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                    std::to_string(rows - kShipped) +
+                    ") SELECT printf('X%07d', i), i % 9 + 1, 'Grown ' || i,"
+                    " 'A colour made for size' FROM n");
+        registerShippedModules(desktop);
+        desktop.setAlias("Quen", dir);
+        OpenForm& form = desktop.openForm("Pravel");
+        for (const char* box : {"fr", "mybox"}) {
+            auto* frame = dynamic_cast<TableFrame*>(form.root().find(box)->findMatching("_LT_*"));
+            if (!frame) continue;
+            frame->moveToRecord(frame->recordCount() / 2);
+            if (frame->recordCount() == static_cast<std::size_t>(rows)) ++frames;
+        }
+        desktop.setSnapshotSink([this](const nlohmann::json&) { ++published; });
+        desktop.publish();
+        Point o = form.root().screenOrigin();
+        over = {o.x + 200, o.y + 200};
+    }
+    ~Demonstration() { std::filesystem::remove_all(dir); }
+    ManualClock clock;
+    Desktop desktop;
+    std::filesystem::path dir;
+    Point over;
+    int published = 0;
+    int frames = 0;  // those that show the whole table
+};
+
+// Seconds an iteration, as a counter the ratios can read: the console prints it with its unit.
+void perIteration(benchmark::State& state) {
+    state.counters["each"] = benchmark::Counter(
+        1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Snapshot(benchmark::State& state) {
+    Demonstration demo(static_cast<int>(state.range(0)));
+    if (demo.frames != 2) state.SkipWithError("the form's two frames do not show the table");
+    for (auto _ : state) {
+        auto snapshot = demo.desktop.snapshot();
+        benchmark::DoNotOptimize(snapshot);
+    }
+    perIteration(state);
+}
+BENCHMARK(BM_Snapshot)->Arg(kShipped)->Arg(kBig)->Unit(benchmark::kMicrosecond);
+
+void BM_QuietPointerMove(benchmark::State& state) {
+    Demonstration demo(static_cast<int>(state.range(0)));
+    int published = demo.published;
+    int step = 0;
+    for (auto _ : state) {
+        Point p{demo.over.x + (++step % 2) * 15, demo.over.y};
+        demo.desktop.handle({InputKind::Move, p, "", 0});
+        demo.desktop.publish();
+    }
+    if (demo.published != published) state.SkipWithError("a pointer move published a snapshot");
+    perIteration(state);
+}
+BENCHMARK(BM_QuietPointerMove)->Arg(kShipped)->Arg(kBig)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return quen::bench::runAndReport(argc, argv, [](const quen::bench::Measured& m) {
+        for (const char* name : {"BM_Snapshot", "BM_QuietPointerMove"}) {
+            std::string base = name;
+            double small = m(base + "/" + std::to_string(kShipped), "each");
+            double big = m(base + "/" + std::to_string(kBig), "each");
+            std::printf("%s over %d rows: %.2fx the same over %d rows (goal below 1.5x)\n",
+                        base == "BM_Snapshot" ? "A snapshot of the demonstration form"
+                                              : "A pointer move that changes nothing",
+                        kBig, small > 0 ? big / small : 0, kShipped);
+        }
+    });
+}

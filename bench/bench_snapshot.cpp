@@ -15,6 +15,7 @@
 #include "bench/RatioReport.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
+#include "host/desktop/Snapshot.h"
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
 #include "host/tables/Sqlite.h"
@@ -50,7 +51,7 @@ struct Demonstration {
             frame->moveToRecord(frame->recordCount() / 2);
             if (frame->recordCount() == static_cast<std::size_t>(rows)) ++frames;
         }
-        desktop.setSnapshotSink([this](const nlohmann::json&) { ++published; });
+        desktop.setSnapshotSink([this](const Snapshot&) { ++published; });
         desktop.publish();
         Point o = form.root().screenOrigin();
         over = {o.x + 200, o.y + 200};

@@ -1,5 +1,6 @@
 // The road of an event: the form's pre-filter phase, the target, then its containers.
 #include "host/desktop/Desktop.h"
+#include "host/desktop/Method.h"
 #include "host/desktop/OpenForm.h"
 #include "host/objects/Object.h"
 
@@ -17,27 +18,21 @@ void Desktop::runEventPhases(Event& e) {
     if (!form || form->closed()) return;
     auto keep = form->shared_from_this();
     auto targetKeep = e.targetPtr();
-    const char* name = eventMethodName(e.kind());
+    const MethodName name{eventMethodSymbol(e.kind()), eventMethodName(e.kind())};
+    Args args{&e};
+    // Each phase is a look-up that does not climb: the road itself visits the containers.
     auto phase = [&](Object& holder, bool preFilter) {
         if (form->closed()) return;
-        const MethodFn* fn = holder.ownMethod(name);
-        if (!fn) return;
+        FoundMethod method = findMethod(holder, name, false);
+        if (!method.fn) return;
         e.setPreFilter(preFilter);
         if (trace_)
-            traceLine("  " + std::string(name) + (preFilter ? " pre-filter on " : " on ") +
+            traceLine("  " + std::string(name.spelling) + (preFilter ? " pre-filter on " : " on ") +
                       holder.path());
-        Args args{&e};
-        Call call(*this, holder, args);
-        MethodFn copy = *fn;
-        ++callDepth_;
-        struct Depth {
-            int& d;
-            ~Depth() { --d; }
-        } depth{callDepth_};
         try {
-            copy(call);
+            runMethod(*this, method, args);
         } catch (const Failure& f) {
-            reportFailure(std::string(name) + " of " + holder.path(), f);
+            reportFailure(std::string(name.spelling) + " of " + holder.path(), f);
         }
     };
     Object& formObject = form->root();

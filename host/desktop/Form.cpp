@@ -63,7 +63,7 @@ void Form::formReturn(Value v) const {
     get().formReturn(std::move(v));
 }
 
-Value Form::call(std::string_view name, Args args) const {
+Value Form::call(MethodName name, Args args) const {
     OpenForm& f = get();
     return invokeMethod(f.desktop(), f.root(), name, std::move(args), CallKind::OnReceiver);
 }
@@ -82,7 +82,7 @@ bool Library::isAttached() const {
     return l && !l->closed();
 }
 
-Value Library::call(std::string_view name, Args args) const {
+Value Library::call(MethodName name, Args args) const {
     auto l = library_.lock();
     if (!l || l->closed()) fail("the library handle is not attached to an open library");
     return invokeMethod(l->desktop(), l->root(), name, std::move(args), CallKind::OnReceiver);

@@ -7,6 +7,7 @@
 #include "host/core/Forward.h"
 #include "host/core/Geometry.h"
 #include "host/objects/Args.h"
+#include "host/objects/MethodFn.h"
 
 namespace quen {
 
@@ -34,7 +35,7 @@ class Form {
     Value wait() const;
     void formReturn(Value v) const;
     // A form-level method called from another module.
-    Value call(std::string_view name, Args args) const;
+    Value call(MethodName name, Args args) const;
     void action(int id) const;
 
   private:
@@ -47,7 +48,7 @@ class Library {
     // Open(name): fails when the library cannot be opened.
     void open(Desktop& desktop, std::string_view module);
     bool isAttached() const;
-    Value call(std::string_view name, Args args) const;
+    Value call(MethodName name, Args args) const;
 
   private:
     std::weak_ptr<OpenForm> library_;

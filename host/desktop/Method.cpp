@@ -29,31 +29,42 @@ const char* callKindName(CallKind kind) {
     return "?";
 }
 
-Value invokeMethod(Desktop& desktop, Object& start, std::string_view name, Args args,
-                   CallKind kind) {
-    Object* holder = &start;
-    const MethodFn* fn = nullptr;
-    for (int depth = 0; holder; holder = holder->container(), ++depth) {
+FoundMethod findMethod(Object& start, const MethodName& name, bool climb) {
+    int depth = 0;
+    for (Object* holder = &start; holder; holder = holder->container(), ++depth) {
         if (depth == kMaxLookupDepth)
-            fail("the look-up of " + std::string(name) + " from " + start.path() +
+            fail("the look-up of " + std::string(name.spelling) + " from " + start.path() +
                  " climbed more than " + std::to_string(kMaxLookupDepth) + " containers");
-        if ((fn = holder->ownMethod(name))) break;
+        if (auto fn = holder->ownMethod(name.symbol)) return {holder, std::move(fn)};
+        if (!climb) break;
     }
-    if (desktop.tracing())
-        desktop.traceLine(std::string(name) + " " + callKindName(kind) + " from " + start.path() +
-                          (fn ? " found on " + holder->path() : std::string(": nothing holds it")));
-    if (!fn) fail("nothing holds the method " + std::string(name) + " for " + start.path());
+    return {};
+}
+
+Value runMethod(Desktop& desktop, const FoundMethod& method, Args& args) {
     ++desktop.callDepth();
     struct Depth {
         Desktop& d;
         ~Depth() { --d.callDepth(); }
     } depthGuard{desktop};
-    Call call(desktop, *holder, args);
-    MethodFn copy = *fn;  // the method may rebind itself or close its form
-    return copy(call);
+    Call call(desktop, *method.holder, args);
+    // The method runs from the caller's hold on it: rebinding itself or closing its form
+    // drops only the holder's.
+    return (*method.fn)(call);
 }
 
-Value Desktop::callMethod(Object& start, std::string_view name, Args args, CallKind kind) {
+Value invokeMethod(Desktop& desktop, Object& start, MethodName name, Args args, CallKind kind) {
+    FoundMethod found = findMethod(start, name, true);
+    if (desktop.tracing())
+        desktop.traceLine(
+            std::string(name.spelling) + " " + callKindName(kind) + " from " + start.path() +
+            (found.fn ? " found on " + found.holder->path() : std::string(": nothing holds it")));
+    if (!found.fn)
+        fail("nothing holds the method " + std::string(name.spelling) + " for " + start.path());
+    return runMethod(desktop, found, args);
+}
+
+Value Desktop::callMethod(Object& start, MethodName name, Args args, CallKind kind) {
     return invokeMethod(*this, start, name, std::move(args), kind);
 }
 
@@ -120,13 +131,14 @@ TCursor& Call::cursorRef(std::size_t i) const {
     badArgument(i, "a table cursor");
 }
 
-Value Call::parent(std::string_view name, Args args) const {
+Value Call::parent(MethodName name, Args args) const {
     Object* start = holder_.container();
-    if (!start) fail(holder_.path() + " has no container to call " + std::string(name) + " on");
+    if (!start)
+        fail(holder_.path() + " has no container to call " + std::string(name.spelling) + " on");
     return invokeMethod(desktop_, *start, name, std::move(args), CallKind::OnContainer);
 }
 
-Value Call::direct(std::string_view name, Args args) const {
+Value Call::direct(MethodName name, Args args) const {
     return invokeMethod(desktop_, holder_, name, std::move(args), CallKind::WithoutReceiver);
 }
 

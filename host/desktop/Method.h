@@ -1,8 +1,10 @@
 #pragma once
-// Custom and event methods: C++ callables bound to an object under a name. One look-up
-// serves the three kinds of call: on a receiver, on Container, and without receiver.
+// Custom and event methods: C++ callables bound to an object under a name. One look-up and
+// one runner serve the three kinds of call (on a receiver, on Container, without receiver)
+// and every phase of an event.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -42,9 +44,9 @@ class Call {
     TCursor& cursorRef(std::size_t i) const;
 
     // A call on Container: the look-up starts at the holder's container.
-    Value parent(std::string_view name, Args args) const;
+    Value parent(MethodName name, Args args) const;
     // A call without receiver: the look-up starts at the holder.
-    Value direct(std::string_view name, Args args) const;
+    Value direct(MethodName name, Args args) const;
 
   private:
     Event& anyEvent(std::size_t i) const;
@@ -54,10 +56,21 @@ class Call {
     Args& args_;
 };
 
+// A method a look-up found: the object that holds it, and the method, held for the run.
+struct FoundMethod {
+    Object* holder = nullptr;
+    std::shared_ptr<const MethodFn> fn;
+};
+
+// name on start itself, or, when climbing, on the first of start and its containers that
+// holds it; no holder when none does.
+FoundMethod findMethod(Object& start, const MethodName& name, bool climb);
+// Runs a found method on its holder, one call deeper.
+Value runMethod(Desktop& desktop, const FoundMethod& method, Args& args);
+
 // Looks name up on start, then on each container up to the form; runs the holder's method.
 // Fails when nothing holds it.
-Value invokeMethod(Desktop& desktop, Object& start, std::string_view name, Args args,
-                   CallKind kind);
+Value invokeMethod(Desktop& desktop, Object& start, MethodName name, Args args, CallKind kind);
 
 }  // namespace quen
 

@@ -1,5 +1,7 @@
 #include "host/objects/Event.h"
 
+#include <array>
+
 #include "host/objects/Object.h"
 #include "host/objects/UIObject.h"
 
@@ -45,6 +47,17 @@ const char* eventMethodName(EventKind kind) {
             return "error";
     }
     return "?";
+}
+
+Symbol eventMethodSymbol(EventKind kind) {
+    constexpr int kinds = static_cast<int>(EventKind::Error) + 1;
+    static const auto symbols = [] {
+        std::array<Symbol, kinds> s;
+        for (int k = 0; k < kinds; ++k)
+            s[k] = Symbol::of(eventMethodName(static_cast<EventKind>(k)));
+        return s;
+    }();
+    return symbols[static_cast<std::size_t>(kind)];
 }
 
 bool eventBubbles(EventKind kind) {

@@ -6,6 +6,7 @@
 
 #include "host/core/Forward.h"
 #include "host/core/Geometry.h"
+#include "host/core/Symbol.h"
 
 namespace quen {
 
@@ -32,6 +33,8 @@ enum class EventKind {
 
 // The name of the event method that handles the kind ("pushButton", "mouseEnter", ...).
 const char* eventMethodName(EventKind kind);
+// The same name as a symbol, interned once for every kind.
+Symbol eventMethodSymbol(EventKind kind);
 // Mouse, action and error events pass on to each container up to the form.
 bool eventBubbles(EventKind kind);
 

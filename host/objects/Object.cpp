@@ -126,13 +126,32 @@ void Object::setValue(Value v) {
     value_ = std::move(v);
 }
 
-void Object::bind(std::string_view name, MethodFn fn) {
-    methods_[std::string(name)] = std::move(fn);
+namespace {
+
+template <class Methods>
+auto methodSlot(Methods& methods, Symbol name) {
+    return std::lower_bound(methods.begin(), methods.end(), name,
+                            [](const auto& m, Symbol s) { return m.first < s; });
+}
+
+}  // namespace
+
+void Object::bind(Symbol name, MethodFn fn) {
+    auto held = std::make_shared<const MethodFn>(std::move(fn));
+    auto it = methodSlot(methods_, name);
+    if (it != methods_.end() && it->first == name)
+        it->second = std::move(held);
+    else
+        methods_.emplace(it, name, std::move(held));
 }
 
 const MethodFn* Object::ownMethod(std::string_view name) const {
-    auto it = methods_.find(name);
-    return it == methods_.end() ? nullptr : &it->second;
+    return ownMethod(Symbol::find(name)).get();
+}
+
+std::shared_ptr<const MethodFn> Object::ownMethod(Symbol name) const {
+    auto it = methodSlot(methods_, name);
+    return it != methods_.end() && it->first == name ? it->second : nullptr;
 }
 
 bool Object::isEdit() const {

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "host/core/Forward.h"
 #include "host/core/Geometry.h"
 #include "host/core/Name.h"
+#include "host/core/Symbol.h"
 #include "host/core/Value.h"
 #include "host/objects/MethodFn.h"
 #include "host/objects/ObjectHost.h"
@@ -97,8 +97,12 @@ class Object : public std::enable_shared_from_this<Object> {
     std::string text() const { return value().asString(); }
 
     // Methods bound by name: event methods ("pushButton") and custom methods alike.
-    void bind(std::string_view name, MethodFn fn);
+    void bind(std::string_view name, MethodFn fn) { bind(Symbol::of(name), std::move(fn)); }
+    void bind(Symbol name, MethodFn fn);
     const MethodFn* ownMethod(std::string_view name) const;
+    // Shared with whoever runs it, so a method outlives its own rebinding or the close of
+    // its form while it runs.
+    std::shared_ptr<const MethodFn> ownMethod(Symbol name) const;
 
     // Edit mode, as IsEdit reports it: a table frame's, or that of the frame holding this.
     virtual bool isEdit() const;
@@ -184,7 +188,8 @@ class Object : public std::enable_shared_from_this<Object> {
     FrameStyle frame_ = FrameStyle::None;
     Font font_;
     Value value_;
-    std::unordered_map<std::string, MethodFn, NameHash, NameEqual> methods_;
+    // Sorted by symbol.
+    std::vector<std::pair<Symbol, std::shared_ptr<const MethodFn>>> methods_;
 };
 
 // Makes an object of a kind; a field is made for its display.

@@ -10,6 +10,7 @@
 #include "host/core/Geometry.h"
 #include "host/core/Value.h"
 #include "host/objects/Args.h"
+#include "host/objects/MethodFn.h"
 #include "host/tables/TableContext.h"
 
 namespace quen {
@@ -33,7 +34,7 @@ class ObjectHost : public TableContext {
     // A failure that nothing caught: shown to the person, never fatal.
     virtual void reportFailure(const std::string& where, const Failure& f) = 0;
     // A method call: looks name up from start, then each container up to the form.
-    virtual Value callMethod(Object& start, std::string_view name, Args args, CallKind kind) = 0;
+    virtual Value callMethod(Object& start, MethodName name, Args args, CallKind kind) = 0;
 
   protected:
     ~ObjectHost() = default;

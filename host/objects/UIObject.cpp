@@ -28,7 +28,7 @@ Object& UIObject::get() const {
     return *p;
 }
 
-Value UIObject::call(std::string_view name, Args args) const {
+Value UIObject::call(MethodName name, Args args) const {
     Object& o = get();
     ObjectHost* host = o.host();
     if (!host) fail("the object " + o.path() + " is on no open form");

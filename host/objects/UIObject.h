@@ -5,6 +5,7 @@
 
 #include "host/core/Forward.h"
 #include "host/objects/Args.h"
+#include "host/objects/MethodFn.h"
 
 namespace quen {
 
@@ -23,8 +24,8 @@ class UIObject {
     Object& operator*() const { return get(); }
     Object* operator->() const { return &get(); }
 
-    // A custom-method call on this object as receiver.
-    Value call(std::string_view name, Args args) const;
+    // A custom-method call on this object as receiver; hot paths name it by a Symbol.
+    Value call(MethodName name, Args args) const;
 
     friend bool operator==(const UIObject& a, const UIObject& b);
 

@@ -173,5 +173,137 @@ TEST(MethodLookup, ThreeKindsOfCallStartWhereTheyShould) {
     }
 }
 
+// A box "outer" holding a button "Go" on the page of the form "Holders".
+constexpr const char* kHoldersDesign = R"({
+  "title": "Holders", "name": "Holders",
+  "page": {"w": 6000, "h": 4000, "children": [
+    {"type": "box", "name": "outer", "x": 0, "y": 0, "w": 3000, "h": 3000, "children": [
+      {"type": "button", "name": "Go", "x": 300, "y": 300, "w": 900, "h": 400, "text": "Go"}
+    ]}
+  ]}})";
+
+TEST(OnePath, AnEventPhaseAndACustomCallFindTheSameHolderUnderAnySpelling) {
+    struct Case {
+        const char* bound;  // the name the method is bound under
+        bool bySymbol;      // bound through its symbol rather than its text
+        const char* on;     // the object that holds it
+        EventKind kind;     // the event raised on Go
+        const char* asked;  // the name a custom call on Go asks for
+        const char* eventRan;
+        const char* callRan;
+    } cases[] = {
+        // Mouse events climb like calls do.
+        {"mouseDown", false, "outer", EventKind::MouseDown, "MOUSEDOWN", "outer", "outer"},
+        {"MouseDown", true, "outer", EventKind::MouseDown, "mousedown", "outer", "outer"},
+        // A push stays on its target; a call climbs to the holder all the same.
+        {"PushButton", false, "outer", EventKind::PushButton, "pushbutton", "", "outer"},
+        {"pushbutton", true, "Go", EventKind::PushButton, "pushButton", "Go", "Go"},
+        // The form holds it: its pre-filter phase, then its own as the last container.
+        {"MOUSEDOWN", false, "Holders", EventKind::MouseDown, "mouseDown", "Holders (pre),Holders",
+         "Holders"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bound + std::string(" on ") + c.on);
+        TestDesktop t;
+        t.writeDesign("Holders", kHoldersDesign);
+        std::string ran;
+        t.desktop().addModule({"Holders", false, [&](OpenForm& form) {
+                                   Object* holder = form.root().name() == c.on
+                                                        ? &form.root()
+                                                        : form.root().find(c.on);
+                                   MethodFn fn = [&ran](Call& call) {
+                                       Event& e = call.event(0);
+                                       ran += (ran.empty() ? "" : ",") + call.self().name() +
+                                              (e.isPreFilter() ? " (pre)" : "");
+                                       return Value();
+                                   };
+                                   if (c.bySymbol)
+                                       holder->bind(Symbol::of(c.bound), std::move(fn));
+                                   else
+                                       holder->bind(c.bound, std::move(fn));
+                               }});
+        t.play("open Holders");
+        Object& go = *t.desktop().findForm("Holders")->root().find("Go");
+        ran.clear();
+        Event raised(c.kind, go.shared_from_this());
+        t.desktop().raise(raised);
+        EXPECT_EQ(ran, c.eventRan);
+
+        ran.clear();
+        Event passed(c.kind, go.shared_from_this());
+        UIObject(go).call(c.asked, {&passed});
+        EXPECT_EQ(ran, c.callRan);
+        ran.clear();
+        UIObject(go).call(Symbol::of(c.asked), {&passed});
+        EXPECT_EQ(ran, c.callRan);
+    }
+}
+
+TEST(OnePath, AMethodThatRebindsItselfOrClosesItsFormRunsToItsEnd) {
+    enum class Does { Rebind, Close, CloseWhoseHandlerRebinds };
+    struct Case {
+        const char* what;
+        bool asEvent;  // run as the button's pushButton, or as a custom call
+        Does does;
+    } cases[] = {
+        {"rebinds itself, as an event", true, Does::Rebind},
+        {"rebinds itself, as a call", false, Does::Rebind},
+        {"closes its form, as an event", true, Does::Close},
+        {"closes its form, as a call", false, Does::Close},
+        {"closes its form, whose close rebinds it, as an event", true,
+         Does::CloseWhoseHandlerRebinds},
+        {"closes its form, whose close rebinds it, as a call", false,
+         Does::CloseWhoseHandlerRebinds},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDesktop t;
+        t.writeDesign("Holders", kHoldersDesign);
+        const char* name = c.asEvent ? "pushButton" : "Work";
+        std::vector<std::string> log;
+        auto replacement = [&log](Call&) {
+            log.push_back("replacement");
+            return Value();
+        };
+        t.desktop().addModule({"Holders", false, [&](OpenForm& form) {
+                                   Object& go = *form.root().find("Go");
+                                   // Long enough to live on the heap: reading it after its method
+                                   // was dropped is a use after free.
+                                   std::string note(200, 'n');
+                                   go.bind(name, [&, note](Call& call) {
+                                       if (c.does == Does::Rebind)
+                                           call.self().bind(name, replacement);
+                                       else
+                                           call.form().close();
+                                       log.push_back(note.substr(0, 3) + " " + call.self().name());
+                                       return Value(note);
+                                   });
+                                   if (c.does == Does::CloseWhoseHandlerRebinds)
+                                       form.root().bind("close", [&go, name, replacement](Call&) {
+                                           go.bind(name, replacement);
+                                           return Value();
+                                       });
+                               }});
+        t.play("open Holders");
+        OpenForm& form = *t.desktop().findForm("Holders");
+        auto keep = form.shared_from_this();
+        Object& go = *form.root().find("Go");
+        if (c.asEvent)
+            t.desktop().pushButton(go);
+        else
+            EXPECT_EQ(UIObject(go).call(name, {}).asString(), std::string(200, 'n'));
+        EXPECT_EQ(log, (std::vector<std::string>{"nnn Go"}));
+        EXPECT_EQ(form.closed(), c.does != Does::Rebind);
+        if (c.does != Does::Rebind) continue;
+        // The next run finds the new binding.
+        log.clear();
+        if (c.asEvent)
+            t.desktop().pushButton(go);
+        else
+            UIObject(go).call(name, {});
+        EXPECT_EQ(log, (std::vector<std::string>{"replacement"}));
+    }
+}
+
 }  // namespace
 }  // namespace quen

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/core/Symbol.h"
+
+namespace quen {
+namespace {
+
+TEST(Symbol, OneIdForEverySpellingOfANameAndDistinctIdsForDistinctNames) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"pushButton", "pushButton", true},
+        {"pushButton", "PUSHBUTTON", true},
+        {"pushButton", "pushbutton", true},
+        {"MyOpen", "myOPEN", true},
+        {"Who_2", "WHO_2", true},
+        {"pushButton", "pushButtons", false},
+        {"pushButton", "pushButto", false},
+        {"open", "close", false},
+        {"a", "b", false},
+        {"Item1", "Item2", false},
+        // Only ASCII letters fold: other bytes stay apart.
+        {"x\xc3\xa9", "X\xc3\x89", false},
+        {"", "", true},
+        {"", " ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        Symbol a = Symbol::of(c.a);
+        Symbol b = Symbol::of(c.b);
+        EXPECT_TRUE(a);
+        EXPECT_EQ(a == b, c.same);
+        EXPECT_EQ(a.id() == b.id(), c.same);
+        // Interning again gives the same id, and a look-up finds it without interning.
+        EXPECT_EQ(Symbol::of(c.a), a);
+        EXPECT_EQ(Symbol::find(c.b), b);
+    }
+}
+
+TEST(Symbol, KeepsTheFirstSpellingAndFindsOnlyWhatWasInterned) {
+    Symbol first = Symbol::of("FirstSpelling");
+    EXPECT_EQ(Symbol::of("FIRSTSPELLING").name(), "FirstSpelling");
+    EXPECT_EQ(first.name(), "FirstSpelling");
+
+    EXPECT_FALSE(Symbol::find("neverInternedAnywhere"));
+    EXPECT_EQ(Symbol::find("neverInternedAnywhere"), Symbol());
+    EXPECT_EQ(Symbol().name(), "");
+    Symbol later = Symbol::of("NeverInternedAnywhere");
+    EXPECT_EQ(Symbol::find("neverinternedanywhere"), later);
+    EXPECT_NE(later, first);
+}
+
+TEST(Symbol, ViewsOfSpellingsStayValidAsTheTableGrows) {
+    std::string_view early = Symbol::of("earlyName").name();
+    for (int i = 0; i < 5000; ++i) Symbol::of("grow" + std::to_string(i));
+    EXPECT_EQ(early, "earlyName");
+    EXPECT_EQ(Symbol::find("GROW4999").name(), "grow4999");
+}
+
+}  // namespace
+}  // namespace quen

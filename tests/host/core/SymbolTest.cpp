@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "host/core/Symbol.h"
 
@@ -59,6 +61,28 @@ TEST(Symbol, ViewsOfSpellingsStayValidAsTheTableGrows) {
     for (int i = 0; i < 5000; ++i) Symbol::of("grow" + std::to_string(i));
     EXPECT_EQ(early, "earlyName");
     EXPECT_EQ(Symbol::find("GROW4999").name(), "grow4999");
+}
+
+TEST(Symbol, ThreadsInterningTogetherAgreeOnOneIdForEachName) {
+    constexpr int kThreads = 8;
+    constexpr int kNames = 300;
+    std::vector<std::vector<Symbol>> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &got] {
+            // Half the threads spell every name in capitals.
+            for (int i = 0; i < kNames; ++i)
+                got[t].push_back(Symbol::of((t % 2 ? "SHARED" : "shared") + std::to_string(i)));
+        });
+    for (auto& th : threads) th.join();
+    for (int i = 0; i < kNames; ++i) {
+        SCOPED_TRACE(i);
+        for (int t = 1; t < kThreads; ++t) EXPECT_EQ(got[t][i], got[0][i]);
+        EXPECT_EQ(Symbol::find("Shared" + std::to_string(i)), got[0][i]);
+        if (i > 0) {
+            EXPECT_NE(got[0][i], got[0][i - 1]);
+        }
+    }
 }
 
 }  // namespace

@@ -16,13 +16,15 @@ UIObject classHandle(const Call& call) {
 void sv(const Call& call, Object& instance, std::string_view varName, Value value) {
     UIObject u(instance);
     Value name(varName);
-    call.direct("sv", {&u, name, std::move(value)});
+    static const MethodName setter = MethodName::interned("sv");
+    call.direct(setter, {&u, name, std::move(value)});
 }
 
 bool gv(const Call& call, Object& instance, std::string_view varName, Value& theVar) {
     UIObject u(instance);
     Value name(varName);
-    return call.direct("gv", {&u, name, &theVar}).asLogical();
+    static const MethodName getter = MethodName::interned("gv");
+    return call.direct(getter, {&u, name, &theVar}).asLogical();
 }
 
 std::string displayMessage(const Call& call, std::string_view dialogId, bool isError, int errorId) {

@@ -22,7 +22,7 @@ UIObject classHandleFor(const Call& call, const Object& instance) {
 // A dispatcher for the target of an event of type E.
 template <class E>
 MethodFn targetDispatcher(const char* classMethod) {
-    return [classMethod](Call& call) {
+    return [classMethod = MethodName::interned(classMethod)](Call& call) {
         try {
             E& e = call.event<E>(0);
             UIObject vm = classHandleFor(call, e.target());
@@ -36,7 +36,7 @@ MethodFn targetDispatcher(const char* classMethod) {
 // MyAction and MyError: the instance is the caller's second argument.
 template <class E>
 MethodFn objectDispatcher(const char* classMethod) {
-    return [classMethod](Call& call) {
+    return [classMethod = MethodName::interned(classMethod)](Call& call) {
         try {
             E& e = call.event<E>(0);
             UIObject u = call.object(1);

@@ -116,11 +116,12 @@ void installForwarding(OpenForm& form, std::string classFormModule) {
         return Value();
     });
     for (const ForwardedEvent& f : kFormEvents) {
-        bindBefore(root, f.method, [link, f](Call& call) {
+        MethodName dispatcher = MethodName::interned(f.dispatcher);
+        bindBefore(root, f.method, [link, f, dispatcher](Call& call) {
             Event& e = call.event(0);
             if (!e.isPreFilter()) return Value();
             if (f.filter == Filter::Instances && !isInstance(e.target())) return Value();
-            link->current(call.desktop()).call(f.dispatcher, {&e});
+            link->current(call.desktop()).call(dispatcher, {&e});
             return Value();
         });
     }

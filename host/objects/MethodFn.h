@@ -21,6 +21,10 @@ struct MethodName {
     MethodName(std::string_view s) : symbol(Symbol::find(s)), spelling(s) {}
     MethodName(const char* s) : MethodName(std::string_view(s)) {}
     MethodName(const std::string& s) : MethodName(std::string_view(s)) {}
+    // A name interned now, for a hot path to keep and call by: spelling must outlive it.
+    static MethodName interned(std::string_view spelling) {
+        return {Symbol::of(spelling), spelling};
+    }
 
     Symbol symbol;
     std::string_view spelling;

@@ -126,32 +126,17 @@ void Object::setValue(Value v) {
     value_ = std::move(v);
 }
 
-namespace {
-
-template <class Methods>
-auto methodSlot(Methods& methods, Symbol name) {
-    return std::lower_bound(methods.begin(), methods.end(), name,
-                            [](const auto& m, Symbol s) { return m.first < s; });
-}
-
-}  // namespace
-
 void Object::bind(Symbol name, MethodFn fn) {
     auto held = std::make_shared<const MethodFn>(std::move(fn));
-    auto it = methodSlot(methods_, name);
-    if (it != methods_.end() && it->first == name)
-        it->second = std::move(held);
+    auto at = methods_.begin() + (methodSlot(name) - methods_.cbegin());
+    if (at != methods_.end() && at->first == name)
+        at->second = std::move(held);
     else
-        methods_.emplace(it, name, std::move(held));
+        methods_.emplace(at, name, std::move(held));
 }
 
 const MethodFn* Object::ownMethod(std::string_view name) const {
     return ownMethod(Symbol::find(name)).get();
-}
-
-std::shared_ptr<const MethodFn> Object::ownMethod(Symbol name) const {
-    auto it = methodSlot(methods_, name);
-    return it != methods_.end() && it->first == name ? it->second : nullptr;
 }
 
 bool Object::isEdit() const {

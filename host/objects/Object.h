@@ -1,6 +1,7 @@
 #pragma once
 // A design object: form, page, box, text, field, button, bitmap, line, list, table frame,
 // record or header. Objects own their children; everyone else holds a UIObject.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,7 +103,10 @@ class Object : public std::enable_shared_from_this<Object> {
     const MethodFn* ownMethod(std::string_view name) const;
     // Shared with whoever runs it, so a method outlives its own rebinding or the close of
     // its form while it runs.
-    std::shared_ptr<const MethodFn> ownMethod(Symbol name) const;
+    std::shared_ptr<const MethodFn> ownMethod(Symbol name) const {
+        auto it = methodSlot(name);
+        return it != methods_.end() && it->first == name ? it->second : nullptr;
+    }
 
     // Edit mode, as IsEdit reports it: a table frame's, or that of the frame holding this.
     virtual bool isEdit() const;
@@ -188,8 +192,13 @@ class Object : public std::enable_shared_from_this<Object> {
     FrameStyle frame_ = FrameStyle::None;
     Font font_;
     Value value_;
-    // Sorted by symbol.
-    std::vector<std::pair<Symbol, std::shared_ptr<const MethodFn>>> methods_;
+    // Sorted by symbol: every call climbs through here.
+    using HeldMethods = std::vector<std::pair<Symbol, std::shared_ptr<const MethodFn>>>;
+    HeldMethods::const_iterator methodSlot(Symbol name) const {
+        return std::lower_bound(methods_.begin(), methods_.end(), name,
+                                [](const auto& m, Symbol s) { return m.first < s; });
+    }
+    HeldMethods methods_;
 };
 
 // Makes an object of a kind; a field is made for its display.

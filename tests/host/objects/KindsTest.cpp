@@ -49,8 +49,8 @@ class RecordingHost final : public ObjectHost, public ObjectForm {
     void reportFailure(const std::string& where, const Failure& f) override {
         events.push_back("failure in " + where + ": " + f.what());
     }
-    Value callMethod(Object&, std::string_view name, Args, CallKind) override {
-        fail("no method " + std::string(name));
+    Value callMethod(Object&, MethodName name, Args, CallKind) override {
+        fail("no method " + std::string(name.spelling));
     }
 
     ObjectHost& host() const override { return const_cast<RecordingHost&>(*this); }

@@ -1,0 +1,157 @@
+// docs/design.schema.json against the design loader: every shipped design validates, every
+// broken design fails, and for each case the built `quen check` (which loads the design)
+// reaches the same verdict, so the schema neither refuses what the loader takes nor
+// passes what it refuses. QUEN_BUILD_DIR names the build (default build/). Exits non-zero
+// when a check fails.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import Ajv2020 from "ajv/dist/2020.js";
+
+const root = new URL("../../", import.meta.url).pathname;
+const quen = join(process.env.QUEN_BUILD_DIR ?? join(root, "build"), "quen");
+const readJson = (file) => JSON.parse(readFileSync(file, "utf8"));
+
+const ajv = new Ajv2020({ allErrors: true, strict: true });
+const validate = ajv.compile(readJson(join(root, "docs/design.schema.json")));
+
+const page = (...children) => ({ title: "T", page: { w: 100, h: 100, children } });
+const box = (keys) => page({ type: "box", name: "b", ...keys });
+
+// Each design with whether the schema takes it and, where the loader differs, whether the
+// loader does.
+const cases = [
+  ["the smallest design", { title: "T", page: {} }, true],
+  ["kinds, colours, frames and displays in any letter case",
+    page({ type: "Box", color: "GREY", frame: "Inside3D" }, { type: "FIELD", display: "CheckBox" }), true],
+  ["every object key", page({
+    type: "field", name: "f", x: -5, y: 0, w: 10, h: 10, visible: false, color: [0, 128, 255],
+    frame: "single", grid: [1, 2, 3], font: { family: "Arial", size: 9, bold: true, italic: false },
+    text: "t", value: "v", display: "dropdown", checked: "J", unchecked: "N", items: ["a", ""],
+    picture: "a.svg", table: ":Quen:TABTEXT.DB", field: "Text", comment: ["any", 1],
+    children: [{ type: "list", name: "List" }] }), true],
+  ["every kind of object", page(...["box", "text", "field", "button", "bitmap", "line", "list",
+    "tableFrame", "record", "header"].map((type) => ({ type }))), true],
+  ["a window of every key", { title: "T", window: { x: 0, y: -10, frame: "dialog", titleBar: false,
+    modal: true, shown: false }, page: {} }, true],
+  ["an empty window frame is the normal one", { title: "T", window: { frame: "" }, page: {} }, true],
+  ["a page that names its kind and its name", { title: "T", page: { type: "PAGE", name: "P" } }, true],
+  ["keys of the modules' own at the top", { title: "T", classForm: ":Quen:Corvane", mine: {}, page: {} }, true],
+  ["transparent", box({ color: "Transparent" }), true],
+
+  ["a design that is no object", [], false],
+  ["an empty title", { title: "", page: {} }, false],
+  ["a title that is no text", { title: 3, page: {} }, false],
+  ["a page that is no object", { title: "T", page: [] }, false],
+  ["a page of another kind", { title: "T", page: { type: "box" } }, false],
+  ["an unknown key on the page", { title: "T", page: { colour: "red" } }, false],
+  ["a window that is no object", { title: "T", window: true, page: {} }, false],
+  ["an unknown window frame", { title: "T", window: { frame: "sizable" }, page: {} }, false],
+  ["a window flag that is text", { title: "T", window: { modal: "yes" }, page: {} }, false],
+  ["a window corner that is no whole number", { title: "T", window: { x: 1.5 }, page: {} }, false],
+  ["an object without its kind", page({ name: "b" }), false],
+  ["an object that is no object", page("box"), false],
+  ["children that are no list", box({ children: {} }), false],
+  // The loader wraps such a number round instead of refusing it.
+  ["a position beyond a whole number's range", box({ w: 2147483648 }), false, true],
+  ["a flag that is a number", box({ visible: 0 }), false],
+  ["a colour of two parts", box({ color: [1, 2] }), false],
+  ["a colour part above 255", box({ color: [0, 0, 256] }), false],
+  ["a colour part that is a fraction", box({ color: [0, 0.5, 0] }), false],
+  ["a grid colour by name", box({ grid: "black" }), false],
+  ["an unknown frame style", box({ frame: "double" }), false],
+  ["an unknown display", box({ display: "radio" }), false],
+  ["a font that is no object", box({ font: "Arial" }), false],
+  ["a font size that is text", box({ font: { size: "8" } }), false],
+  ["items that are not all texts", box({ items: ["a", 1] }), false],
+  ["a text that is a number", box({ text: 5 }), false],
+  ["a picture in a folder", box({ picture: "sub/x.svg" }), false],
+  ["a picture behind a backslash", box({ picture: "sub\\x.svg" }), false],
+  ["an unknown key deep down", page({ type: "box", children: [{ type: "text", txt: "hi" }] }), false],
+];
+
+let passed = 0;
+let failed = 0;
+function report(name, problem) {
+  if (problem) {
+    console.log(`not ok - ${name}\n  ${problem.replaceAll("\n", "\n  ")}`);
+    failed++;
+  } else {
+    console.log(`ok - ${name}`);
+    passed++;
+  }
+}
+const schemaSays = (design) => (validate(design) ? null : ajv.errorsText(validate.errors));
+
+// The error findings of quen check, by file name, for all the files at once.
+function checkErrors(files) {
+  let out;
+  try {
+    out = execFileSync(quen, ["check", ...files], { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+  } catch (e) {
+    if (e.status !== 1) throw new Error(`${quen} check failed to run: ${e.stderr ?? e.message}`);
+    out = e.stdout;
+  }
+  const errors = new Map();
+  for (const line of out.split("\n")) {
+    const file = line.slice(0, line.indexOf(": "));
+    if (line.includes(": error: ")) errors.set(file, `${errors.get(file) ?? ""}${line}\n`);
+  }
+  return errors;
+}
+
+const work = mkdtempSync(join(tmpdir(), "quen-schema-"));
+try {
+  const shipped = join(root, "data/designs");
+  for (const file of readdirSync(shipped).filter((f) => f.endsWith(".json")).sort()) {
+    const problem = schemaSays(readJson(join(shipped, file)));
+    report(`the shipped design ${file} validates`, problem && `the schema refuses it: ${problem}`);
+  }
+
+  // The broken fixtures with what the loader says of each; a design whose fault only its
+  // open finds has none.
+  const brokenDir = join(root, "tests/fixtures/designs/broken");
+  const loaderFault = {
+    "no-title.json": 'a design needs a "title"',
+    "no-page.json": 'a design needs a "page"',
+    "unknown-kind.json": 'there is no kind of object called "gizmo"',
+    "text-for-a-number.json": '"x" must be a whole number',
+    "unknown-colour.json": 'unknown colour "mauve"',
+    "misspelt-key.json": 'unknown key "colour"',
+    "picture-outside.json": "a picture is a plain file name",
+    "class-form-number.json": null,
+  };
+  const brokenFiles = readdirSync(brokenDir).filter((f) => f.endsWith(".json")).sort();
+  const brokenErrors = checkErrors(brokenFiles.map((f) => join(brokenDir, f)));
+  for (const file of brokenFiles) {
+    const problems = [];
+    if (!schemaSays(readJson(join(brokenDir, file)))) problems.push("the schema accepts it");
+    if (!(file in loaderFault)) problems.push("the test does not say what the loader finds in it");
+    const expected = loaderFault[file];
+    const found = brokenErrors.get(file) ?? "";
+    if (expected && !found.includes(expected))
+      problems.push(`quen check should find ${JSON.stringify(expected)}; it said: ${found || "nothing"}`);
+    if (expected === null && found) problems.push(`the loader refuses it: ${found}`);
+    report(`the broken design ${file} fails`, problems.join("\n") || null);
+  }
+
+  const files = cases.map((_, i) => join(work, `case${i}.json`));
+  cases.forEach(([, design], i) => writeFileSync(files[i], JSON.stringify(design)));
+  const loaderErrors = checkErrors(files);
+  cases.forEach(([name, design, valid, loaderTakes = valid], i) => {
+    const problems = [];
+    const schema = schemaSays(design);
+    if (valid && schema) problems.push(`the schema refuses it: ${schema}`);
+    if (!valid && !schema) problems.push("the schema accepts it");
+    const loader = loaderErrors.get(`case${i}.json`);
+    if (loaderTakes && loader) problems.push(`the loader refuses it: ${loader}`);
+    if (!loaderTakes && !loader) problems.push("the loader takes it");
+    report(`${valid ? "takes" : "refuses"} ${name}`, problems.join("\n") || null);
+  });
+} finally {
+  rmSync(work, { recursive: true, force: true });
+}
+
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -1,8 +1,10 @@
 // docs/design.schema.json against the design loader: every shipped design validates, every
 // broken design fails, and for each case the built `quen check` (which loads the design)
 // reaches the same verdict, so the schema neither refuses what the loader takes nor
-// passes what it refuses. QUEN_BUILD_DIR names the build (default build/). Exits non-zero
-// when a check fails.
+// passes what it refuses. The class reference, docs/classes.md, has a section for every
+// class of the class form, and each of its design fragments validates and passes
+// `quen check`. QUEN_BUILD_DIR names the build (default build/). Exits non-zero when a
+// check fails.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -148,6 +150,35 @@ try {
     if (loaderTakes && loader) problems.push(`the loader refuses it: ${loader}`);
     if (!loaderTakes && !loader) problems.push("the loader takes it");
     report(`${valid ? "takes" : "refuses"} ${name}`, problems.join("\n") || null);
+  });
+
+  // The class reference: a section per class object of the class form (a box holding a
+  // label), and fragments that a form can use as they stand.
+  const reference = readFileSync(join(root, "docs/classes.md"), "utf8");
+  const sections = new Set([...reference.matchAll(/^## (\S+)$/gm)].map((m) => m[1]));
+  const classes = [];
+  (function walk(o) {
+    if (o.type === "box" && o.children?.some((c) => c.type === "text" && c.text === o.name)) classes.push(o.name);
+    for (const c of o.children ?? []) walk(c);
+  })(readJson(join(shipped, "Corvane.json")).page);
+  for (const cls of classes)
+    report(`the class reference has a section for ${cls}`, sections.has(cls) ? null : "it has none");
+
+  const fragments = [...reference.matchAll(/^## (\S+)$|^```json\n([\s\S]*?)^```$/gm)]
+    .reduce((acc, m) => (m[1] ? (acc.section = m[1]) : acc.list.push([acc.section, m[2]]), acc), { list: [] })
+    .list.filter(([, text]) => text.trimStart().startsWith('{"type"'));
+  const fragmentFiles = fragments.map((_, i) => join(work, `fragment${i}.json`));
+  const fragmentDesigns = fragments.map(([, text]) => ({
+    title: "Fragment", classForm: ":Quen:Corvane", page: { w: 9000, h: 6000, children: [JSON.parse(text)] } }));
+  fragmentDesigns.forEach((d, i) => writeFileSync(fragmentFiles[i], JSON.stringify(d)));
+  const fragmentErrors = checkErrors(fragmentFiles);
+  fragments.forEach(([section], i) => {
+    const problems = [];
+    const schema = schemaSays(fragmentDesigns[i]);
+    if (schema) problems.push(`the schema refuses it: ${schema}`);
+    const found = fragmentErrors.get(`fragment${i}.json`);
+    if (found) problems.push(`quen check finds: ${found}`);
+    report(`the fragment of ${section} in the class reference is a sound design`, problems.join("\n") || null);
   });
 } finally {
   rmSync(work, { recursive: true, force: true });

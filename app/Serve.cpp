@@ -7,9 +7,9 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <thread>
 
+#include "app/Resources.h"
 #include "app/SnapshotFeed.h"
 #include "app/WebGuard.h"
 #include "app/WebInput.h"
@@ -22,43 +22,6 @@
 namespace quen {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: quen serve [MODULE] [--port N] [--host H] [--alias NAME=DIR]\n";
-
-struct ServeOptions {
-    std::string module;
-    std::string host = "127.0.0.1";
-    int port = 0;
-    std::vector<std::pair<std::string, std::string>> aliases;
-};
-
-std::optional<ServeOptions> parseArgs(const std::vector<std::string>& args) {
-    ServeOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        bool hasValue = i + 1 < args.size();
-        if (a == "--port" && hasValue) {
-            const std::string& v = args[++i];
-            if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string::npos)
-                return std::nullopt;
-            options.port = std::stoi(v);
-            if (options.port > 65535) return std::nullopt;
-        } else if (a == "--host" && hasValue) {
-            options.host = args[++i];
-        } else if (a == "--alias" && hasValue) {
-            const std::string& v = args[++i];
-            auto eq = v.find('=');
-            if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) return std::nullopt;
-            options.aliases.emplace_back(v.substr(0, eq), v.substr(eq + 1));
-        } else if (options.module.empty() && !a.starts_with("--")) {
-            options.module = a;
-        } else {
-            return std::nullopt;
-        }
-    }
-    return options;
-}
 
 // What quen serve opens when no module is named: the demonstration form.
 constexpr const char* kDefaultModule = "Pravel";
@@ -96,13 +59,7 @@ class StopSignals {
 
 }  // namespace
 
-int runServe(const std::vector<std::string>& args,
-             const std::function<void(Desktop&)>& setupDesktop) {
-    auto options = parseArgs(args);
-    if (!options) {
-        std::cerr << kUsage;
-        return 2;
-    }
+int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& setupDesktop) {
     WebInput input;
     SnapshotFeed feed;
     StopSignals signals([&] {
@@ -116,8 +73,8 @@ int runServe(const std::vector<std::string>& args,
     std::filesystem::path pictures;
     try {
         setupDesktop(desktop);
-        for (const auto& [name, dir] : options->aliases) desktop.setAlias(name, dir);
-        module = options->module.empty() ? kDefaultModule : options->module;
+        for (const auto& [name, dir] : options.aliases) desktop.setAlias(name, dir);
+        module = options.module.empty() ? kDefaultModule : options.module;
         desktop.setInput(&input);
         desktop.setSnapshotSink([&feed](const Snapshot& snapshot) {
             // Texts that are not UTF-8 reach the page as replacement characters.
@@ -133,10 +90,10 @@ int runServe(const std::vector<std::string>& args,
     }
 
     WebServerOptions serverOptions;
-    serverOptions.host = options->host;
-    serverOptions.port = options->port;
+    serverOptions.host = options.host;
+    serverOptions.port = options.port;
     serverOptions.token = makeToken();
-    serverOptions.webDir = QUEN_WEB_DIR;
+    serverOptions.webDir = webDir();
     serverOptions.picturesDir = pictures;
     WebServer server(serverOptions, input, feed);
     try {

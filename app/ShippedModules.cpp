@@ -1,7 +1,5 @@
 #include "app/ShippedModules.h"
 
-#include <cstdlib>
-
 #include "classform/Corvane.h"
 #include "classform/Forwarding.h"
 #include "datepicker/Almuth.h"
@@ -22,11 +20,6 @@ void registerShippedModules(Desktop& desktop) {
     desktop.addModule(tesmidModule());
     desktop.addModule(pravelModule());
     desktop.setAlias("Quen", defaultQuenDir());
-}
-
-std::filesystem::path defaultQuenDir() {
-    if (const char* dir = std::getenv("QUEN_DIR")) return dir;
-    return QUEN_DEFAULT_DIR;
 }
 
 }  // namespace quen

@@ -1,13 +1,11 @@
 #pragma once
-// Every module that ships with the system, and where the Quen directory lies.
-#include <filesystem>
-
+// Every module that ships with the system.
+#include "app/Resources.h"
 #include "host/core/Forward.h"
 
 namespace quen {
 
+// Adds them to the desktop and sets the alias Quen to the default Quen directory.
 void registerShippedModules(Desktop& desktop);
-// The Quen directory the build made (QUEN_DIR in the environment overrides it).
-std::filesystem::path defaultQuenDir();
 
 }  // namespace quen

@@ -1,14 +1,19 @@
-// quen: plays scenario scripts, serves forms to the browser, builds the Quen directory.
+// quen: plays scenario scripts, serves forms to the browser, checks designs, builds the
+// Quen directory.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/BuildData.h"
 #include "app/Check.h"
+#include "app/Resources.h"
 #include "app/Script.h"
 #include "app/Serve.h"
 #include "app/ShippedModules.h"
@@ -19,43 +24,45 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: quen run [--trace] [--alias NAME=DIR] SCRIPT\n"
-    "       quen serve [MODULE] [--port N] [--host H] [--alias NAME=DIR]\n"
-    "       quen check [--alias NAME=DIR] [MODULE|FILE...]\n"
-    "       quen build-data SOURCE_DATA_DIR QUEN_DIR\n";
+using Aliases = std::vector<std::pair<std::string, std::string>>;
 
-// Applies "NAME=DIR" to the desktop; false when malformed.
-bool applyAlias(quen::Desktop& desktop, const std::string& spec) {
-    auto eq = spec.find('=');
-    if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size()) return false;
-    desktop.setAlias(spec.substr(0, eq), spec.substr(eq + 1));
-    return true;
+// A value the parser took but that does not hold; reported like the parser's own errors.
+struct BadValue : std::runtime_error {
+    BadValue(const std::string& option, const std::string& value, const std::string& why)
+        : std::runtime_error("bad value for " + option + ": " + value + " (" + why + ")") {}
+};
+
+Aliases parseAliases(const std::vector<std::string>& specs) {
+    Aliases aliases;
+    for (const auto& spec : specs) {
+        auto eq = spec.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size())
+            throw BadValue("--alias", spec, "an alias is NAME=DIR");
+        aliases.emplace_back(spec.substr(0, eq), spec.substr(eq + 1));
+    }
+    return aliases;
 }
 
-int runScript(const std::vector<std::string>& args) {
-    bool trace = false;
-    std::vector<std::string> aliases;
-    std::string file;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--trace") {
-            trace = true;
-        } else if (args[i] == "--alias" && i + 1 < args.size()) {
-            aliases.push_back(args[++i]);
-        } else if (file.empty() && args[i].rfind("--", 0) != 0) {
-            file = args[i];
-        } else {
-            std::cerr << kUsage;
-            return 2;
-        }
-    }
-    if (file.empty()) {
-        std::cerr << kUsage;
-        return 2;
-    }
+int parsePort(const std::string& text) {
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string::npos || std::stoi(text) > 65535)
+        throw BadValue("--port", text, "a port is a number from 0 to 65535");
+    return std::stoi(text);
+}
+
+void addAliasOption(CLI::App& command, std::vector<std::string>& aliases) {
+    command
+        .add_option("--alias", aliases,
+                    "Let the alias NAME stand for the folder DIR; Quen=DIR replaces the Quen "
+                    "directory. May be given more than once.")
+        ->type_name("NAME=DIR")
+        ->allow_extra_args(false);
+}
+
+int runScript(const std::string& file, bool trace, const Aliases& aliases) {
     std::ifstream in(file);
     if (!in) {
-        std::cerr << "quen: cannot read the script " << file << "\n";
+        std::cerr << "quen run: cannot read the script " << file << "\n";
         return 2;
     }
     std::stringstream text;
@@ -63,11 +70,7 @@ int runScript(const std::vector<std::string>& args) {
     quen::ManualClock clock;
     quen::Desktop desktop(clock);
     quen::registerShippedModules(desktop);
-    for (const auto& a : aliases)
-        if (!applyAlias(desktop, a)) {
-            std::cerr << "quen: an alias is NAME=DIR, not " << a << "\n";
-            return 2;
-        }
+    for (const auto& [name, dir] : aliases) desktop.setAlias(name, dir);
     desktop.setTrace(trace);
     desktop.transcript().setSink([](const std::string& line) { std::cout << line << "\n"; });
     try {
@@ -82,21 +85,11 @@ int runScript(const std::vector<std::string>& args) {
 }
 
 // Checks the named designs (module names in the Quen directory, or files), or all of them.
-int runCheck(const std::vector<std::string>& args) {
+int runCheck(const std::vector<std::string>& names, const Aliases& aliases) {
     quen::ManualClock clock;
     quen::Desktop desktop(clock);
     quen::registerShippedModules(desktop);
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--alias" && i + 1 < args.size()) {
-            if (!applyAlias(desktop, args[++i])) {
-                std::cerr << "quen: an alias is NAME=DIR, not " << args[i] << "\n";
-                return 2;
-            }
-        } else {
-            names.push_back(args[i]);
-        }
-    }
+    for (const auto& [name, dir] : aliases) desktop.setAlias(name, dir);
     try {
         std::filesystem::path dir = desktop.aliasDir("Quen");
         std::vector<std::filesystem::path> files;
@@ -129,28 +122,126 @@ int runCheck(const std::vector<std::string>& args) {
     }
 }
 
+std::string versionText() {
+    return "quen " QUEN_VERSION "\npage: " + quen::webDir().string() +
+           "\nQuen directory: " + quen::defaultQuenDir().string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        std::cerr << kUsage;
+    CLI::App app(
+        "Plays scenario scripts over forms, serves forms to the browser and checks "
+        "their designs.",
+        "quen");
+    app.set_version_flag("--version", versionText,
+                         "Print the version and where the page and "
+                         "the Quen directory were found, and exit");
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.footer(
+        "Run 'quen help COMMAND' (or 'quen COMMAND --help') for a command's options.\n"
+        "The page and the Quen directory are found beside the program or in the prefix it is\n"
+        "installed in; QUEN_WEB_DIR and QUEN_DIR in the environment name others.");
+
+    std::vector<std::string> aliasSpecs;
+
+    CLI::App* run = app.add_subcommand("run", "Play a scenario script and print what it shows");
+    std::string script;
+    bool trace = false;
+    run->add_flag("--trace", trace, "Also print every method call and event");
+    addAliasOption(*run, aliasSpecs);
+    run->add_option("SCRIPT", script, "The scenario script to play")->required();
+
+    CLI::App* serve = app.add_subcommand("serve", "Serve a form to the browser until Ctrl+C");
+    quen::ServeOptions serveOptions;
+    std::string port = "0";
+    serve->add_option("MODULE", serveOptions.module,
+                      "The module to open; the demonstration form Pravel when none is named");
+    serve->add_option("--port", port, "The port to listen on; 0 takes a free one")
+        ->type_name("N")
+        ->capture_default_str();
+    serve->add_option("--host", serveOptions.host, "The address to listen on")
+        ->type_name("H")
+        ->capture_default_str();
+    addAliasOption(*serve, aliasSpecs);
+
+    CLI::App* check = app.add_subcommand(
+        "check", "Find faults in designs before anyone opens them; exits 1 on an error");
+    std::vector<std::string> designs;
+    addAliasOption(*check, aliasSpecs);
+    check->add_option("DESIGN", designs,
+                      "A module of the Quen directory or a design file; every design of the "
+                      "Quen directory when none is named");
+
+    CLI::App* buildData = app.add_subcommand(
+        "build-data", "Build a Quen directory: copy designs and pictures, build the tables");
+    std::string sourceDir;
+    std::string quenDir;
+    buildData->add_option("SOURCE_DATA_DIR", sourceDir, "The data folder to build from")
+        ->required();
+    buildData->add_option("QUEN_DIR", quenDir, "The Quen directory to write")->required();
+
+    // Listed with the others, but taken before parsing: its word is a command's name,
+    // which the parser would run.
+    CLI::App* help = app.add_subcommand("help", "Print the help of a command, or this help");
+    help->add_option("COMMAND", "The command to explain");
+
+    // A first word that names no command is reported as such, rather than as an extra
+    // argument.
+    const std::vector<CLI::App*> commands{run, serve, check, buildData, help};
+    auto known = [&](const std::string& name) {
+        return std::any_of(commands.begin(), commands.end(),
+                           [&](const CLI::App* c) { return c->get_name() == name; });
+    };
+    auto unknown = [](const std::string& name) {
+        std::cerr << "quen: unknown command " << name << "; 'quen --help' lists the commands\n";
+        return 2;
+    };
+    if (argc < 2) {
+        std::cerr << app.help();
         return 2;
     }
-    std::string command = args.front();
-    args.erase(args.begin());
-    if (command == "run") return runScript(args);
-    if (command == "check") return runCheck(args);
-    if (command == "serve")
-        return quen::runServe(
-            args, [](quen::Desktop& desktop) { quen::registerShippedModules(desktop); });
-    if (command == "build-data") {
-        if (args.size() != 2) {
-            std::cerr << kUsage;
+    std::string first = argv[1];
+    if (!first.starts_with("-") && !known(first)) return unknown(first);
+    if (first == "help") {
+        if (argc == 2) {
+            std::cout << app.help();
+            return 0;
+        }
+        if (argc > 3) {
+            std::cerr << "quen help: names one command\n";
             return 2;
         }
-        return quen::buildData(args[0], args[1]);
+        if (!known(argv[2])) return unknown(argv[2]);
+        std::cout << app.get_subcommand(argv[2])->help("quen");
+        return 0;
     }
-    std::cerr << kUsage;
-    return 2;
+    // Errors name the command they were made in, e.g. "quen serve: ...".
+    const std::string command = first.starts_with("-") ? "" : " " + first;
+
+    try {
+        app.parse(argc, argv);
+        Aliases aliases = parseAliases(aliasSpecs);
+        if (*run) return runScript(script, trace, aliases);
+        if (*check) return runCheck(designs, aliases);
+        if (*buildData) return quen::buildData(sourceDir, quenDir);
+        if (*serve) {
+            serveOptions.port = parsePort(port);
+            serveOptions.aliases = aliases;
+            return quen::runServe(serveOptions, [](quen::Desktop& desktop) {
+                quen::registerShippedModules(desktop);
+            });
+        }
+        std::cerr << app.help();
+        return 2;
+    } catch (const CLI::Success& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "quen" << command << ": " << e.what() << "\nRun 'quen help" << command
+                  << "' for the options.\n";
+        return 2;
+    } catch (const BadValue& e) {
+        std::cerr << "quen" << command << ": " << e.what() << "\n";
+        return 2;
+    }
 }

@@ -1,0 +1,38 @@
+# What `cmake --install` puts under the prefix: the program, the page, the Quen directory
+# the build made, the headers and the run-time libraries with a CMake package and
+# pkg-config files for building modules elsewhere.
+include(CMakePackageConfigHelpers)
+
+set(QUEN_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/quen)
+set(QUEN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quen)
+
+install(TARGETS quen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/web/ DESTINATION ${QUEN_SHARE_DIR}/web)
+install(DIRECTORY ${QUEN_DIR}/ DESTINATION ${QUEN_SHARE_DIR}/quen-data PATTERN .stamp EXCLUDE)
+
+# Headers keep their folders, so that "host/core/Value.h" reads the same everywhere.
+foreach(folder host classform toollib datepicker listpicker demo example)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quen/${folder} FILES_MATCHING PATTERN "*.h")
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/app/ShippedModules.h ${PROJECT_SOURCE_DIR}/app/Resources.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quen/app)
+
+install(TARGETS quen_core quen_tables quen_objects quen_desktop quen_host quen_modules
+        EXPORT QuenTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quen)
+install(EXPORT QuenTargets NAMESPACE Quen:: DESTINATION ${QUEN_CMAKE_DIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/QuenConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/QuenConfig.cmake INSTALL_DESTINATION ${QUEN_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuenConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/QuenConfig.cmake ${PROJECT_BINARY_DIR}/QuenConfigVersion.cmake
+        DESTINATION ${QUEN_CMAKE_DIR})
+
+# The pkg-config files find the prefix from their own place, so a moved prefix still works.
+file(RELATIVE_PATH QUEN_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+foreach(pc quen quen-modules)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

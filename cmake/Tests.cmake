@@ -1,0 +1,28 @@
+# The C++ tests, the layering check and the installed-program check.
+find_package(GTest REQUIRED)
+enable_testing()
+# The core's tests link the core alone, so the core stays free of the layers above it.
+file(GLOB CORE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/host/core/*.cpp)
+add_executable(quen_core_tests ${CORE_TEST_SOURCES})
+target_link_libraries(quen_core_tests PRIVATE quen_core GTest::gtest GTest::gtest_main)
+file(GLOB_RECURSE TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
+list(FILTER TEST_SOURCES EXCLUDE REGEX "/tests/(host/core|install)/")
+add_executable(quen_tests ${TEST_SOURCES})
+target_link_libraries(quen_tests PRIVATE quen_app GTest::gtest GTest::gtest_main GTest::gmock)
+target_compile_definitions(quen_tests PRIVATE
+  QUEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUEN_DATA_DIR="${QUEN_DIR}"
+  QUEN_PROGRAM="$<TARGET_FILE:quen>")
+add_dependencies(quen_tests quen_data)
+include(GoogleTest)
+gtest_discover_tests(quen_core_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(quen_tests DISCOVERY_TIMEOUT 60)
+add_test(NAME HostLayers.IncludeOnlyDownward
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/host/layers.sh ${PROJECT_SOURCE_DIR})
+
+
+# Installs into a temporary prefix and uses it from outside the source tree: the program
+# on its own page and data, and the CMake package and pkg-config file from other projects.
+add_test(NAME Install.UsableFromATemporaryPrefix
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/install.sh
+                 ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+set_tests_properties(Install.UsableFromATemporaryPrefix PROPERTIES TIMEOUT 600)

@@ -1,0 +1,122 @@
+// The quen program's command line, run as a person would: each case gives the arguments,
+// the exit status and what must be printed (on standard output for success, on standard
+// error otherwise, with nothing on the other stream).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quen {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Outcome runQuen(const std::vector<std::string>& args) {
+    std::random_device rd;
+    fs::path dir = fs::temp_directory_path() / ("quen-cli-" + std::to_string(rd()));
+    fs::create_directories(dir);
+    std::string command = std::string("'") + QUEN_PROGRAM + "'";
+    for (const auto& a : args) command += " '" + a + "'";
+    command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "' </dev/null";
+    int raw = std::system(command.c_str());
+    Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readAll(dir / "out"),
+                    readAll(dir / "err")};
+    fs::remove_all(dir);
+    return outcome;
+}
+
+TEST(CommandLine, EachUseGivesItsStatusAndMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> printed;
+    } cases[] = {
+        // Help and version, on standard output.
+        {{"--help"}, 0, {"Usage: quen", "run", "serve", "check", "build-data", "help", "QUEN_DIR"}},
+        {{"-h"}, 0, {"Usage: quen"}},
+        {{"help"}, 0, {"Usage: quen", "Print the help of a command"}},
+        {{"help", "run"},
+         0,
+         {"Usage: quen run", "SCRIPT", "The scenario script", "--trace", "every method call",
+          "--alias NAME=DIR", "replaces the Quen directory"}},
+        {{"run", "-h"}, 0, {"Usage: quen run", "--trace"}},
+        {{"run", "--help"}, 0, {"Usage: quen run"}},
+        {{"help", "serve"},
+         0,
+         {"Usage: quen serve", "MODULE", "Pravel", "--port N", "takes a free one", "--host H",
+          "127.0.0.1", "--alias"}},
+        {{"serve", "-h"}, 0, {"Usage: quen serve", "--port"}},
+        {{"help", "check"}, 0, {"Usage: quen check", "DESIGN", "every design", "--alias"}},
+        {{"help", "build-data"},
+         0,
+         {"Usage: quen build-data", "SOURCE_DATA_DIR", "data folder", "QUEN_DIR", "to write"}},
+        {{"help", "help"}, 0, {"COMMAND", "The command to explain"}},
+        {{"--version"}, 0, {"quen ", "page: ", "Quen directory: "}},
+        // Misuse, on standard error with status 2.
+        {{}, 2, {"Usage: quen"}},
+        {{"bogus"}, 2, {"unknown command bogus"}},
+        {{"help", "bogus"}, 2, {"unknown command bogus"}},
+        {{"help", "run", "check"}, 2, {"quen help: names one command"}},
+        {{"--bogus"}, 2, {"--bogus"}},
+        {{"serve", "--port", "abc"}, 2, {"quen serve: bad value for --port: abc"}},
+        {{"serve", "--port", "65536"}, 2, {"bad value for --port: 65536"}},
+        {{"serve", "--port=-1"}, 2, {"bad value for --port: -1"}},
+        {{"serve", "--port"}, 2, {"quen serve: ", "--port"}},
+        {{"serve", "--alias", "=x"}, 2, {"quen serve: bad value for --alias: =x"}},
+        {{"run", "--alias", "Quen", "x.quen"}, 2, {"quen run: bad value for --alias: Quen"}},
+        {{"run", "--alias", "Quen=", "x.quen"}, 2, {"bad value for --alias: Quen="}},
+        {{"run"}, 2, {"quen run: SCRIPT is required", "quen help run"}},
+        {{"run", "--bogus", "x.quen"}, 2, {"quen run: ", "--bogus"}},
+        {{"run", "a.quen", "b.quen"}, 2, {"quen run: ", "b.quen"}},
+        {{"run", "/no/such.quen"}, 2, {"quen run: cannot read the script /no/such.quen"}},
+        {{"check", "NoSuchModule"}, 2, {"quen check: no design NoSuchModule"}},
+        {{"build-data", "only-one"}, 2, {"quen build-data: QUEN_DIR is required"}},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += " " + a;
+        SCOPED_TRACE("quen" + shown);
+        Outcome o = runQuen(c.args);
+        EXPECT_EQ(o.status, c.status) << o.out << o.err;
+        const std::string& printed = c.status == 0 ? o.out : o.err;
+        const std::string& silent = c.status == 0 ? o.err : o.out;
+        for (const auto& text : c.printed) EXPECT_NE(printed.find(text), std::string::npos) << text;
+        EXPECT_EQ(silent, "");
+    }
+}
+
+// An option's value may follow the script, and --alias may be given more than once;
+// the later alias of a name wins.
+TEST(CommandLine, OptionsMayFollowTheScriptAndRepeat) {
+    fs::path script =
+        fs::temp_directory_path() / ("quen-cli-" + std::to_string(getpid()) + ".quen");
+    std::ofstream(script) << "open Example\n";
+    Outcome o = runQuen({"run", script.string(), "--alias", "Quen=/nowhere", "--alias",
+                         std::string("Quen=") + QUEN_DATA_DIR});
+    fs::remove(script);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "form \"Example\" opened\n");
+}
+
+}  // namespace
+}  // namespace quen

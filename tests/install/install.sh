@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary prefix, moves the prefix, and uses it from a folder
+# outside the source tree: the installed program on its own page and data, and the
+# CMake package and pkg-config files from another project.
+set -euo pipefail
+source_dir=${1:?usage: install.sh SOURCE_DIR BUILD_DIR}
+build_dir=${2:?usage: install.sh SOURCE_DIR BUILD_DIR}
+work=$(mktemp -d)
+server=""
+cleanup() {
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "install test: $*" >&2; exit 1; }
+
+cmake --install "$build_dir" --prefix "$work/first" >/dev/null
+# A moved prefix still works: nothing points back to where it was installed or built.
+mv "$work/first" "$work/prefix"
+prefix=$work/prefix
+quen=$prefix/bin/quen
+cd "$work"
+
+echo "== quen --version"
+version=$("$quen" --version)
+grep -qx "page: $prefix/share/quen/web" <<<"$version" || fail "page not found in the prefix: $version"
+grep -qx "Quen directory: $prefix/share/quen/quen-data" <<<"$version" ||
+  fail "Quen directory not found in the prefix: $version"
+
+echo "== quen check"
+"$quen" check >/dev/null || fail "quen check of the installed designs failed"
+
+echo "== quen run"
+# The installed program on its own data plays as the build's does on a copy of its own.
+for script in demo classes; do
+  cp "$source_dir/example/$script.quen" "$work/$script.quen"
+  "$quen" run "$script.quen" >"$work/installed.txt" || fail "quen run $script.quen failed"
+  copy=$(mktemp -d -p "$work")
+  cp -r "$build_dir/quen-data/." "$copy"
+  "$build_dir/quen" run --alias "Quen=$copy" "$script.quen" >"$work/built.txt"
+  cmp -s "$work/installed.txt" "$work/built.txt" || fail "quen run $script.quen differs from the build's"
+done
+
+echo "== quen serve"
+"$quen" serve Example --port 0 >"$work/serve.txt" 2>&1 &
+server=$!
+address=""
+for _ in $(seq 100); do
+  address=$(grep -o 'http://[^ ]*?token=[0-9a-f]*' "$work/serve.txt" || true)
+  [ -n "$address" ] && break
+  sleep 0.1
+done
+[ -n "$address" ] || fail "quen serve printed no address: $(cat "$work/serve.txt")"
+token=${address##*token=}
+origin=${address%%/\?*}
+curl -sf "$address" -o "$work/page.html" || fail "the page was not served from $address"
+sed "s/{{token}}/$token/g" "$prefix/share/quen/web/index.html" | cmp -s - "$work/page.html" ||
+  fail "the served page is not the installed one"
+curl -sf "$origin/static/quen.js?token=$token" | cmp -s - "$prefix/share/quen/web/quen.js" ||
+  fail "the page's script is not the installed one"
+status=$(curl -s -o /dev/null -w '%{http_code}' "$origin/")
+[ "$status" != 200 ] || fail "the page was served without the token"
+kill -TERM "$server"
+wait "$server" || fail "quen serve did not stop cleanly"
+server=""
+grep -q "quen serve: stopped" "$work/serve.txt" || fail "quen serve did not report its stop"
+
+echo "== find_package(Quen)"
+cmake -S "$source_dir/tests/install/consumer" -B "$work/installed" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/installed" >/dev/null
+"$work/installed/consumer" "$prefix/share/quen/quen-data" | grep -qx "opened Example" ||
+  fail "the program built on the installed package did not open Example"
+
+echo "== pkg-config"
+export PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name quen.pc)")
+c++ -std=c++20 "$source_dir/tests/install/consumer/main.cpp" -o "$work/pkgconfig-consumer" \
+  $(pkg-config --cflags --libs quen-modules)
+"$work/pkgconfig-consumer" "$prefix/share/quen/quen-data" | grep -qx "opened Example" ||
+  fail "the program built with pkg-config did not open Example"
+
+echo "== add_subdirectory()"
+# Configuring and compiling the program's own file shows the targets and include root.
+cmake -S "$source_dir/tests/install/consumer" -B "$work/subfolder" -G Ninja \
+  -DQUEN_SOURCE="$source_dir" >/dev/null
+cmake --build "$work/subfolder" --target CMakeFiles/consumer.dir/main.cpp.o >/dev/null
+echo "install test: passed"

@@ -21,5 +21,6 @@ inline constexpr int DataInsertRecord = 9;
 inline constexpr int peKeyViol = 9729;
 inline constexpr int peNotInEditMode = 9730;
 inline constexpr int peFieldValidation = 9731;
+inline constexpr int peRecordChanged = 9732;  // deleted or changed elsewhere since it was read
 
 }  // namespace quen

@@ -147,8 +147,15 @@ bool TableFrame::postRecord() {
         }
     }
     typed_.clear();
-    if (!cursor_.post()) {
-        raiseError(*this, peKeyViol, cursor_.keyViolation());
+    try {
+        if (!cursor_.post()) {
+            raiseError(*this, peKeyViol, cursor_.keyViolation());
+            return false;
+        }
+    } catch (const Failure& f) {
+        // Refused (the record changed elsewhere): the frame shows the record as it now stands.
+        showCurrent();
+        raiseError(*this, peRecordChanged, f.what());
         return false;
     }
     showCurrent();  // a changed key may have moved the record
@@ -200,7 +207,13 @@ void TableFrame::deleteRecord() {
     }
     typed_.clear();
     cursor_.cancelRecord();
-    cursor_.deleteRecord();
+    try {
+        cursor_.deleteRecord();
+    } catch (const Failure& f) {
+        showCurrent();
+        raiseError(*this, peRecordChanged, f.what());
+        return;
+    }
     showCurrent();
     if (cursor_.hasRecord()) arrived();
 }

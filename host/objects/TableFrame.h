@@ -17,7 +17,8 @@
 //   DataPostRecord (PostRecord() on a field), DataCancelRecord: post or undo the current record
 // Errors are ErrorEvents raised with Desktop::raise: peNotInEditMode on the field typed
 // into (or on the frame, for a delete) outside edit mode, peKeyViol on the frame when a
-// post would repeat a key, peFieldValidation when a typed value does not fit its field.
+// post would repeat a key, peFieldValidation when a typed value does not fit its field,
+// peRecordChanged on the frame when a post or delete finds the record changed elsewhere.
 #include <cstddef>
 #include <map>
 #include <string>
@@ -58,7 +59,9 @@ class TableFrame : public Object {
     // post keeps the frame where it is), then sends DataArriveRecord. False if not moved.
     bool moveToRecord(std::size_t position);
     // PostRecord(): writes the current record's changes. False, with peKeyViol or
-    // peFieldValidation raised, when they cannot be written; they then stay pending.
+    // peFieldValidation raised, when they cannot be written; they then stay pending. False,
+    // with peRecordChanged raised, when the record changed elsewhere: the changes are dropped
+    // and the frame shows the record as it now stands.
     bool postRecord();
 
     bool isEdit() const override { return edit_; }

@@ -81,7 +81,7 @@ Database::Database(const std::filesystem::path& file, Mode mode, std::string lab
 }
 
 Database::~Database() {
-    for (sqlite3_stmt* s : {version_, begin_, commit_}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {version_, begin_, commit_, beginWrite_, rollback_}) sqlite3_finalize(s);
     sqlite3_close_v2(db_);
 }
 
@@ -151,6 +151,38 @@ ReadScope::~ReadScope() {
     int rc = sqlite3_step(db_->commit_);
     sqlite3_reset(db_->commit_);
     if (rc != SQLITE_DONE) sqlite3_exec(db_->db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+WriteScope::WriteScope(Database& db) {
+    if (!sqlite3_get_autocommit(db.db_)) return;
+    db.cached(db.commit_, "COMMIT");
+    db.cached(db.rollback_, "ROLLBACK");
+    sqlite3_stmt* begin = db.cached(db.beginWrite_, "BEGIN IMMEDIATE");
+    int rc = sqlite3_step(begin);
+    sqlite3_reset(begin);
+    if (rc != SQLITE_DONE) db.fault("the table cannot be written");
+    db_ = &db;
+}
+
+WriteScope::~WriteScope() {
+    if (!db_ || sqlite3_get_autocommit(db_->db_)) return;
+    sqlite3_step(db_->rollback_);
+    sqlite3_reset(db_->rollback_);
+}
+
+void WriteScope::commit() {
+    if (!db_) return;
+    Database& db = *std::exchange(db_, nullptr);
+    int rc = sqlite3_step(db.commit_);
+    sqlite3_reset(db.commit_);
+    if (rc != SQLITE_DONE) {
+        std::string why = sqlite3_errmsg(db.db_);
+        if (!sqlite3_get_autocommit(db.db_)) {
+            sqlite3_step(db.rollback_);
+            sqlite3_reset(db.rollback_);
+        }
+        fail(db.label_ + ": the change cannot be written: " + why);
+    }
 }
 
 Statement::~Statement() {

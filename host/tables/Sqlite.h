@@ -54,6 +54,7 @@ class Database {
   private:
     friend class Statement;
     friend class ReadScope;
+    friend class WriteScope;
     sqlite3_stmt* cached(sqlite3_stmt*& slot, const char* sql);
     sqlite3* db_ = nullptr;
     std::string label_;
@@ -62,6 +63,8 @@ class Database {
     sqlite3_stmt* version_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* beginWrite_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
 };
 
 // Holds one read transaction for its scope: the reads in it take the file's locks once (each
@@ -76,6 +79,21 @@ class ReadScope {
 
   private:
     Database* db_ = nullptr;  // null when it joined an outer transaction
+};
+
+// Holds one write transaction for its scope, taking the file's write lock at once, so that
+// what is read in it still holds when its writes land. Unless commit() ran, the scope's end
+// rolls back. A scope inside a transaction joins it, and commits or rolls back nothing.
+class WriteScope {
+  public:
+    explicit WriteScope(Database& db);
+    ~WriteScope();
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+    void commit();
+
+  private:
+    Database* db_ = nullptr;  // null when it joined an outer transaction, or after commit()
 };
 
 // Result of stepping a statement.

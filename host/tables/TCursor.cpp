@@ -34,8 +34,9 @@ struct TCursor::Table {
     std::string label;
     sql::Database db;  // before the statements, which must go first
     std::vector<FieldInfo> fields;
-    std::string rowid;       // a name of the rowid that no field hides
-    std::string columnList;  // every field, quoted, in schema order
+    std::string rowid;             // a name of the rowid that no field hides
+    std::string columnList;        // every field, quoted, in schema order
+    std::vector<std::size_t> key;  // the primary key's fields; none when it has no key
     std::string table = sql::quoteIdentifier(kDataTable);
     std::optional<sql::Statement> rowStmt;
 };
@@ -92,7 +93,20 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec,
     auto t = std::make_shared<Table>(path, std::string(tableSpec));
     sql::ReadScope read(t->db);  // the schema and the first record under one round of locks
 
-    sql::Statement info = t->db.prepare("SELECT name, type FROM pragma_table_info(?1)");
+    // A table file is data: it holds the table and its indexes, as a fixture builds them. A
+    // trigger would run code of the file's own on our writes, and a view or a second table is
+    // nothing a fixture makes; such files are refused before anything else is read.
+    sql::Statement extra = t->db.prepare(
+        "SELECT type, name FROM sqlite_schema WHERE NOT ((type = 'table' AND (name = ?1 OR name"
+        " LIKE 'sqlite\\_%' ESCAPE '\\')) OR (type = 'index' AND tbl_name = ?1)) LIMIT 1");
+    extra.bindText(1, kDataTable);
+    if (extra.next())
+        fail(t->label + " is refused: the file holds the " + extra.columnText(0) + " " +
+             inQuotes(extra.columnText(1)) +
+             ", and a table file holds only its table and its "
+             "indexes");
+
+    sql::Statement info = t->db.prepare("SELECT name, type, pk FROM pragma_table_info(?1)");
     info.bindText(1, kDataTable);
     while (info.next()) {
         std::string name = info.columnText(0);
@@ -101,6 +115,7 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec,
         if (!type)
             fail(t->label + ": the field " + inQuotes(name) + " is of the type " +
                  inQuotes(declared) + ", which is no Quen field type");
+        if (info.columnInt(2) > 0) t->key.push_back(t->fields.size());
         t->fields.push_back({std::move(name), *type});
     }
     if (t->fields.empty())
@@ -187,7 +202,11 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec,
 void TCursor::close() {
     if (!table_) return;
     std::string lost;
-    if (isModified() && !post()) lost = keyViolation_;
+    try {
+        if (isModified() && !post()) lost = keyViolation_;
+    } catch (const Failure& f) {
+        lost = f.what();
+    }
     std::string label = table_->label;
     table_.reset();
     order_.reset();
@@ -224,6 +243,32 @@ bool TCursor::loadRow(std::int64_t rowid) {
     if (!readRow(rowid, row)) return false;
     row_ = std::move(row);
     return true;
+}
+
+void TCursor::requireUnchanged(const std::vector<Value>& expected, bool byKey, const char* what) {
+    Table& t = table();
+    std::vector<Value> now;
+    bool present = readRow(rowid_, now);
+    bool same = present;
+    if (same && byKey && !t.key.empty()) {
+        for (std::size_t i : t.key) same = same && now[i] == expected[i];
+    } else if (same) {
+        same = now == expected;
+    }
+    if (same) return;
+    pending_.assign(t.fields.size(), std::nullopt);
+    keyViolation_.clear();
+    order_.reset();
+    position_.reset();
+    if (present)
+        row_ = std::move(now);
+    else
+        standAtPosition(lastPosition_);
+    seen_ = check();
+    fail(t.label + ": the record cannot be " + what + ": it was " +
+         (present ? "changed or replaced" : "deleted") +
+         " elsewhere since it was read; nothing was written, and the record shows as it now "
+         "stands");
 }
 
 void TCursor::standOn(std::int64_t rowid) {
@@ -471,12 +516,15 @@ void TCursor::setField(std::string_view name, const Value& value) {
     const FieldInfo& f = table().fields[i];
     if (!hasRecord())
         fail(table().label + " has no current record to change " + inQuotes(f.name) + " of");
+    Value converted;
     try {
-        pending_[i] = toFieldValue(f.type, value);
+        converted = toFieldValue(f.type, value);
     } catch (const Failure& e) {
         fail(table().label + ": the field " + inQuotes(f.name) + " cannot hold " +
              inQuotes(value.asString()) + ": " + e.what());
     }
+    if (!isModified() && !inserting_) editedFrom_ = row_;
+    pending_[i] = std::move(converted);
 }
 
 bool TCursor::isModified() const {
@@ -509,6 +557,10 @@ bool TCursor::post() {
         sql = "UPDATE " + t.table + " SET " + sets + " WHERE " + t.rowid + " = ?" +
               std::to_string(cols.size() + 1);
     }
+    // The record is named by its number, which SQLite hands out again once the record is gone:
+    // the check that it still holds what editing began from and the write are one transaction.
+    sql::WriteScope write(t.db);
+    if (!inserting_) requireUnchanged(editedFrom_, false, "posted");
     sql::Statement s = t.db.prepare(sql);
     int param = 0;
     for (std::size_t i : cols) {
@@ -540,6 +592,7 @@ bool TCursor::post() {
     position_.reset();
     pending_.assign(t.fields.size(), std::nullopt);
     if (!loadRow(rowid_)) fail(t.label + ": the posted record vanished");
+    write.commit();
     seen_ = check();
     ++changes_;
     return true;
@@ -573,14 +626,16 @@ void TCursor::deleteRecord() {
         cancelRecord();
         return;
     }
-    refresh();
     if (!onRecord_) fail(table().label + " has no current record to delete");
-    std::size_t p = position();
     Table& t = table();
+    sql::WriteScope write(t.db);
+    requireUnchanged(row_, true, "deleted");
+    std::size_t p = position();
     sql::Statement s = t.db.prepare("DELETE FROM " + t.table + " WHERE " + t.rowid + " = ?1");
     s.bindInt(1, rowid_);
     if (s.step() == sql::Step::Constraint)
         fail(t.label + ": the record cannot be deleted: " + s.constraintMessage());
+    write.commit();
     seen_ = check();
     ++changes_;
     order_.reset();

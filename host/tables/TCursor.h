@@ -98,13 +98,17 @@ class TCursor {
     bool isModified() const;
     // Writes the unposted changes. False on a key violation (two records with one key, or a
     // blank key field): the changes stay unposted and keyViolation() says what is wrong.
+    // Fails when the record was deleted or changed elsewhere since its changes began: nothing
+    // is written, the changes are forgotten and the cursor shows the record as it now stands.
     [[nodiscard]] bool post();
     const std::string& keyViolation() const { return keyViolation_; }
     void cancelRecord();  // forgets the unposted changes, and an inserted record
     // Starts a new, blank record that post() adds to the table.
     void insertRecord();
     // Deletes the current record from the table; the cursor then stands on the record that
-    // took its place (or the new last one), or on none when the table is empty.
+    // took its place (or the new last one), or on none when the table is empty. Fails, as
+    // post() does, when the record's key changed (or, without a key, the record changed)
+    // elsewhere since the cursor last read it, or the record is gone.
     void deleteRecord();
 
     // Binds to the same table and current record as other (sharing its connection), in other's
@@ -126,6 +130,10 @@ class TCursor {
     const std::vector<std::int64_t>& order();
     bool readRow(std::int64_t rowid, std::vector<Value>& row) const;  // false if no such record
     bool loadRow(std::int64_t rowid);                                 // reads into the cursor
+    // Fails, showing the record as it now stands and forgetting the unposted changes, unless
+    // the current record still holds expected (byKey: in its key fields, where it has a key);
+    // what says what was refused ("posted").
+    void requireUnchanged(const std::vector<Value>& expected, bool byKey, const char* what);
     void standOn(std::int64_t rowid);
     void standAtPosition(std::size_t position);
     void postBeforeMove();
@@ -141,6 +149,7 @@ class TCursor {
     std::int64_t rowid_ = 0;
     std::vector<Value> row_;                     // current record, in column order
     std::vector<std::optional<Value>> pending_;  // unposted changes, in column order
+    std::vector<Value> editedFrom_;              // the record as read when its changes began
     std::optional<std::vector<std::int64_t>> order_;
     std::optional<std::size_t> position_;  // of rowid_ in order_, when known
     std::size_t lastPosition_ = 0;         // where the record stood when last known

@@ -328,5 +328,138 @@ TEST_F(Cursor, SeesAnUpdateAtTheNextFieldReadOrMove) {
     }
 }
 
+// Runs SQL on a table file through SQLite's own API, as another program would.
+void runElsewhere(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << err;
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+std::int64_t rowidOf(const std::filesystem::path& file, const std::string& name) {
+    sql::Database db(file, sql::Database::Mode::Open, "Fruit");
+    sql::Statement s = db.prepare("SELECT rowid FROM data WHERE Name = ?1");
+    s.bindText(1, name);
+    return s.next() ? s.columnInt(0) : -1;
+}
+
+std::string weightsInFile(const std::filesystem::path& file) {
+    sql::Database db(file, sql::Database::Mode::Open, "Fruit");
+    sql::Statement s = db.prepare("SELECT Name, Weight FROM data ORDER BY Name");
+    std::string out;
+    while (s.next()) out += s.columnText(0) + "=" + std::to_string(s.columnInt(1)) + " ";
+    return out;
+}
+
+TEST_F(Cursor, APostOrDeleteChecksTheRecordIsStillTheOneRead) {
+    // Lemon is the last record added, so SQLite gives its number to the next record added.
+    const std::string replace =
+        "DELETE FROM data WHERE Name = 'Lemon';"
+        "INSERT INTO data (Name, Colour, Weight) VALUES ('Quince', 'green', 300)";
+    const std::string reweigh = "UPDATE data SET Weight = 91 WHERE Name = 'Lemon'";
+    struct Case {
+        const char* name;
+        std::string elsewhere;
+        bool deleting;        // else a post of Weight = 1, begun before the other write
+        const char* failure;  // "" when the change goes through
+        const char* shownName;
+        int shownWeight;
+        const char* file;
+    } cases[] = {
+        {"post: deleted, its number taken by a new record", replace, false,
+         "cannot be posted: it was changed or replaced elsewhere", "Quince", 300,
+         "Apple=150 Banana=120 Cherry=8 Plum=40 Quince=300 "},
+        {"post: deleted", "DELETE FROM data WHERE Name = 'Lemon'", false,
+         "cannot be posted: it was deleted elsewhere", "Plum", 40,
+         "Apple=150 Banana=120 Cherry=8 Plum=40 "},
+        {"post: changed", reweigh, false, "cannot be posted: it was changed or replaced", "Lemon",
+         91, "Apple=150 Banana=120 Cherry=8 Lemon=91 Plum=40 "},
+        {"post: another record changed", "UPDATE data SET Weight = 41 WHERE Name = 'Plum'", false,
+         "", "Lemon", 1, "Apple=150 Banana=120 Cherry=8 Lemon=1 Plum=41 "},
+        {"delete: deleted, its number taken by a new record", replace, true,
+         "cannot be deleted: it was changed or replaced elsewhere", "Quince", 300,
+         "Apple=150 Banana=120 Cherry=8 Plum=40 Quince=300 "},
+        {"delete: a field other than the key changed", reweigh, true, "", "Plum", 40,
+         "Apple=150 Banana=120 Cherry=8 Plum=40 "},
+    };
+    const auto file = t.dir() / "Fruit.db";
+    struct Writer {
+        const char* name;
+        std::function<void(const std::string&)> run;
+    } writers[] = {
+        {"another process", [&](const std::string& sql) { runElsewhere(file, sql); }},
+        {"another connection of this process",
+         [&](const std::string& sql) {
+             sql::Database(file, sql::Database::Mode::Open, "Fruit").exec(sql);
+         }},
+    };
+    for (const auto& w : writers)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+            writeTable(t.dir(), "Fruit", kFruit);
+            const std::int64_t lemon = rowidOf(file, "Lemon");
+            TCursor cur;
+            cur.open(t.desktop(), "Fruit");
+            cur.edit();
+            ASSERT_TRUE(cur.locate("Name", Value("Lemon")));
+            EXPECT_EQ(cur.position(), 3u);  // where a record that goes is followed by Plum
+            if (!c.deleting) cur.setField("Weight", Value(1));
+            w.run(c.elsewhere);
+            if (c.elsewhere == replace) {
+                ASSERT_EQ(rowidOf(file, "Quince"), lemon);
+            }
+            std::string failure = failureOf([&] {
+                if (c.deleting)
+                    cur.deleteRecord();
+                else
+                    ASSERT_TRUE(cur.post());
+            });
+            if (*c.failure) {
+                EXPECT_THAT(failure, AllOf(HasSubstr("Fruit"), HasSubstr(c.failure),
+                                           HasSubstr("nothing was written")));
+                EXPECT_FALSE(cur.isModified());
+            } else {
+                EXPECT_EQ(failure, "(no failure)");
+            }
+            EXPECT_EQ(cur.field("Name").asString(), c.shownName);
+            EXPECT_EQ(cur.field("Weight").asInt(), c.shownWeight);
+            EXPECT_EQ(weightsInFile(file), c.file);
+            cur.close();  // nothing left to post
+        }
+}
+
+TEST_F(Cursor, AFileHoldingMoreThanItsTableAndIndexesIsRefused) {
+    struct Case {
+        const char* added;
+        const char* named;
+    } cases[] = {
+        {"CREATE TRIGGER wipe AFTER UPDATE ON data BEGIN DELETE FROM data; END",
+         "the trigger \"wipe\""},
+        {"CREATE TRIGGER stamp BEFORE INSERT ON data BEGIN SELECT 1; END", "the trigger \"stamp\""},
+        {"CREATE VIEW everything AS SELECT * FROM data", "the view \"everything\""},
+        {"CREATE TABLE other (x)", "the table \"other\""},
+        {"CREATE TABLE other (x); CREATE INDEX byX ON other (x)", "\"other\""},
+    };
+    const auto file = t.dir() / "Fruit.db";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.added);
+        writeTable(t.dir(), "Fruit", kFruit);
+        runElsewhere(file, c.added);
+        TCursor cur;
+        EXPECT_THAT(failureOf([&] { cur.open(t.desktop(), "Fruit"); }),
+                    AllOf(HasSubstr("the table \"Fruit\""), HasSubstr("Fruit.db"),
+                          HasSubstr("is refused"), HasSubstr(c.named)));
+        EXPECT_FALSE(cur.isOpen());
+        EXPECT_EQ(weightsInFile(file), "Apple=150 Banana=120 Cherry=8 Lemon=90 Plum=40 ");
+    }
+    // The fixture's own secondary index is part of the table.
+    writeTable(t.dir(), "Fruit", kFruit);
+    TCursor cur;
+    cur.open(t.desktop(), "Fruit", "ByColour");
+    EXPECT_TRUE(cur.isOpen());
+}
+
 }  // namespace
 }  // namespace quen

@@ -1,8 +1,11 @@
 #include "classform/Forwarding.h"
 
 #include <memory>
+#include <vector>
 
 #include "host/core/Failure.h"
+#include "host/core/Name.h"
+#include "host/core/Quoted.h"
 #include "host/desktop/Design.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
@@ -55,6 +58,9 @@ constexpr ForwardedEvent kFormEvents[] = {
     {"depart", "MyDepart", Filter::All},
 };
 
+// The class forms being opened by forwarding, outermost first.
+std::vector<std::string> openingClassForms;
+
 bool isInstance(const Object& o) {
     return !o.name().empty() && o.name().front() == '_';
 }
@@ -106,11 +112,22 @@ void installForwarding(OpenForm& form, std::string classFormModule) {
 
     // The form's own open runs before its objects' opens, so the class form is reachable
     // when the first object's open is forwarded.
-    bindBefore(root, "open", [link](Call& call) {
+    bindBefore(root, "open", [link, title = form.title()](Call& call) {
         Event& e = call.event(0);
         if (e.isPreFilter()) {
             link->current(call.desktop()).call("MyOpen", {&e});
         } else if (!link->corvane.attach(call.desktop(), kClassFormTitle)) {
+            // A class form whose design names a class form leading back to it would open
+            // itself for ever.
+            for (const auto& m : openingClassForms)
+                if (sameName(m, link->module))
+                    fail("the class form " + inQuotes(link->module) + " of " + inQuotes(title) +
+                         " names, through its own \"classForm\", a class form that leads back "
+                         "to it");
+            openingClassForms.push_back(link->module);
+            struct Done {
+                ~Done() { openingClassForms.pop_back(); }
+            } done;
             link->corvane.open(call.desktop(), link->module);
         }
         return Value();

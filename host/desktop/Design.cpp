@@ -1,16 +1,19 @@
 #include "host/desktop/Design.h"
 
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "host/core/Failure.h"
+#include "host/core/Limits.h"
 #include "host/objects/BitmapObject.h"
 #include "host/objects/CheckBoxField.h"
 #include "host/objects/FieldObject.h"
 #include "host/objects/ListObject.h"
 #include "host/objects/TableFrame.h"
+#include "host/tables/Json.h"
 
 namespace quen {
 
@@ -26,12 +29,29 @@ class Builder {
         fail("design " + source_ + ": " + where + ": " + what);
     }
 
-    int integer(const json& o, const char* key, int fallback, const std::string& where) const {
+    // A whole number from lo to hi; JSON numbers are read whole before their range is checked.
+    int integer(const json& o, const char* key, int fallback, const std::string& where,
+                int lo = std::numeric_limits<int>::min(),
+                int hi = std::numeric_limits<int>::max()) const {
         if (!o.contains(key)) return fallback;
         const json& v = o.at(key);
         if (!v.is_number_integer())
             fault(where, std::string("\"") + key + "\" must be a whole number");
-        return v.get<int>();
+        if (!inRange(v, lo, hi))
+            fault(where, std::string("\"") + key + "\" must be a whole number from " +
+                             std::to_string(lo) + " to " + std::to_string(hi) + ", not " +
+                             v.dump());
+        return static_cast<int>(v.get<std::int64_t>());
+    }
+
+    static bool inRange(const json& v, std::int64_t lo, std::int64_t hi) {
+        if (v.is_number_unsigned()) {
+            std::uint64_t u = v.get<std::uint64_t>();
+            return hi >= 0 && u <= static_cast<std::uint64_t>(hi) &&
+                   (lo <= 0 || u >= static_cast<std::uint64_t>(lo));
+        }
+        std::int64_t n = v.get<std::int64_t>();
+        return n >= lo && n <= hi;
     }
 
     std::string text(const json& o, const char* key, const std::string& where) const {
@@ -73,16 +93,20 @@ class Builder {
         if (!v.is_array() || v.size() != 3) fault(where, "a colour must be a name or [r, g, b]");
         int c[3];
         for (int i = 0; i < 3; ++i) {
-            if (!v[i].is_number_integer() || v[i].get<int>() < 0 || v[i].get<int>() > 255)
-                fault(where, "colour parts must be whole numbers from 0 to 255");
-            c[i] = v[i].get<int>();
+            if (!v[i].is_number_integer() || !inRange(v[i], 0, 255))
+                fault(where,
+                      "colour parts must be whole numbers from 0 to 255, not " + v[i].dump());
+            c[i] = static_cast<int>(v[i].get<std::int64_t>());
         }
         return {static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
                 static_cast<std::uint8_t>(c[2])};
     }
 
-    std::shared_ptr<Object> object(const json& o, const std::string& parentWhere) {
+    std::shared_ptr<Object> object(const json& o, const std::string& parentWhere, int depth) {
         if (!o.is_object()) fault(parentWhere, "an object must be a JSON object");
+        if (depth > kMaxDesignDepth)
+            fault(parentWhere,
+                  "objects are nested deeper than " + std::to_string(kMaxDesignDepth) + " levels");
         std::string typeName = text(o, "type", parentWhere);
         if (typeName.empty()) fault(parentWhere, "an object lacks its \"type\"");
         ObjectKind kind;
@@ -98,8 +122,10 @@ class Builder {
         if (o.contains("display")) shown = display(text(o, "display", where), where);
         auto obj = makeObject(kind, name, shown);
         if (o.contains("display")) as<FieldObject>(*obj, "display", where);
-        obj->setRect({integer(o, "x", 0, where), integer(o, "y", 0, where),
-                      integer(o, "w", 0, where), integer(o, "h", 0, where)});
+        obj->setRect({integer(o, "x", 0, where, -kMaxTwips, kMaxTwips),
+                      integer(o, "y", 0, where, -kMaxTwips, kMaxTwips),
+                      integer(o, "w", 0, where, -kMaxTwips, kMaxTwips),
+                      integer(o, "h", 0, where, -kMaxTwips, kMaxTwips)});
         obj->setVisible(flag(o, "visible", true, where));
         if (o.contains("color")) colour(*obj, o.at("color"), where);
         if (o.contains("frame")) obj->setFrame(frame(text(o, "frame", where), where));
@@ -114,6 +140,9 @@ class Builder {
         if (o.contains("items")) {
             const json& items = o.at("items");
             if (!items.is_array()) fault(where, "\"items\" must be a list of texts");
+            if (items.size() > kMaxListItems)
+                fault(where, "\"items\" holds " + std::to_string(items.size()) +
+                                 " items; a list holds at most " + std::to_string(kMaxListItems));
             std::vector<std::string> list;
             for (const auto& i : items) {
                 if (!i.is_string()) fault(where, "\"items\" must be a list of texts");
@@ -136,7 +165,7 @@ class Builder {
         if (o.contains("children")) {
             const json& kids = o.at("children");
             if (!kids.is_array()) fault(where, "\"children\" must be a list of objects");
-            for (const auto& k : kids) obj->add(object(k, where));
+            for (const auto& k : kids) obj->add(object(k, where, depth + 1));
         }
         for (const auto& [key, _] : o.items())
             if (!known(key)) fault(where, "unknown key \"" + key + "\"");
@@ -212,8 +241,8 @@ class Builder {
                 fault("the window", "unknown window frame \"" + frameName + "\"");
             d.style.titleBar = flag(w, "titleBar", true, "the window");
             d.style.modal = flag(w, "modal", false, "the window");
-            d.window.x = integer(w, "x", 600, "the window");
-            d.window.y = integer(w, "y", 600, "the window");
+            d.window.x = integer(w, "x", 600, "the window", -kMaxTwips, kMaxTwips);
+            d.window.y = integer(w, "y", 600, "the window", -kMaxTwips, kMaxTwips);
             d.shown = flag(w, "shown", true, "the window");
         } else {
             d.window.x = 600;
@@ -225,7 +254,7 @@ class Builder {
         if (!page.contains("type")) page["type"] = "page";
         if (!page.contains("name")) page["name"] = "Page";
         auto root = makeObject(ObjectKind::Form, formName);
-        auto pageObj = object(page, formName);
+        auto pageObj = object(page, formName, 1);
         if (!sameName(text(page, "type", "the page"), "page"))
             fault("the page", "the page must be of type \"page\"");
         root->setRect({0, 0, pageObj->rect().w, pageObj->rect().h});
@@ -249,13 +278,7 @@ Design loadDesign(const std::filesystem::path& file) {
     if (!in) fail("design " + file.string() + ": the file cannot be read");
     std::stringstream buf;
     buf << in.rdbuf();
-    json doc;
-    try {
-        doc = json::parse(buf.str());
-    } catch (const json::parse_error& e) {
-        fail("design " + file.string() + ": not valid JSON: " + e.what());
-    }
-    return Builder(file.string()).build(doc);
+    return Builder(file.string()).build(parseJson(buf.str(), "design " + file.string()));
 }
 
 }  // namespace quen

@@ -13,6 +13,7 @@
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
 #include "host/tables/FieldType.h"
+#include "host/tables/Json.h"
 #include "host/tables/Sqlite.h"
 #include "host/tables/TableName.h"
 
@@ -252,12 +253,7 @@ std::string readFile(const std::filesystem::path& file) {
 
 void buildTable(const std::filesystem::path& fixtureFile, const std::filesystem::path& outDir) {
     std::string source = fixtureFile.string();
-    json doc;
-    try {
-        doc = json::parse(readFile(fixtureFile));
-    } catch (const json::parse_error& e) {
-        fail("table fixture " + source + ": not valid JSON: " + e.what());
-    }
+    json doc = parseJson(readFile(fixtureFile), "table fixture " + source);
     FixtureReader reader(source);
     reader.read(doc);
 

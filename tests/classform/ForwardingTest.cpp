@@ -133,5 +133,28 @@ TEST_F(Forwarding, ClassFormKeyThatNamesNoModuleIsAFaultOfTheDesign) {
         << error;
 }
 
+TEST_F(Forwarding, AClassFormLeadingBackToItselfIsAFaultOfTheDesign) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> designs;  // name, class form
+    } cases[] = {
+        {"itself", {{"Selfish", ":Quen:Selfish"}}},
+        {"through another", {{"Ping", ":Quen:Pong"}, {"Pong", ":Quen:Ping"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDesktop fresh(true);
+        for (const auto& [name, classForm] : c.designs)
+            fresh.writeDesign(name, R"({"title": ")" + name + R"(", "classForm": ")" + classForm +
+                                        R"(", "page": {"w": 100, "h": 100}})");
+        // The form's open fails and is reported; the form stays, without its classes.
+        fresh.play("open " + c.designs.front().first);
+        EXPECT_NE(fresh.transcript().find("names, through its own \"classForm\", a class form "
+                                          "that leads back to it"),
+                  std::string::npos)
+            << fresh.transcript();
+    }
+}
+
 }  // namespace
 }  // namespace quen::testing

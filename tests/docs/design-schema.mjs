@@ -59,8 +59,9 @@ const cases = [
   ["an object without its kind", page({ name: "b" }), false],
   ["an object that is no object", page("box"), false],
   ["children that are no list", box({ children: {} }), false],
-  // The loader wraps such a number round instead of refusing it.
-  ["a position beyond a whole number's range", box({ w: 2147483648 }), false, true],
+  ["a position beyond a whole number's range", box({ w: 2147483648 }), false],
+  ["a size beyond the limit of twips", box({ h: 1000001 }), false],
+  ["a size at the limit of twips, either way", box({ w: -1000000, h: 1000000 }), true],
   ["a flag that is a number", box({ visible: 0 }), false],
   ["a colour of two parts", box({ color: [1, 2] }), false],
   ["a colour part above 255", box({ color: [0, 0, 256] }), false],

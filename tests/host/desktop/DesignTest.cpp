@@ -8,10 +8,31 @@
 namespace quen {
 namespace {
 
+// A page holding boxes nested depth deep.
+std::string nestedBoxes(int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += R"({"type": "box", "children": [)";
+        close += "]}";
+    }
+    return R"({"title": "T", "page": {"children": [)" + open + close + "]}}";
+}
+
+std::string withItems(std::size_t count) {
+    std::string items;
+    for (std::size_t i = 0; i < count; ++i) items += i ? ",\"i\"" : "\"i\"";
+    return R"({"title": "T", "page": {"children": [{"type": "list", "name": "l", "items": [)" +
+           items + "]}]}}";
+}
+
+std::string box(const std::string& keys) {
+    return R"({"title": "T", "page": {"children": [{"type": "box", "name": "b", )" + keys + "}]}}";
+}
+
 TEST(Designs, FaultsNameTheFileThePlaceAndTheFault) {
     struct Case {
         const char* name;
-        const char* json;
+        std::string json;
         const char* expected;
     } cases[] = {
         {"not json", "{\"title\": ", "not valid JSON"},
@@ -44,6 +65,32 @@ TEST(Designs, FaultsNameTheFileThePlaceAndTheFault) {
         {"picture on a button",
          R"({"title": "T", "page": {"children": [{"type": "button", "name": "b", "picture": "x.svg"}]}})",
          "\"picture\" belongs to a bitmap, not to a button"},
+        {"a number beyond any double", box(R"("x": 1e400)"), "a number is out of range"},
+        {"a position beyond an int", box(R"("x": 4294967396)"),
+         "T.Page.b: \"x\" must be a whole number from -1000000 to 1000000, not 4294967396"},
+        {"a position far below", box(R"("y": -9223372036854775808)"),
+         "\"y\" must be a whole number from -1000000 to 1000000"},
+        {"a height at the int limit", box(R"("h": 2147483647)"),
+         "\"h\" must be a whole number from -1000000 to 1000000, not 2147483647"},
+        {"a width far to the left", box(R"("w": -1000001)"),
+         "\"w\" must be a whole number from -1000000 to 1000000, not -1000001"},
+        {"a colour part beyond an int", box(R"("color": [4294967301, 0, 0])"),
+         "colour parts must be whole numbers from 0 to 255, not 4294967301"},
+        {"a colour part beyond an int64", box(R"("color": [0, 18446744073709551615, 0])"),
+         "colour parts must be whole numbers from 0 to 255, not 18446744073709551615"},
+        {"a font size beyond an int", box(R"("font": {"size": 4294967396})"),
+         "\"size\" must be a whole number from -2147483648 to 2147483647"},
+        {"a window beyond the limit", R"({"title": "T", "window": {"x": 4294967396}, "page": {}})",
+         "the window: \"x\" must be a whole number from -1000000 to 1000000"},
+        {"boxes nested 20,000 deep", nestedBoxes(20000), "nested deeper than 128 levels"},
+        {"an array nested 200,000 deep",
+         R"({"title": "T", "page": {}, "comment": )" + std::string(200000, '[') +
+             std::string(200000, ']') + "}",
+         "arrays and objects are nested deeper than 128 levels"},
+        {"boxes one deeper than the limit", nestedBoxes(50),
+         "objects are nested deeper than 50 levels"},
+        {"a list of too many items", withItems(100001),
+         "T.Page.l: \"items\" holds 100001 items; a list holds at most 100000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,6 +104,15 @@ TEST(Designs, FaultsNameTheFileThePlaceAndTheFault) {
             EXPECT_NE(what.find("Broken.json"), std::string::npos) << what;
             EXPECT_NE(what.find(c.expected), std::string::npos) << what;
         }
+    }
+}
+
+TEST(Designs, TheLimitsThemselvesLoad) {
+    for (const std::string& json : {nestedBoxes(49), withItems(100000),
+                                    box(R"("x": -1000000, "y": 1000000, "w": 1000000)")}) {
+        testing::TestDesktop t;
+        t.writeDesign("AtTheLimit", json);
+        EXPECT_NO_THROW(t.desktop().openForm(":Quen:AtTheLimit"));
     }
 }
 

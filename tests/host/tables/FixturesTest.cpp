@@ -56,7 +56,7 @@ TEST(ShippedTables, BuildFromTheRepositorysFixtures) {
 TEST(Fixtures, FaultsNameTheFileAndThePlace) {
     struct Case {
         const char* name;
-        const char* json;
+        std::string json;
         const char* why;
     } cases[] = {
         {"not json", "{", "not valid JSON"},
@@ -79,6 +79,16 @@ TEST(Fixtures, FaultsNameTheFileAndThePlace) {
          "row 3"},
         {"unknown key", R"({"columns": [{"name": "A", "type": "S"}], "colums": []})",
          "unknown key"},
+        {"a number beyond any double",
+         R"({"columns": [{"name": "A", "type": "N"}], "rows": [[1e400]]})",
+         "a number is out of range"},
+        {"a number beyond an int64",
+         R"({"columns": [{"name": "A", "type": "I"}], "rows": [[18446744073709551616]]})",
+         "is out of the range of whole numbers"},
+        {"nested 200,000 deep",
+         (R"({"columns": [{"name": "A", "type": "S"}], "comment": )" + std::string(200000, '[') +
+          std::string(200000, ']') + "}"),
+         "nested deeper than 128 levels"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

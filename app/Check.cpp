@@ -6,6 +6,7 @@
 
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
+#include "host/core/Quoted.h"
 #include "host/core/Text.h"
 #include "host/desktop/Design.h"
 #include "host/desktop/Desktop.h"
@@ -19,9 +20,13 @@ namespace {
 const std::string kTag = "\xC2\xAC";
 
 // The class tree of the class form: every box is a class, its containing box its parent.
+// A class named twice is a fault of the class form (inside its own box, it would make the
+// tree a cycle).
 class ClassTree {
   public:
-    explicit ClassTree(const Object& root) { collect(root, ""); }
+    ClassTree(const Object& root, std::string source) : source_(std::move(source)) {
+        collect(root, "");
+    }
 
     bool has(const std::string& name) const { return parent_.count(folded(name)) > 0; }
     std::string canonical(const std::string& name) const { return canonical_.at(folded(name)); }
@@ -36,6 +41,11 @@ class ClassTree {
     void collect(const Object& o, const std::string& parent) {
         for (const auto& c : o.children()) {
             if (c->kind() == ObjectKind::Box) {
+                auto [at, added] = path_.try_emplace(folded(c->name()), c->path());
+                if (!added)
+                    fail("the class form " + source_ + ": the box " + c->path() +
+                         " names the class " + inQuotes(c->name()) + " again, which " + at->second +
+                         " is already; a class has one place in the tree");
                 parent_[folded(c->name())] = parent;
                 canonical_[folded(c->name())] = c->name();
                 collect(*c, folded(c->name()));
@@ -44,8 +54,10 @@ class ClassTree {
             }
         }
     }
+    std::string source_;
     std::map<std::string, std::string> parent_;
     std::map<std::string, std::string> canonical_;
+    std::map<std::string, std::string> path_;
 };
 
 struct InstanceName {
@@ -241,8 +253,11 @@ const char* severityName(Severity s) {
 
 std::vector<std::filesystem::path> designFiles(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            files.push_back(it->path());
+    if (ec) fail("the designs in " + dir.string() + " cannot be listed: " + ec.message());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -251,7 +266,7 @@ std::vector<Finding> checkDesigns(Desktop& desktop,
                                   const std::vector<std::filesystem::path>& files) {
     std::filesystem::path classFile = desktop.aliasDir("Quen") / "Corvane.json";
     Design classForm = loadDesign(classFile);
-    ClassTree classes(*classForm.root);
+    ClassTree classes(*classForm.root, classFile.string());
     Checker checker(desktop, classes);
     for (const auto& f : files) checker.checkFile(f);
     return std::move(checker.findings);

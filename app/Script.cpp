@@ -1,9 +1,11 @@
 #include "app/Script.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 
 #include "host/core/Failure.h"
+#include "host/core/Limits.h"
 #include "host/core/Quoted.h"
 #include "host/core/Text.h"
 #include "host/desktop/OpenForm.h"
@@ -22,13 +24,18 @@ std::string joined(const std::vector<std::string>& items) {
 }
 
 int number(const std::string& word, const std::string& what) {
-    try {
-        std::size_t used = 0;
-        int n = std::stoi(word, &used);
-        if (used == word.size()) return n;
-    } catch (const std::exception&) {
-    }
-    throw std::invalid_argument(what + " must be a whole number, not " + inQuotes(word));
+    int n = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), n);
+    if (word.empty() || ec != std::errc() || end != word.data() + word.size())
+        fail(what + " must be a whole number, not " + inQuotes(word));
+    return n;
+}
+
+// A colour part, from 0 to 255.
+std::uint8_t byte(const std::string& word, const std::string& what) {
+    int n = number(word, what);
+    if (n < 0 || n > 255) fail(what + " must be a whole number from 0 to 255, not " + word);
+    return static_cast<std::uint8_t>(n);
 }
 
 }  // namespace
@@ -56,7 +63,7 @@ std::vector<std::string> splitWords(const std::string& line) {
                     word += c;
                 }
             }
-            if (!closed) throw std::invalid_argument("a quoted text is not closed");
+            if (!closed) fail("a quoted text is not closed");
         } else {
             while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
                 word += line[i++];
@@ -72,12 +79,17 @@ Script::Script(std::string text, std::string name) : name_(std::move(name)) {
     int number = 0;
     while (std::getline(in, raw)) {
         ++number;
+        if (raw.size() > kMaxScriptLine)
+            throw ScriptError(name_, number,
+                              "the line is " + std::to_string(raw.size()) +
+                                  " bytes long; a script line holds at most " +
+                                  std::to_string(kMaxScriptLine));
         std::size_t first = raw.find_first_not_of(" \t\r");
         if (first == std::string::npos || raw[first] == '#') continue;
         try {
             lines_.push_back({number, splitWords(raw)});
-        } catch (const std::invalid_argument& e) {
-            throw ScriptError(name_, number, e.what());
+        } catch (const Failure& f) {
+            throw ScriptError(name_, number, f.what());
         }
     }
 }
@@ -105,8 +117,6 @@ std::optional<Input> Script::next(Desktop& desktop, std::string_view awaiting, s
             runLine(desktop, line);
         } catch (const Failure& f) {
             error(f.what());
-        } catch (const std::invalid_argument& e) {
-            error(e.what());
         }
     }
     Input in = pending_.front();
@@ -317,7 +327,8 @@ void Script::check(Desktop& desktop, const std::vector<std::string>& w) {
             error("expected the value of " + o.path() + " to be " + inQuotes(w[3]) + ", found " +
                   inQuotes(found));
     } else if (what == "items") {
-        const ListObject& o = object(desktop, w.at(2)).as<ListObject>();
+        if (w.size() < 3) error("usage: expect items OBJECT \"ITEM\"...");
+        const ListObject& o = object(desktop, w[2]).as<ListObject>();
         std::vector<std::string> wanted(w.begin() + 3, w.end());
         if (o.items() != wanted)
             error("expected the items of " + o.path() + " to be " + joined(wanted) + ", found " +
@@ -364,9 +375,7 @@ void Script::check(Desktop& desktop, const std::vector<std::string>& w) {
     } else if (what == "color" || what == "grid") {
         expectWords(w, 6, "expect color|grid OBJECT R G B");
         Object& o = object(desktop, w[2]);
-        Color want{static_cast<std::uint8_t>(number(w[3], "R")),
-                   static_cast<std::uint8_t>(number(w[4], "G")),
-                   static_cast<std::uint8_t>(number(w[5], "B"))};
+        Color want{byte(w[3], "R"), byte(w[4], "G"), byte(w[5], "B")};
         Color found = what == "color" ? o.color() : o.as<TableFrame>().gridColor();
         if (found != want)
             error("expected the " + std::string(what == "color" ? "colour" : "grid colour") +

@@ -12,7 +12,10 @@
 
 namespace quen {
 
-// A failed check, an unknown verb or object, or a script that ends while the host waits.
+// Where a script went wrong: a Failure of one of its lines (a failed check, an unknown verb
+// or object, a bad word) wrapped with the script's name and the line's number, or a script
+// that ends while the host waits. It is no Failure, so that no try block of a form's method
+// that the script runs inside can swallow it.
 class ScriptError : public std::runtime_error {
   public:
     ScriptError(std::string script, int line, const std::string& message)
@@ -55,7 +58,8 @@ class Script : public InputSource {
     std::deque<Input> pending_;
 };
 
-// Splits a script line into words; "quoted text" is one word, \" and \\ escape.
+// Splits a script line into words; "quoted text" is one word, \" and \\ escape. Fails on an
+// unclosed quote.
 std::vector<std::string> splitWords(const std::string& line);
 
 }  // namespace quen

@@ -60,6 +60,12 @@ void addAliasOption(CLI::App& command, std::vector<std::string>& aliases) {
 }
 
 int runScript(const std::string& file, bool trace, const Aliases& aliases) {
+    // A folder opens as a stream that reads as empty: it would play as a script of nothing.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        std::cerr << "quen run: the script " << file << " is a folder, not a file\n";
+        return 2;
+    }
     std::ifstream in(file);
     if (!in) {
         std::cerr << "quen run: cannot read the script " << file << "\n";
@@ -80,6 +86,10 @@ int runScript(const std::string& file, bool trace, const Aliases& aliases) {
         std::cout.flush();
         std::cerr << e.what() << "\n";
         return 1;
+    } catch (const quen::Failure& f) {
+        std::cout.flush();
+        std::cerr << file << ": " << f.what() << "\n";
+        return 1;
     }
     return 0;
 }
@@ -95,7 +105,8 @@ int runCheck(const std::vector<std::string>& names, const Aliases& aliases) {
         std::vector<std::filesystem::path> files;
         std::vector<std::filesystem::path> all = quen::designFiles(dir);
         for (const auto& n : names) {
-            if (std::filesystem::is_regular_file(n)) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(n, ec)) {
                 files.push_back(n);
                 continue;
             }

@@ -16,9 +16,9 @@ namespace {
 // A file in dir whose name equals want, letter case ignored; empty when none.
 std::filesystem::path findFile(const std::filesystem::path& dir, const std::string& want) {
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-        if (entry.is_regular_file() && sameName(entry.path().filename().string(), want))
-            return entry.path();
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && sameName(it->path().filename().string(), want))
+            return it->path();
     return {};
 }
 

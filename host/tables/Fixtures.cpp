@@ -272,8 +272,9 @@ void buildTable(const std::filesystem::path& fixtureFile, const std::filesystem:
     }
     // One file per table: an older one in another letter case would make the name ambiguous.
     std::vector<std::filesystem::path> older;
-    for (const auto& entry : std::filesystem::directory_iterator(outDir, ec))
-        if (sameName(entry.path().filename().string(), fileName)) older.push_back(entry.path());
+    for (std::filesystem::directory_iterator it(outDir, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (sameName(it->path().filename().string(), fileName)) older.push_back(it->path());
     for (const auto& o : older) std::filesystem::remove(o, ec);
     std::filesystem::rename(part, outDir / fileName, ec);
     if (ec)
@@ -284,9 +285,10 @@ void buildTable(const std::filesystem::path& fixtureFile, const std::filesystem:
 void buildTables(const std::filesystem::path& fixturesDir, const std::filesystem::path& outDir) {
     std::error_code ec;
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(fixturesDir, ec))
-        if (entry.is_regular_file() && sameName(entry.path().extension().string(), ".json"))
-            files.push_back(entry.path());
+    for (std::filesystem::directory_iterator it(fixturesDir, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_regular_file(ec) && sameName(it->path().extension().string(), ".json"))
+            files.push_back(it->path());
     if (ec)
         fail("the table fixtures in " + fixturesDir.string() + " cannot be read: " + ec.message());
     std::sort(files.begin(), files.end());

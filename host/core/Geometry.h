@@ -19,9 +19,26 @@ struct Rect {
     int y = 0;
     int w = 0;
     int h = 0;
-    bool contains(Point p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
+    // In 64 bits: a rectangle at the edge of int's range still has an inside.
+    bool contains(Point p) const {
+        return p.x >= x && p.y >= y && std::int64_t{p.x} < std::int64_t{x} + w &&
+               std::int64_t{p.y} < std::int64_t{y} + h;
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// How far the pointer may stand from the screen's corner: beyond every object a design can
+// place (see Limits.h), and close enough that subtracting an origin stays inside int.
+constexpr int kMaxPointerTwips = 100'000'000;
+
+inline Point clampToScreen(Point p) {
+    auto clamp = [](int v) {
+        return v < -kMaxPointerTwips  ? -kMaxPointerTwips
+               : v > kMaxPointerTwips ? kMaxPointerTwips
+                                      : v;
+    };
+    return {clamp(p.x), clamp(p.y)};
+}
 
 struct Color {
     std::uint8_t r = 0;

@@ -43,4 +43,18 @@ std::string upper(std::string_view text) {
     return out;
 }
 
+std::string textPrefix(std::string_view text, std::size_t maxChars, std::size_t maxBytes) {
+    auto continues = [&](std::size_t at) {
+        return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+    };
+    std::size_t end = 0;
+    for (std::size_t chars = 0; end < text.size() && chars < maxChars; ++chars) {
+        std::size_t next = end + 1;
+        while (continues(next)) ++next;
+        if (next > maxBytes) break;
+        end = next;
+    }
+    return std::string(text.substr(0, end));
+}
+
 }  // namespace quen

@@ -1,5 +1,6 @@
 #pragma once
 // Text services with 1-based positions.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,5 +15,8 @@ std::string subStr(std::string_view text, int start, int count = -1);
 int search(std::string_view text, std::string_view what);
 int size(std::string_view text);
 std::string upper(std::string_view text);
+// The longest start of text with at most maxChars characters and maxBytes bytes, never cutting
+// a UTF-8 character in two.
+std::string textPrefix(std::string_view text, std::size_t maxChars, std::size_t maxBytes);
 
 }  // namespace quen

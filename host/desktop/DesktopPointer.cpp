@@ -39,7 +39,8 @@ void Desktop::mouseEvent(EventKind kind, Object& target) {
     lastMouseError_ = e.errorCode();
 }
 
-void Desktop::pointerMoved(Point p) {
+void Desktop::pointerMoved(Point to) {
+    Point p = clampToScreen(to);
     mouse_ = p;
     if (dialog_ || menu_) return;
     std::vector<std::shared_ptr<Object>> chain;

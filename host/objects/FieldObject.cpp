@@ -1,5 +1,7 @@
 #include "host/objects/FieldObject.h"
 
+#include "host/core/Limits.h"
+#include "host/core/Text.h"
 #include "host/objects/ListObject.h"
 
 namespace quen {
@@ -55,6 +57,8 @@ bool FieldObject::handleKey(std::string_view key) {
 
 void FieldObject::typeText(const std::string& typed) {
     std::string v = typed_ ? text() + typed : typed;
+    // Typing stops at the field's limit, as a text box's does.
+    v = textPrefix(v, kMaxFieldText, kMaxFieldText);
     typed_ = true;
     editAsPerson(Value(v));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/core/Failure.h"
+#include "host/core/Limits.h"
 #include "host/tables/TableServices.h"
 
 namespace quen {
@@ -18,7 +19,9 @@ void ListObject::setItems(std::vector<std::string> items) {
 }
 
 void ListObject::setListCount(int n) {
-    if (n < 0) fail("a list cannot hold " + std::to_string(n) + " items");
+    if (n < 0 || static_cast<std::size_t>(n) > kMaxListItems)
+        fail("a list holds from 0 to " + std::to_string(kMaxListItems) + " items, not " +
+             std::to_string(n));
     items_.resize(static_cast<std::size_t>(n));
     if (selection_ > n) selection_ = n;
     setTopItem(topItem_);

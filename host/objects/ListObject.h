@@ -2,6 +2,7 @@
 // A list: items with a 1-based current item (0 for none), shown in rows of kListItemTwips
 // from the first shown item. A press on a row picks its item; the wheel scrolls. A list
 // inside a field gives the field the picked item as its value.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ class ListObject : public Object {
     int topItem() const { return topItem_; }
     // Kept between the first item and the first of the last full page.
     void setTopItem(int top);
-    void scrollBy(int rows) { setTopItem(topItem_ + rows); }
+    // Never further than the list is long, so that no turn of the wheel overflows.
+    void scrollBy(int rows) { setTopItem(topItem_ + std::clamp(rows, -listCount(), listCount())); }
     int shownRows() const;          // whole rows that fit the height, at least one
     std::string listValue() const;  // current item's text, "" when none
     void setListValue(std::string text);

@@ -4,6 +4,7 @@
 
 #include "host/core/Constants.h"
 #include "host/core/Failure.h"
+#include "host/core/Text.h"
 #include "host/objects/CheckBoxField.h"
 #include "host/objects/Event.h"
 #include "host/objects/FieldObject.h"
@@ -288,7 +289,13 @@ bool TableFrame::editField(Object& object, Value v) {
         return false;
     }
     if (!cursor_.hasRecord()) return false;
-    typed_[cursor_.fieldInfo(field.fieldName()).name] = v;
+    const FieldInfo& info = cursor_.fieldInfo(field.fieldName());
+    cursor_.beginChanges();
+    // A text column's width bounds what can be typed into its field.
+    if (info.type.kind == FieldKind::Alpha && v.kind() == ValueKind::Text)
+        v = Value(
+            textPrefix(v.asString(), static_cast<std::size_t>(info.type.width), std::string::npos));
+    typed_[info.name] = v;
     field.setValue(std::move(v));
     return true;
 }

@@ -1,6 +1,7 @@
 #include "host/tables/TCursor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
@@ -184,7 +185,7 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec,
     order_.reset();
     position_.reset();
     lastPosition_ = 0;
-    pending_.assign(table_->fields.size(), std::nullopt);
+    forgetChanges();
     row_.clear();
     keyViolation_.clear();
     seen_ = check();
@@ -256,7 +257,7 @@ void TCursor::requireUnchanged(const std::vector<Value>& expected, bool byKey, c
         same = now == expected;
     }
     if (same) return;
-    pending_.assign(t.fields.size(), std::nullopt);
+    forgetChanges();
     keyViolation_.clear();
     order_.reset();
     position_.reset();
@@ -278,12 +279,13 @@ void TCursor::standOn(std::int64_t rowid) {
     inserting_ = false;
     atEnd_ = false;
     position_.reset();
-    pending_.assign(table().fields.size(), std::nullopt);
+    forgetChanges();
+    changesLost_ = false;
 }
 
 void TCursor::standAtPosition(std::size_t position) {
     const auto& o = order();
-    pending_.assign(table().fields.size(), std::nullopt);
+    forgetChanges();
     if (o.empty()) {
         onRecord_ = false;
         inserting_ = false;
@@ -310,7 +312,12 @@ void TCursor::refresh() {
     ++changes_;
     order_.reset();
     position_.reset();
-    if (onRecord_ && !inserting_ && !loadRow(rowid_)) standAtPosition(lastPosition_);
+    if (onRecord_ && !inserting_ && !loadRow(rowid_)) {
+        // Changes begun on the record that went must not land on the one that took its place.
+        bool begun = editedFrom_.has_value();
+        standAtPosition(lastPosition_);
+        changesLost_ = begun;
+    }
 }
 
 const std::vector<std::int64_t>& TCursor::order() {
@@ -523,8 +530,17 @@ void TCursor::setField(std::string_view name, const Value& value) {
         fail(table().label + ": the field " + inQuotes(f.name) + " cannot hold " +
              inQuotes(value.asString()) + ": " + e.what());
     }
-    if (!isModified() && !inserting_) editedFrom_ = row_;
+    beginChanges();
     pending_[i] = std::move(converted);
+}
+
+void TCursor::beginChanges() {
+    if (!editedFrom_ && onRecord_ && !inserting_) editedFrom_ = row_;
+}
+
+void TCursor::forgetChanges() {
+    pending_.assign(table().fields.size(), std::nullopt);
+    editedFrom_.reset();
 }
 
 bool TCursor::isModified() const {
@@ -534,6 +550,13 @@ bool TCursor::isModified() const {
 
 bool TCursor::post() {
     keyViolation_.clear();
+    if (std::exchange(changesLost_, false)) {
+        forgetChanges();
+        fail(table().label +
+             ": the record cannot be posted: it was deleted elsewhere since it "
+             "was read; nothing was written, and the record shows as it now "
+             "stands");
+    }
     if (!isModified()) return true;
     requireEdit("post a record");
     Table& t = table();
@@ -560,7 +583,7 @@ bool TCursor::post() {
     // The record is named by its number, which SQLite hands out again once the record is gone:
     // the check that it still holds what editing began from and the write are one transaction.
     sql::WriteScope write(t.db);
-    if (!inserting_) requireUnchanged(editedFrom_, false, "posted");
+    if (!inserting_) requireUnchanged(editedFrom_ ? *editedFrom_ : row_, false, "posted");
     sql::Statement s = t.db.prepare(sql);
     int param = 0;
     for (std::size_t i : cols) {
@@ -590,7 +613,7 @@ bool TCursor::post() {
     atEnd_ = false;
     order_.reset();
     position_.reset();
-    pending_.assign(t.fields.size(), std::nullopt);
+    forgetChanges();
     if (!loadRow(rowid_)) fail(t.label + ": the posted record vanished");
     write.commit();
     seen_ = check();
@@ -600,7 +623,8 @@ bool TCursor::post() {
 
 void TCursor::cancelRecord() {
     table();
-    pending_.assign(table().fields.size(), std::nullopt);
+    forgetChanges();
+    changesLost_ = false;
     keyViolation_.clear();
     if (inserting_) {
         inserting_ = false;
@@ -617,7 +641,7 @@ void TCursor::insertRecord() {
     atEnd_ = false;
     row_.clear();
     for (const auto& f : t.fields) row_.push_back(blankFieldValue(f.type));
-    pending_.assign(t.fields.size(), std::nullopt);
+    forgetChanges();
 }
 
 void TCursor::deleteRecord() {
@@ -657,7 +681,7 @@ void TCursor::attach(const TCursor& other) {
     order_.reset();
     position_.reset();
     lastPosition_ = other.lastPosition_;
-    pending_.assign(table_->fields.size(), std::nullopt);
+    forgetChanges();
     keyViolation_.clear();
     sql::ReadScope read(table_->db);
     seen_ = check();

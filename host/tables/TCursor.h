@@ -96,6 +96,10 @@ class TCursor {
     // field cannot hold.
     void setField(std::string_view name, const Value& value);
     bool isModified() const;
+    // Marks the record as read now as what the coming changes begin from, for a caller that
+    // holds changes of its own before it sets them (a table frame's typing); setField marks
+    // it too. A post fails if the record no longer holds it.
+    void beginChanges();
     // Writes the unposted changes. False on a key violation (two records with one key, or a
     // blank key field): the changes stay unposted and keyViolation() says what is wrong.
     // Fails when the record was deleted or changed elsewhere since its changes began: nothing
@@ -137,6 +141,7 @@ class TCursor {
     void standOn(std::int64_t rowid);
     void standAtPosition(std::size_t position);
     void postBeforeMove();
+    void forgetChanges();  // the unposted changes and the record they began from
     std::string orderBy() const;
 
     std::shared_ptr<Table> table_;
@@ -147,9 +152,10 @@ class TCursor {
     bool inserting_ = false;
     bool atEnd_ = true;
     std::int64_t rowid_ = 0;
-    std::vector<Value> row_;                     // current record, in column order
-    std::vector<std::optional<Value>> pending_;  // unposted changes, in column order
-    std::vector<Value> editedFrom_;              // the record as read when its changes began
+    std::vector<Value> row_;                        // current record, in column order
+    std::vector<std::optional<Value>> pending_;     // unposted changes, in column order
+    std::optional<std::vector<Value>> editedFrom_;  // the record as read when changes began
+    bool changesLost_ = false;  // the record went while changes were begun: the post fails
     std::optional<std::vector<std::int64_t>> order_;
     std::optional<std::size_t> position_;  // of rowid_ in order_, when known
     std::size_t lastPosition_ = 0;         // where the record stood when last known

@@ -108,6 +108,8 @@ TEST_F(ListScroll, TheWheelStopsAtTheFirstItemAndAtTheLastFullPage) {
         {"scroll choices 30", 31},
         {"scroll choices 1000", 31},
         {"scroll choices 1000\nscroll choices -1000", 1},
+        {"scroll choices 3\nscroll choices 2147483647", 31},
+        {"scroll choices 3\nscroll choices -2147483648", 1},
         // Over anything else, nothing scrolls.
         {"scroll other 4", 1},
     };

@@ -2,6 +2,7 @@
 // deletes that handlers refuse or let through, and what a snapshot shows of the rows.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
 
@@ -236,6 +237,55 @@ TEST_F(Frame, AValueThatDoesNotFitIsAValidationError) {
     key("F9");
     EXPECT_THAT(errors, ElementsAre("w " + std::to_string(peFieldValidation)));
     EXPECT_TRUE(frame->isEdit());
+}
+
+TEST_F(Frame, TypingStopsAtTheWidthOfTheFieldsColumn) {
+    key("F9");
+    type("Watermelons");  // eleven letters for an A10 column
+    EXPECT_EQ(nameField->text(), "Watermelon");
+    type("s");
+    EXPECT_EQ(nameField->text(), "Watermelon");
+    key("F9");
+    EXPECT_TRUE(errors.empty());
+    EXPECT_THAT(tableNames(), ElementsAre("Banana", "Cherry", "Lemon", "Plum", "Watermelon"));
+}
+
+TEST_F(Frame, APostOfARecordChangedElsewhereIsRefusedAndShowsTheRecordAsItStands) {
+    struct Case {
+        const char* elsewhere;
+        const char* shownName;
+        const char* shownWeight;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"UPDATE data SET Weight = 151 WHERE Name = 'Apple'",
+         "Apple",
+         "151",
+         {"Apple", "Banana", "Cherry", "Lemon", "Plum"}},
+        // Apple was the second record added: the first added takes its place in key order.
+        {"DELETE FROM data WHERE Name = 'Apple'",
+         "Banana",
+         "120",
+         {"Banana", "Cherry", "Lemon", "Plum"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        writeTable(t.dir(), "Fruit", kFruit);
+        SetUp();
+        key("F9");
+        type("Kiwi");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((t.dir() / "Fruit.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.elsewhere, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        errors.clear();
+        key("F9");
+        EXPECT_THAT(errors, ElementsAre("frame " + std::to_string(peRecordChanged)));
+        EXPECT_EQ(nameField->text(), c.shownName);
+        EXPECT_EQ(weightField->text(), c.shownWeight);
+        EXPECT_EQ(tableNames(), c.names);
+        key("F9");  // nothing is left to post
+        EXPECT_FALSE(frame->isEdit());
+    }
 }
 
 TEST_F(Frame, ADeleteRefusedByAnErrorCodeKeepsTheRecord) {

@@ -135,9 +135,10 @@ void TableFrame::arrived() {
 
 bool TableFrame::postRecord() {
     if (!cursor_.isOpen()) return true;
-    for (const auto& [column, value] : typed_) {
+    for (const auto& entry : typed_) {
+        const std::string& column = entry.first;
         try {
-            cursor_.setField(column, value);
+            cursor_.setField(column, entry.second);
         } catch (const Failure& f) {
             Object* on = this;
             forEachBoundField([&](FieldObject& field) {

@@ -87,9 +87,11 @@ class FixtureReader {
   private:
     void only(const json& o, std::initializer_list<const char*> keys,
               const std::string& where) const {
-        for (const auto& [key, _] : o.items())
+        for (const auto& item : o.items()) {
+            const std::string& key = item.key();
             if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
                 fault(where, "unknown key \"" + key + "\"");
+        }
     }
 
     std::string text(const json& o, const char* key, const std::string& where) const {

@@ -1,0 +1,123 @@
+#include "fuzz/Entries.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "app/BuildData.h"
+#include "app/Script.h"
+#include "app/ShippedModules.h"
+#include "app/WebProtocol.h"
+#include "host/core/Clock.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Design.h"
+#include "host/desktop/Desktop.h"
+#include "host/tables/Fixtures.h"
+#include "host/tables/TableName.h"
+
+namespace quen::fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary folder for this process: the shipped Quen directory, built once, and room
+// for the files that inputs are written to.
+class Workspace {
+  public:
+    Workspace() {
+        std::random_device rd;
+        root_ = fs::temp_directory_path() / ("quen-fuzz-" + std::to_string(rd()));
+        fs::create_directories(root_);
+        if (buildData(fs::path(QUEN_SOURCE_DIR) / "data", shipped()) != 0) std::abort();
+    }
+    ~Workspace() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    fs::path shipped() const { return root_ / "shipped"; }
+
+    // Writes text to a file of the workspace and returns its path.
+    fs::path write(const std::string& name, std::string_view text) const {
+        fs::path file = root_ / name;
+        std::ofstream(file, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+        return file;
+    }
+    // An empty folder of the workspace, emptied again on every call.
+    fs::path fresh(const std::string& name) const {
+        fs::path dir = root_ / name;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        return dir;
+    }
+
+  private:
+    fs::path root_;
+};
+
+const Workspace& workspace() {
+    static const Workspace w;
+    return w;
+}
+
+}  // namespace
+
+void loadDesignText(std::string_view text) {
+    try {
+        loadDesign(workspace().write("Fuzzed.json", text));
+    } catch (const Failure&) {
+    }
+}
+
+void buildFixtureText(std::string_view text) {
+    const Workspace& w = workspace();
+    try {
+        buildTable(w.write("Fuzzed.json", text), w.fresh("tables"));
+    } catch (const Failure&) {
+    }
+}
+
+void playScriptText(std::string_view text) {
+    const Workspace& w = workspace();
+    fs::path dir = w.fresh("play");
+    fs::copy(w.shipped(), dir, fs::copy_options::recursive);
+    ManualClock clock;
+    Desktop desktop(clock);
+    registerShippedModules(desktop);
+    desktop.setAlias("Quen", dir);
+    try {
+        Script script{std::string(text), "fuzzed.quen"};
+        script.play(desktop);
+    } catch (const ScriptError&) {
+    }
+}
+
+void parseWebInputText(std::string_view body) {
+    try {
+        parseWebInput(body);
+    } catch (const WebInputError&) {
+    }
+}
+
+void resolveTableText(std::string_view spec) {
+    ManualClock clock;
+    Desktop desktop(clock);
+    desktop.setAlias("Quen", workspace().shipped());
+    try {
+        resolveTable(desktop, spec);
+    } catch (const Failure&) {
+    }
+}
+
+const std::vector<Entry>& entries() {
+    static const std::vector<Entry> all = {
+        {"design", loadDesignText},       {"fixture", buildFixtureText},
+        {"script", playScriptText},       {"web_input", parseWebInputText},
+        {"table_name", resolveTableText},
+    };
+    return all;
+}
+
+}  // namespace quen::fuzz

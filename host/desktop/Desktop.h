@@ -94,6 +94,10 @@ class Desktop final : public ObjectHost {
     void broadcastAction(Object& object, int id);  // BroadcastAction(id)
     void moveTo(Object& object) override;          // MoveTo(): keyboard focus
     Object* focus() const override;
+    // A form that is waited on takes the focus (its first focusable object, else itself)
+    // without the focus behind it departing; focusBack() returns the focus that it lent.
+    std::weak_ptr<Object> focusInto(OpenForm& form);
+    void focusBack(const std::weak_ptr<Object>& behind, const OpenForm& form);
     bool hasMouse(const Object& object) const;  // the pointer lies over it
     const std::string& clipboard() const override { return clipboard_; }
     void setClipboard(std::string text) override { clipboard_ = std::move(text); }
@@ -148,6 +152,12 @@ class Desktop final : public ObjectHost {
     void mouseEvent(EventKind kind, Object& target);
     void typeText(const std::string& text);
     void pressKey(const std::string& key);
+    // The objects Tab visits on a form, in order; Tab (step 1) and Shift+Tab (step -1).
+    std::vector<Object*> focusOrder(OpenForm& form) const;
+    void tab(int step);
+    // The object that takes a key now: the focus, moved first into a modal form that it
+    // lies behind.
+    std::shared_ptr<Object> keyTarget();
     void answerDialog(const std::string& caption);
     void idle();
     void dispatch(const Input& in);

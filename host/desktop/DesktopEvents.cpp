@@ -67,19 +67,4 @@ void Desktop::broadcastAction(Object& object, int id) {
     for (const auto& c : children) broadcastAction(*c, id);
 }
 
-void Desktop::moveTo(Object& object) {
-    auto old = focus_.lock();
-    if (old.get() == &object) return;
-    if (old && old->form() && !old->form()->closed()) {
-        MoveEvent depart(EventKind::Depart, old);
-        raise(depart);
-    }
-    focus_ = object.weak_from_this();
-    object.focusArrived();
-}
-
-Object* Desktop::focus() const {
-    return focus_.lock().get();
-}
-
 }  // namespace quen

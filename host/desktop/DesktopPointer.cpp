@@ -150,9 +150,7 @@ void Desktop::mouseButton(InputKind kind) {
 void Desktop::typeText(const std::string& text) {
     // While a dialog or menu is open, the forms behind it take no keys.
     if (dialog_ || menu_) return;
-    auto target = focus_.lock();
-    if (!target || !target->form() || target->form()->closed()) return;
-    target->typeText(text);
+    if (auto target = keyTarget()) target->typeText(text);
 }
 
 void Desktop::pressKey(const std::string& key) {
@@ -163,10 +161,11 @@ void Desktop::pressKey(const std::string& key) {
     }
     if (menu_ && key == "Escape") menuAnswer_ = "";
     if (dialog_ || menu_) return;
-    auto target = focus_.lock();
-    if (!target || !target->form() || target->form()->closed()) return;
+    auto target = keyTarget();
+    if (!target) return;
     for (Object* o = target.get(); o; o = o->container())
         if (o->handleKey(key)) return;
+    if (key == "Tab" || key == "ShiftTab") tab(key == "Tab" ? 1 : -1);
 }
 
 }  // namespace quen

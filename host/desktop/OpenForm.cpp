@@ -51,8 +51,12 @@ Value OpenForm::wait() {
     ++waiting_;
     struct Done {
         OpenForm& f;
-        ~Done() { --f.waiting_; }
-    } done{*this};
+        std::weak_ptr<Object> behind;
+        ~Done() {
+            --f.waiting_;
+            f.desktop_.focusBack(behind, f);
+        }
+    } done{*this, desktop_.focusInto(*this)};
     desktop_.runUntil([this] { return returned_.has_value() || closed_; },
                       "a value from the form \"" + title_ + "\"");
     if (!returned_) fail("the form \"" + title_ + "\" closed while a method waited on it");

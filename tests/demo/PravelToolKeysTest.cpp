@@ -1,0 +1,84 @@
+// While the date tool or the list tool is waited on, the keyboard belongs to it: keys and
+// typing sent then change nothing on the demonstration form behind it, and the pick still
+// lands where it did.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
+#include "host/objects/TableFrame.h"
+#include "tests/support/TestDesktop.h"
+
+namespace quen {
+namespace {
+
+using testing::TestDesktop;
+
+// What a person might send while a tool is open, meaning it for the form behind.
+constexpr const char* kStrayKeys =
+    "type \"stray\"\n"
+    "key Backspace\n"
+    "key Down\n"
+    "key CtrlDelete\n"
+    "type \"x\"\n";
+
+std::size_t records(TestDesktop& t, const char* box) {
+    auto* frame = dynamic_cast<TableFrame*>(
+        t.desktop().findForm("quenexample")->root().find(box)->findMatching("_LT_*"));
+    return frame ? frame->recordCount() : 0;
+}
+
+std::size_t currentRecord(TestDesktop& t, const char* box) {
+    auto* frame = dynamic_cast<TableFrame*>(
+        t.desktop().findForm("quenexample")->root().find(box)->findMatching("_LT_*"));
+    return frame ? frame->currentRow() : 0;
+}
+
+TEST(DemoToolKeys, KeysSentWhileAToolIsOpenLeaveTheFormBehindAlone) {
+    struct Case {
+        const char* name;
+        std::string focus;  // where the focus is on the form before the tool opens
+        std::string open;   // opens the tool
+        std::string pick;   // the pick, then what it must have written
+    } cases[] = {
+        {"the list tool over a plain field", "press Analyte.ListField\n",
+         "press mainlist._DL_*\nexpect form \"Select an item\" shown\n",
+         "pick \"Old piano keys\"\nexpect form \"Select an item\" hidden\n"
+         "expect value mainlist.ListField \"Old piano keys\"\n"},
+        {"the date tool over a plain field", "press mainlist.ListField\n",
+         "press mainlist3._DDate_*\nexpect form \"DateTool\" shown\n",
+         "press s21\nexpect form \"DateTool\" hidden\n"
+         "expect value mainlist3.ListField \"01/15/1994\"\n"},
+        // The focus in a frame in edit mode: Ctrl+Delete there would delete a record.
+        {"the list tool over a frame being edited", "press fr._LT_*.TheRecord.a\nkey F9\n",
+         "press mainlist._DL_*\nexpect form \"Select an item\" shown\n",
+         "pick \"Old piano keys\"\nexpect value mainlist.ListField \"Old piano keys\"\n"},
+        {"the date tool over a frame being edited", "press mybox._LT_*.TheRecord.TabName\nkey F9\n",
+         "press mainlist3._DDate_*\nexpect form \"DateTool\" shown\n",
+         "press s21\nexpect value mainlist3.ListField \"01/15/1994\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDesktop t(/*shipped=*/true);
+        t.play("open Pravel\n" + c.focus);
+        Object* focus = t.desktop().focus();
+        ASSERT_NE(focus, nullptr);
+        const std::string focusValue = focus->value().asString();
+        const std::size_t tagged = records(t, "fr"), untagged = records(t, "mybox");
+        const std::size_t taggedAt = currentRecord(t, "fr"), untaggedAt = currentRecord(t, "mybox");
+        t.play(c.open + kStrayKeys + c.pick + "expect nodialog\n");
+        EXPECT_EQ(t.desktop().focus(), focus) << "the focus comes back where it was";
+        EXPECT_EQ(focus->value().asString(), focusValue);
+        EXPECT_EQ(records(t, "fr"), tagged);
+        EXPECT_EQ(records(t, "mybox"), untagged);
+        EXPECT_EQ(currentRecord(t, "fr"), taggedAt);
+        EXPECT_EQ(currentRecord(t, "mybox"), untaggedAt);
+        EXPECT_EQ(t.transcript().find("Delete record"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace quen

@@ -162,7 +162,6 @@ void Desktop::pressKey(const std::string& key) {
     if (menu_ && key == "Escape") menuAnswer_ = "";
     if (dialog_ || menu_) return;
     auto target = keyTarget();
-    if (!target) return;
     for (Object* o = target.get(); o; o = o->container())
         if (o->handleKey(key)) return;
     if (key == "Tab" || key == "ShiftTab") tab(key == "Tab" ? 1 : -1);

@@ -226,8 +226,9 @@ void Script::runLine(Desktop& desktop, const Line& line) {
     } else if (verb == "move") {
         expectWords(w, 2, "move OBJECT");
         onObject(InputKind::Move, w[1]);
-    } else if (verb == "press" || verb == "down" || verb == "rightclick" || verb == "doubleclick") {
-        expectWords(w, 2, "press|down|rightclick|doubleclick OBJECT");
+    } else if (verb == "press" || verb == "down" || verb == "rightclick" || verb == "doubleclick" ||
+               verb == "rightdoubleclick") {
+        expectWords(w, 2, "press|down|rightclick|doubleclick|rightdoubleclick OBJECT");
         if (verb == "press") {
             onObject(InputKind::LeftDown, w[1]);
             push(InputKind::LeftUp);
@@ -236,6 +237,10 @@ void Script::runLine(Desktop& desktop, const Line& line) {
         } else if (verb == "rightclick") {
             onObject(InputKind::RightDown, w[1]);
             push(InputKind::RightUp);
+        } else if (verb == "rightdoubleclick") {
+            onObject(InputKind::RightDown, w[1]);
+            push(InputKind::RightUp);
+            onObject(InputKind::RightDoubleClick, w[1]);
         } else {
             onObject(InputKind::DoubleClick, w[1]);
         }

@@ -88,7 +88,11 @@ Input parseWebInput(std::string_view body) {
         return press(message, buttonKind(message, InputKind::LeftDown, InputKind::RightDown));
     if (kind == "up")
         return press(message, buttonKind(message, InputKind::LeftUp, InputKind::RightUp));
-    if (kind == "dblclick") return press(message, InputKind::DoubleClick);
+    if (kind == "dblclick")
+        return press(message,
+                     message.contains("button")
+                         ? buttonKind(message, InputKind::DoubleClick, InputKind::RightDoubleClick)
+                         : InputKind::DoubleClick);
     if (kind == "key") return textInput(InputKind::Key, keyName(message));
     if (kind == "type") {
         std::string typed = text(message, "text");

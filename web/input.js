@@ -59,15 +59,15 @@ export function listenToPerson(desktop, send, overlayOpen) {
     return { x: Math.round((e.clientX - r.left) * TWIPS_PER_PIXEL), y: Math.round((e.clientY - r.top) * TWIPS_PER_PIXEL) };
   };
   const held = new Set(); // buttons whose press went to the host
-  let secondPress = false; // the second press of a double click, sent on release
+  const secondPress = new Set(); // buttons pressed the second time of a double click, sent on release
 
   desktop.addEventListener("mousedown", (e) => {
     const button = BUTTONS[e.button];
     if (!button || overlayOpen()) return;
     e.preventDefault();
     held.add(button);
-    if (button === "left" && e.detail >= 2 && e.detail % 2 === 0) {
-      secondPress = true;
+    if (e.detail >= 2 && e.detail % 2 === 0) {
+      secondPress.add(button);
       return;
     }
     send({ kind: "down", button, ...twips(e) });
@@ -75,9 +75,8 @@ export function listenToPerson(desktop, send, overlayOpen) {
   window.addEventListener("mouseup", (e) => {
     const button = BUTTONS[e.button];
     if (!button || !held.delete(button)) return;
-    if (button === "left" && secondPress) {
-      secondPress = false;
-      send({ kind: "dblclick", ...twips(e) });
+    if (secondPress.delete(button)) {
+      send({ kind: "dblclick", button, ...twips(e) });
       return;
     }
     send({ kind: "up", button, ...twips(e) });

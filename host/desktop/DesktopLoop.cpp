@@ -74,6 +74,7 @@ void Desktop::dispatch(const Input& in) {
         case InputKind::RightDown:
         case InputKind::RightUp:
         case InputKind::DoubleClick:
+        case InputKind::RightDoubleClick:
             if (in.point) pointerMoved(*in.point);
             mouseButton(in.kind);
             break;

@@ -142,6 +142,16 @@ void Desktop::mouseButton(InputKind kind) {
             if (Object* h = hitTest(mouse_)) mouseEvent(EventKind::MouseDouble, *h);
             return;
         }
+        case InputKind::RightDoubleClick: {
+            // The first click already offered what a right release offers; the second
+            // raises its press and release, then mouseRightDouble.
+            if (!hitObject) return;
+            auto target = hitObject->shared_from_this();
+            for (EventKind kind :
+                 {EventKind::MouseRightDown, EventKind::MouseRightUp, EventKind::MouseRightDouble})
+                if (target->form() && !target->form()->closed()) mouseEvent(kind, *target);
+            return;
+        }
         default:
             return;
     }

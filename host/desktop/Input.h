@@ -18,17 +18,18 @@ enum class InputKind {
     LeftUp,
     RightDown,
     RightUp,
-    DoubleClick,  // left double click
-    Key,          // text: key name ("Enter", "Tab", "Down", "F9", "Delete", ...)
-    Type,         // text: typed into the focused field
-    Answer,       // text: caption of a button of the open dialog
-    Edit,         // text: the edited text of the open View dialog, which it closes with OK
-    Pick,         // text: an item of the open menu
-    Dismiss,      // closes the open menu without a choice
-    Advance,      // ms: time passes (manual clock)
-    Resize,       // point: width and height of the application window
-    Close,        // text: title of the open form whose window the person closes
-    Wheel,        // rows: scrolls the list under the pointer, down when positive
+    DoubleClick,       // left double click
+    RightDoubleClick,  // the second press and release of a right double click
+    Key,               // text: key name ("Enter", "Tab", "Down", "F9", "Delete", ...)
+    Type,              // text: typed into the focused field
+    Answer,            // text: caption of a button of the open dialog
+    Edit,              // text: the edited text of the open View dialog, which it closes with OK
+    Pick,              // text: an item of the open menu
+    Dismiss,           // closes the open menu without a choice
+    Advance,           // ms: time passes (manual clock)
+    Resize,            // point: width and height of the application window
+    Close,             // text: title of the open form whose window the person closes
+    Wheel,             // rows: scrolls the list under the pointer, down when positive
 };
 
 struct Input {

@@ -6,6 +6,7 @@
 #include "host/core/Constants.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
+#include "host/objects/Event.h"
 #include "tests/classform/ClassFormTest.h"
 
 namespace quen::testing {
@@ -149,6 +150,39 @@ TEST_F(Dispatch, AClassFormOpenedAgainCountsFromOneAndOldTagsCountAsSaved) {
     EXPECT_EQ(registry().nextOb, 0);
     EXPECT_EQ(registry().GetTagName(object("_Blank_x*")), "1");
     EXPECT_EQ(registry().GetTagName(object("_Blank_y")), "1");
+}
+
+// A right double click raises mouseRightDouble after the second press and release; the
+// user form's forwarding hands it to the class form's dispatcher, which finds the class.
+TEST_F(Dispatch, ARightDoubleClickReachesTheClassThroughTheDispatcher) {
+    writeUserForm("Twice", button("_Blank_b", 0, 0) + "," + field("_Blank_f", 0, 600));
+    t.play("open Twice\n");
+    std::vector<std::string> heard;
+    Object* blank = t.desktop().findForm("Corvane")->root().find("Blank");
+    ASSERT_NE(blank, nullptr);
+    for (const char* method : {"OMouseRightDown", "OMouseRightUp", "OMouseRightDouble"})
+        blank->bind(method, [&heard, method](Call& call) {
+            heard.push_back(std::string(method) + " " + call.event(0).target().name().substr(0, 8));
+            // As the class does: the release is refused, so no menu is offered.
+            if (call.event(0).kind() == EventKind::MouseRightUp)
+                call.event<MouseEvent>(0).setErrorCode(UserError + 1);
+            return Value();
+        });
+    struct Case {
+        const char* script;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"rightdoubleclick _Blank_b*",
+         {"OMouseRightDown _Blank_b", "OMouseRightUp _Blank_b", "OMouseRightDown _Blank_b",
+          "OMouseRightUp _Blank_b", "OMouseRightDouble _Blank_b"}},
+        {"rightclick _Blank_f*", {"OMouseRightDown _Blank_f", "OMouseRightUp _Blank_f"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        heard.clear();
+        t.play(c.script);
+        EXPECT_EQ(heard, c.heard);
+    }
 }
 
 }  // namespace

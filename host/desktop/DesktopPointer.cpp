@@ -175,6 +175,10 @@ void Desktop::pressKey(const std::string& key) {
     for (Object* o = target.get(); o; o = o->container())
         if (o->handleKey(key)) return;
     if (key == "Tab" || key == "ShiftTab") tab(key == "Tab" ? 1 : -1);
+    // Escape that nothing used closes a form being waited on, as closing its window does.
+    if (OpenForm* modal = modalForm();
+        key == "Escape" && modal && modal->waiting_ > 0 && target && formOf(*target) == modal)
+        closeForm(*modal);
 }
 
 }  // namespace quen

@@ -23,15 +23,17 @@ ListObject* ListBoxField::list() const {
 }
 
 bool ListBoxField::handleKey(std::string_view key) {
-    if (FieldObject::handleKey(key)) return true;
+    // The list's keys come before the field's editing: Home and End move in the list.
     ListObject* l = list();
-    if (!l || insideTableFrame(*this)) return false;
+    if (!l || insideTableFrame(*this)) return FieldObject::handleKey(key);
     int step = key == "Down"       ? 1
                : key == "Up"       ? -1
                : key == "PageDown" ? l->shownRows()
                : key == "PageUp"   ? -l->shownRows()
+               : key == "End"      ? l->listCount()
+               : key == "Home"     ? -l->listCount()
                                    : 0;
-    if (step == 0) return false;
+    if (step == 0) return FieldObject::handleKey(key);
     if (l->listCount() == 0) return true;
     l->choose(std::clamp(l->selection() + step, 1, l->listCount()));
     return true;

@@ -1,6 +1,6 @@
 #pragma once
-// A field shown as a list box: its list shows under it, and the keys Down, Up, PageDown and
-// PageUp pick from the list, clamped at its ends; the wheel scrolls it. Inside a table frame
+// A field shown as a list box: its list shows under it, and the keys Down, Up, PageDown,
+// PageUp, Home and End pick from the list, clamped at its ends; the wheel scrolls it. Inside a table frame
 // the keys are the frame's, to move between records.
 #include "host/objects/FieldObject.h"
 

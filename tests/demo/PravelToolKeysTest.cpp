@@ -10,6 +10,7 @@
 #include "host/desktop/OpenForm.h"
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
+#include "host/tables/TableServices.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {
@@ -77,6 +78,52 @@ TEST(DemoToolKeys, KeysSentWhileAToolIsOpenLeaveTheFormBehindAlone) {
         EXPECT_EQ(currentRecord(t, "fr"), taggedAt);
         EXPECT_EQ(currentRecord(t, "mybox"), untaggedAt);
         EXPECT_EQ(t.transcript().find("Delete record"), std::string::npos);
+    }
+}
+
+// The list tool's own keys move its current item without picking; Escape closes either
+// tool without a pick, as closing its window does.
+TEST(DemoToolKeys, TheListToolsKeysMoveItsItemAndEscapeClosesEitherTool) {
+    TestDesktop probe(/*shipped=*/true);
+    probe.play("open Pravel\n");
+    auto texts = readColumn(probe.desktop(), ":Quen:TABTEXT.Text");
+    ASSERT_GE(texts.size(), 4u);
+    const std::string last = texts.back();
+    struct Case {
+        const char* keys;
+        std::string current;  // the list tool's item afterwards
+    } cases[] = {
+        {"key Home\n", texts[0]},
+        {"key Home\nkey Down\nkey Down\n", texts[2]},
+        {"key Home\nkey Down\nkey Down\nkey Up\n", texts[1]},
+        {"key End\n", last},
+        {"key End\nkey Down\n", last},
+        {"key Home\nkey Up\n", texts[0]},
+        {"key Home\nkey PageDown\nkey PageUp\n", texts[0]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TestDesktop t(/*shipped=*/true);
+        t.play(std::string("open Pravel\npress mainlist._DL_*\n") + c.keys +
+               "expect form \"Select an item\" shown\nexpect value ListField \"" + c.current +
+               "\"\nkey Escape\nexpect form \"Select an item\" closed\nexpect nodialog\n"
+               "expect value mainlist.ListField \"\"\n");
+    }
+    struct Tool {
+        const char* open;
+        const char* title;
+        const char* field;
+        const char* before;
+    } tools[] = {
+        {"press mainlist._DL_*\n", "Select an item", "mainlist.ListField", ""},
+        {"press mainlist3._DDate_*\n", "DateTool", "mainlist3.ListField", "01/13/1994"},
+    };
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.title);
+        TestDesktop t(/*shipped=*/true);
+        t.play(std::string("open Pravel\n") + tool.open + "key Down\nkey Escape\nexpect form \"" +
+               tool.title + "\" closed\nexpect nodialog\nexpect value " + tool.field + " \"" +
+               tool.before + "\"\n");
     }
 }
 

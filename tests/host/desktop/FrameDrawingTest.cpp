@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
@@ -126,28 +127,45 @@ TEST(FrameDrawing, AnotherProcesssWriteShowsAtTheNextInputThatCouldChangeTheScre
     struct Case {
         const char* name;
         std::string sql;
-        Input input;  // the input after which the write shows
+        // The input after which the write shows. Its parts rather than an Input, since GCC 12
+        // at -O3 takes a string inside an array of aggregates for uninitialised.
+        InputKind kind;
+        std::optional<Point> at;
+        const char* text;
+        int rows;
         std::vector<std::string> labels;
         std::string current;  // the bound field's value on the current record
     } cases[] = {
         {"a shown row changes, seen at a key",
          "UPDATE data SET Label = 'changed' WHERE Id = 3",
-         {InputKind::Key, Point{}, "F1", 0},
+         InputKind::Key,
+         std::nullopt,
+         "F1",
+         0,
          {"0:entry 1", "1:entry 2", "2:changed", "3:entry 4", "4:entry 5"},
          "entry 1"},
         {"the current record changes, seen at a wheel turn",
          "UPDATE data SET Label = 'first' WHERE Id = 1",
-         {InputKind::Wheel, Point{}, "", 1},
+         InputKind::Wheel,
+         std::nullopt,
+         "",
+         1,
          {"0:first", "1:entry 2", "2:entry 3", "3:entry 4", "4:entry 5"},
          "first"},
         {"a shown row goes, seen at a press",
          "DELETE FROM data WHERE Id = 2",
-         {InputKind::LeftDown, Point{}, "", 0},
+         InputKind::LeftDown,
+         std::nullopt,
+         "",
+         0,
          {"0:entry 1", "1:entry 3", "2:entry 4", "3:entry 5", "4:entry 6"},
          "entry 1"},
         {"a row comes before the shown ones, seen when the page connects",
          "INSERT INTO data (Id, Label, Paid) VALUES (0, 'entry 0', 'N')",
-         {InputKind::Resize, Point{12000, 9000}, "", 0},
+         InputKind::Resize,
+         Point{12000, 9000},
+         "",
+         0,
          {"0:entry 0", "1:entry 1", "2:entry 2", "3:entry 3", "4:entry 4"},
          "entry 1"},
     };
@@ -163,7 +181,7 @@ TEST(FrameDrawing, AnotherProcesssWriteShowsAtTheNextInputThatCouldChangeTheScre
         Point note = l.object("note").screenOrigin();
         l.input({InputKind::Move, Point{note.x + 100, note.y + 100}, "", 0});
         l.t.desktop().moveTo(l.object("note"));
-        l.input(c.input);
+        l.input({c.kind, c.at, c.text, 0, c.rows});
         EXPECT_EQ(l.shown("label"), c.labels);
         EXPECT_EQ(l.object("label").text(), c.current);
     }

@@ -1,5 +1,7 @@
 #include "host/objects/FieldObject.h"
 
+#include <algorithm>
+
 #include "host/core/Limits.h"
 #include "host/core/Text.h"
 #include "host/objects/ListObject.h"
@@ -20,6 +22,58 @@ const char* displayName(FieldDisplay d) {
             return "list";
     }
     return "plain";
+}
+
+bool continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The code point that starts at byte i; a sequence cut short yields what it holds.
+char32_t codePointAt(std::string_view s, std::size_t i) {
+    auto lead = static_cast<unsigned char>(s[i]);
+    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t cp = more ? lead & (0x3F >> more) : lead;
+    for (std::size_t k = 1; k <= static_cast<std::size_t>(more) && i + k < s.size(); ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    return cp;
+}
+
+// Marks drawn on the character before them: the combining blocks and variation selectors.
+bool combining(char32_t c) {
+    return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+           (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+std::size_t nextPoint(std::string_view s, std::size_t i) {
+    for (++i; i < s.size() && continuation(s[i]);) ++i;
+    return i;
+}
+
+std::size_t previousPoint(std::string_view s, std::size_t i) {
+    for (--i; i > 0 && continuation(s[i]);) --i;
+    return i;
+}
+
+// The boundary after the character at i, its marks included.
+std::size_t nextCharacter(std::string_view s, std::size_t i) {
+    if (i >= s.size()) return s.size();
+    i = nextPoint(s, i);
+    while (i < s.size() && combining(codePointAt(s, i))) i = nextPoint(s, i);
+    return i;
+}
+
+// The boundary before the character that ends at i, its marks included.
+std::size_t previousCharacter(std::string_view s, std::size_t i) {
+    if (i == 0) return 0;
+    i = previousPoint(s, i);
+    while (i > 0 && combining(codePointAt(s, i))) i = previousPoint(s, i);
+    return i;
+}
+
+std::int64_t codePoints(std::string_view s, std::size_t bytes) {
+    return std::count_if(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(bytes),
+                         [](char c) { return !continuation(c); });
 }
 
 }  // namespace
@@ -46,21 +100,90 @@ void FieldObject::rightRelease() {
     if (choice == "Paste" && form() && !form()->closed()) editAsPerson(Value(h->clipboard()));
 }
 
+std::int64_t FieldObject::caret() const {
+    std::string shown = text();
+    return codePoints(shown, shown == edited_ ? caret_ : shown.size());
+}
+
+std::int64_t FieldObject::anchor() const {
+    std::string shown = text();
+    return shown == edited_ ? codePoints(shown, anchor_) : 0;
+}
+
+void FieldObject::focusArrived() {
+    edited_ = arrived_ = text();
+    anchor_ = 0;
+    caret_ = edited_.size();
+}
+
+void FieldObject::catchUpEdit() {
+    if (text() != edited_) focusArrived();
+}
+
+void FieldObject::moveCaret(std::size_t to, bool extend) {
+    caret_ = to;
+    if (!extend) anchor_ = to;
+}
+
+void FieldObject::replaceSelection(std::string_view typed) {
+    auto keep = shared_from_this();
+    auto [from, to] = std::minmax(caret_, anchor_);
+    std::string next = edited_.substr(0, from);
+    next.append(typed).append(edited_, to);
+    std::size_t after = from + typed.size();
+    if (next != edited_) {
+        editAsPerson(Value(next));
+        // Refused, or a handler wrote a value of its own: editing goes on at its end.
+        edited_ = text();
+        if (edited_ != next) after = edited_.size();
+    }
+    caret_ = anchor_ = after;
+}
+
 bool FieldObject::handleKey(std::string_view key) {
-    if (key != "Backspace") return false;
-    std::string v = text();
-    if (!v.empty()) v.pop_back();
-    typed_ = true;
-    editAsPerson(Value(v));
+    catchUpEdit();
+    const bool extend = key.starts_with("Shift");
+    const std::string_view move = extend ? key.substr(5) : key;
+    const bool selected = caret_ != anchor_;
+    const auto [from, to] = std::minmax(caret_, anchor_);
+    if (move == "Left") {
+        moveCaret(selected && !extend ? from : previousCharacter(edited_, caret_), extend);
+    } else if (move == "Right") {
+        moveCaret(selected && !extend ? to : nextCharacter(edited_, caret_), extend);
+    } else if (move == "Home") {
+        moveCaret(0, extend);
+    } else if (move == "End") {
+        moveCaret(edited_.size(), extend);
+    } else if (key == "CtrlA") {
+        anchor_ = 0;
+        caret_ = edited_.size();
+    } else if (key == "Backspace" || key == "Delete") {
+        if (!selected)
+            anchor_ = key == "Backspace" ? previousCharacter(edited_, caret_)
+                                         : nextCharacter(edited_, caret_);
+        replaceSelection("");
+    } else if (key == "Escape") {
+        ObjectHost* h = host();
+        if (!h || h->focus() != this || text() == arrived_) return false;
+        anchor_ = 0;
+        caret_ = edited_.size();
+        replaceSelection(arrived_);
+        if (text() == arrived_) anchor_ = 0;
+    } else {
+        return false;
+    }
     return true;
 }
 
 void FieldObject::typeText(const std::string& typed) {
-    std::string v = typed_ ? text() + typed : typed;
+    catchUpEdit();
     // Typing stops at the field's limit, as a text box's does.
-    v = textPrefix(v, kMaxFieldText, kMaxFieldText);
-    typed_ = true;
-    editAsPerson(Value(v));
+    const auto [from, to] = std::minmax(caret_, anchor_);
+    const auto keptChars = static_cast<std::size_t>(
+        codePoints(edited_, edited_.size()) - codePoints(edited_, to) + codePoints(edited_, from));
+    const std::size_t keptBytes = edited_.size() - (to - from);
+    auto room = [](std::size_t kept) { return kept < kMaxFieldText ? kMaxFieldText - kept : 0; };
+    replaceSelection(textPrefix(typed, room(keptChars), room(keptBytes)));
 }
 
 void FieldObject::itemPicked(const std::string& item) {
@@ -77,6 +200,10 @@ ListObject* FieldObject::lastList() const {
 void FieldObject::describeOwn(SnapshotWriter& out) const {
     out.text("text", text());
     out.text("display", displayName(display()));
+    ObjectHost* h = host();
+    if (display() != FieldDisplay::Plain || !h || h->focus() != this) return;
+    out.integer("caret", caret());
+    out.integer("anchor", anchor());
 }
 
 }  // namespace quen

@@ -1,8 +1,11 @@
 #pragma once
-// A field: a value a person edits. The focus arrives with a press; the first typing after it
-// replaces the whole value, later typing appends, Backspace takes the last character. The
-// right button offers the host's own Copy and Paste. Check boxes, drop-downs and list boxes
+// A field: a value a person edits as text, with a caret and a selection counted in whole
+// characters (UTF-8 code points, a combining mark kept with its base). The focus arriving
+// selects the whole text, so typing replaces it; every edit is committed as the value at
+// once, and Escape puts back the value the field had when the focus arrived. The right
+// button offers the host's own Copy and Paste. Check boxes, drop-downs and list boxes
 // are fields shown another way (CheckBoxField, DropDownField, ListBoxField).
+#include <cstdint>
 #include <string>
 
 #include "host/objects/Object.h"
@@ -23,11 +26,16 @@ class FieldObject : public Object {
     const std::string& fieldName() const { return fieldName_; }
     void setBinding(std::string table, std::string field);
 
+    // The caret and the other end of the selection, in characters from the start; the whole
+    // text is selected when the value changed since the last edit.
+    std::int64_t caret() const;
+    std::int64_t anchor() const;
+
     void press(Point p) override;
     void rightRelease() override;
     bool handleKey(std::string_view key) override;
     void typeText(const std::string& text) override;
-    void focusArrived() override { typed_ = false; }
+    void focusArrived() override;
     void itemPicked(const std::string& item) override;
 
   protected:
@@ -35,9 +43,19 @@ class FieldObject : public Object {
     ListObject* lastList() const;  // the last list among the children, null if none
 
   private:
+    // Puts text in place of the selection and commits it; the caret ends after it.
+    void replaceSelection(std::string_view text);
+    // A value changed between edits (another record, a method) is taken up as if the focus
+    // arrived with it.
+    void catchUpEdit();
+    void moveCaret(std::size_t to, bool extend);
+
     std::string tableName_;
     std::string fieldName_;
-    bool typed_ = false;  // typed into since the focus arrived
+    std::string edited_;      // the text that caret_ and anchor_ lie in
+    std::size_t caret_ = 0;   // byte offsets on character boundaries; the selection runs
+    std::size_t anchor_ = 0;  // between them
+    std::string arrived_;     // the value when the focus arrived
 };
 
 }  // namespace quen

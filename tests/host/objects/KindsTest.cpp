@@ -128,7 +128,7 @@ TEST_F(Kinds, KeysAreAnsweredByTheFocusedKind) {
         const char* events;
     };
     const Case cases[] = {
-        {"plain", "Backspace", 1, true, "ab", 1, "newValue plain"},
+        {"plain", "Backspace", 1, true, "", 1, "newValue plain"},
         {"plain", "Down", 1, false, "abc", 1, ""},
         {"box", "Down", 1, true, "two", 2, "newValue box"},
         {"box", "Up", 1, true, "one", 1, "newValue box"},
@@ -155,7 +155,7 @@ TEST_F(Kinds, AListBoxWithNoItemsTakesItsKeysAndChangesNothing) {
     EXPECT_EQ(events(), "");
 }
 
-TEST_F(Kinds, TheFirstTypingAfterTheFocusArrivesReplacesLaterTypingAppends) {
+TEST_F(Kinds, TheFocusArrivingSelectsTheTextSoTypingReplacesItLaterTypingGoesOn) {
     struct Case {
         std::vector<const char*> steps;  // "focus" moves the focus here, others are typed
         const char* value;
@@ -165,7 +165,7 @@ TEST_F(Kinds, TheFirstTypingAfterTheFocusArrivesReplacesLaterTypingAppends) {
         {{"focus", "x", "y"}, "xy"},
         {{"focus", "x", "focus", "y"}, "xy"},  // the focus stayed: typing goes on
         {{"focus", "x", "away", "focus", "y"}, "y"},
-        {{"focus", "Backspace", "y"}, "aby"},
+        {{"focus", "Backspace", "y"}, "y"},  // Backspace took the selected text
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.steps));
@@ -182,6 +182,146 @@ TEST_F(Kinds, TheFirstTypingAfterTheFocusArrivesReplacesLaterTypingAppends) {
                 field.typeText(step);
         }
         EXPECT_EQ(field.text(), c.value);
+    }
+}
+
+// Steps: "focus" moves the focus to the field, "+TEXT" types, "=TEXT" sets the value as a
+// method would, anything else is a key.
+TEST_F(Kinds, AFieldEditsAtItsCaretAndSelectionInWholeCharacters) {
+    struct Case {
+        const char* start;
+        std::vector<const char*> steps;
+        const char* value;
+        std::int64_t caret;
+        std::int64_t anchor;
+    };
+    const char* mixed = "Zo\u00eb \U0001F600 \u0141\u00f3d\u017a";  // ten characters
+    const char* marked = "e\u0301x";                                // e, its accent, x
+    const Case cases[] = {
+        // Every key on empty text.
+        {"", {"focus"}, "", 0, 0},
+        {"", {"focus", "Backspace"}, "", 0, 0},
+        {"", {"focus", "Delete"}, "", 0, 0},
+        {"", {"focus", "Left"}, "", 0, 0},
+        {"", {"focus", "Right"}, "", 0, 0},
+        {"", {"focus", "Home"}, "", 0, 0},
+        {"", {"focus", "End"}, "", 0, 0},
+        {"", {"focus", "ShiftLeft"}, "", 0, 0},
+        {"", {"focus", "ShiftRight"}, "", 0, 0},
+        {"", {"focus", "CtrlA"}, "", 0, 0},
+        {"", {"focus", "Escape"}, "", 0, 0},
+        {"", {"focus", "+x"}, "x", 1, 1},
+        // Short text, with the selection the focus brought.
+        {"abc", {"focus"}, "abc", 3, 0},
+        {"abc", {"focus", "+x"}, "x", 1, 1},
+        {"abc", {"focus", "Backspace"}, "", 0, 0},
+        {"abc", {"focus", "Delete"}, "", 0, 0},
+        {"abc", {"focus", "Left"}, "abc", 0, 0},  // a selection collapses to its start
+        {"abc", {"focus", "Right"}, "abc", 3, 3},
+        {"abc", {"focus", "ShiftLeft"}, "abc", 2, 0},
+        // Short text without a selection.
+        {"abc", {"focus", "Home", "+x"}, "xabc", 1, 1},
+        {"abc", {"focus", "End", "Left", "+x"}, "abxc", 3, 3},
+        {"abc", {"focus", "Home", "Right", "+xy"}, "axybc", 3, 3},
+        {"abc", {"focus", "Home", "Delete"}, "bc", 0, 0},
+        {"abc", {"focus", "End", "Backspace"}, "ab", 2, 2},
+        {"abc", {"focus", "Home", "Backspace"}, "abc", 0, 0},
+        {"abc", {"focus", "End", "Delete"}, "abc", 3, 3},
+        {"abc", {"focus", "Home", "Left"}, "abc", 0, 0},
+        {"abc", {"focus", "End", "Right"}, "abc", 3, 3},
+        {"abc", {"focus", "End", "Left", "CtrlA"}, "abc", 3, 0},
+        // Selections made with Shift, then acted on.
+        {"abc", {"focus", "Home", "ShiftRight", "ShiftRight"}, "abc", 2, 0},
+        {"abc", {"focus", "Home", "ShiftRight", "ShiftRight", "+X"}, "Xc", 1, 1},
+        {"abc", {"focus", "End", "ShiftLeft", "Backspace"}, "ab", 2, 2},
+        {"abc", {"focus", "Home", "ShiftRight", "Delete"}, "bc", 0, 0},
+        {"abc", {"focus", "End", "ShiftHome", "Delete"}, "", 0, 0},
+        {"abc", {"focus", "Home", "ShiftEnd"}, "abc", 3, 0},
+        {"abc", {"focus", "Home", "Right", "ShiftRight", "Left"}, "abc", 1, 1},
+        {"abc", {"focus", "Home", "Right", "ShiftRight", "Right"}, "abc", 2, 2},
+        {"abc", {"focus", "Home", "ShiftRight", "ShiftRight", "ShiftLeft"}, "abc", 1, 0},
+        // Multi-byte characters go whole.
+        {mixed, {"focus"}, mixed, 10, 0},
+        {mixed, {"focus", "End", "Backspace"}, "Zo\u00eb \U0001F600 \u0141\u00f3d", 9, 9},
+        {mixed,
+         {"focus", "Home", "Right", "Right", "Right", "Right", "Delete"},
+         "Zo\u00eb  \u0141\u00f3d\u017a",
+         4,
+         4},
+        {mixed,
+         {"focus", "Home", "Right", "Right", "Right", "Right", "Right", "Backspace"},
+         "Zo\u00eb  \u0141\u00f3d\u017a",
+         4,
+         4},
+        {mixed,
+         {"focus", "Home", "Right", "Right", "ShiftRight", "+e"},
+         "Zoe \U0001F600 \u0141\u00f3d\u017a",
+         3,
+         3},
+        {mixed, {"focus", "End", "ShiftLeft", "ShiftLeft"}, mixed, 8, 10},
+        {mixed,
+         {"focus", "End", "Left", "+\u00f1"},
+         "Zo\u00eb \U0001F600 \u0141\u00f3d\u00f1\u017a",
+         10,
+         10},
+        // A combining mark stays with its base.
+        {marked, {"focus", "Home", "Right"}, marked, 2, 2},
+        {marked, {"focus", "Home", "Delete"}, "x", 0, 0},
+        {marked, {"focus", "End", "Left", "Backspace"}, "x", 0, 0},
+        {marked, {"focus", "End", "ShiftLeft", "ShiftLeft"}, marked, 0, 3},
+        // Escape puts back the value the field had when the focus arrived, selected.
+        {"abc", {"focus", "+new", "Escape"}, "abc", 3, 0},
+        {"abc", {"focus", "End", "Backspace", "Backspace", "Escape"}, "abc", 3, 0},
+        {"abc", {"focus", "Escape"}, "abc", 3, 0},
+        // A value set from elsewhere between edits is taken up as the focus arriving with it.
+        {"abc", {"focus", "Home", "=xyz", "+!"}, "!", 1, 1},
+        {"abc", {"focus", "Home", "=xyz"}, "xyz", 3, 0},
+        {"abc", {"focus", "=xyz", "End", "+!", "Escape"}, "xyz", 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + testing::PrintToString(c.steps));
+        build();
+        auto& field = at("plain").as<FieldObject>();
+        field.setValue(Value(c.start));
+        for (std::string step : c.steps) {
+            if (step == "focus")
+                host.moveTo(field);
+            else if (step.starts_with("+"))
+                field.typeText(step.substr(1));
+            else if (step.starts_with("="))
+                field.setValue(Value(step.substr(1)));
+            else
+                field.handleKey(step);
+        }
+        EXPECT_EQ(field.text(), c.value);
+        EXPECT_EQ(field.caret(), c.caret);
+        EXPECT_EQ(field.anchor(), c.anchor);
+    }
+}
+
+TEST_F(Kinds, OnlyEditsRaiseNewValueAndEscapeIsLeftToOthersWhenNothingChanged) {
+    struct Case {
+        std::vector<const char*> keys;  // after the focus arrived
+        bool lastUsed;
+        const char* events;
+    };
+    const Case cases[] = {
+        {{"Home", "End", "ShiftLeft", "CtrlA"}, true, ""},
+        {{"Home", "Backspace"}, true, ""},
+        {{"End", "Backspace"}, true, "newValue plain"},
+        {{"Escape"}, false, ""},
+        {{"Delete", "Escape"}, true, "newValue plain, newValue plain"},
+        {{"Down"}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.keys));
+        build();
+        Object& field = at("plain");
+        host.moveTo(field);
+        bool used = false;
+        for (const char* key : c.keys) used = field.handleKey(key);
+        EXPECT_EQ(used, c.lastUsed);
+        EXPECT_EQ(events(), c.events);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "host/core/Quoted.h"
 #include "host/core/Text.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/FieldObject.h"
 #include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
@@ -331,6 +332,18 @@ void Script::check(Desktop& desktop, const std::vector<std::string>& w) {
         if (found != w[3])
             error("expected the value of " + o.path() + " to be " + inQuotes(w[3]) + ", found " +
                   inQuotes(found));
+    } else if (what == "caret") {
+        if (w.size() != 4 && w.size() != 5) error("usage: expect caret OBJECT N [M]");
+        const auto& field = object(desktop, w[2]).as<FieldObject>();
+        std::int64_t caret = number(w[3], "N");
+        std::int64_t anchor = w.size() == 5 ? number(w[4], "M") : caret;
+        if (field.caret() != caret || field.anchor() != anchor)
+            error("expected the caret of " + field.path() + " at " + w[3] +
+                  (w.size() == 5 ? " selecting to " + w[4] : std::string()) + ", found it at " +
+                  std::to_string(field.caret()) +
+                  (field.anchor() != field.caret()
+                       ? " selecting to " + std::to_string(field.anchor())
+                       : std::string()));
     } else if (what == "items") {
         if (w.size() < 3) error("usage: expect items OBJECT \"ITEM\"...");
         const ListObject& o = object(desktop, w[2]).as<ListObject>();

@@ -1,5 +1,6 @@
 // What the host does with the pointer and keys by itself: ticking, picking, typing,
 // the right-button menu, and what a snapshot shows.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -69,10 +70,75 @@ TEST_F(Pointer, ADropDownFieldOffersItsListAtTheRelease) {
     EXPECT_EQ(changes, (std::vector<std::string>{"drop=blue"}));
 }
 
-TEST_F(Pointer, TypingReplacesTheValueOnceThenAppends) {
+TEST_F(Pointer, TypingReplacesTheValueOnceThenGoesOnAtTheCaret) {
     t.play(
         "press typed\ntype \"ne\"\ntype \"w\"\nexpect value typed \"new\"\nkey Backspace\n"
         "expect value typed \"ne\"");
+}
+
+TEST_F(Pointer, ScriptsEditAtTheCaretAndCheckIt) {
+    struct Case {
+        const char* script;  // after "press typed", whose value is "old"
+        const char* value;
+        const char* caret;  // the words after "expect caret typed"
+    };
+    const Case cases[] = {
+        {"", "old", "3 0"},
+        {"key Home\ntype \"b\"", "bold", "1"},
+        {"key End\nkey Left\nkey Delete\ntype \"\u00e9\"", "ol\u00e9", "3"},
+        {"key Home\nkey ShiftRight\nkey ShiftRight\ntype \"c\"", "cd", "1"},
+        {"key End\nkey ShiftLeft", "old", "2 3"},
+        {"key Home\nkey ShiftEnd\nkey Backspace", "", "0"},
+        {"key Right\nkey CtrlA\ntype \"Zo\u00eb \U0001F600\"", "Zo\u00eb \U0001F600", "5"},
+        {"type \"x\"\nkey Escape", "old", "3 0"},
+        {"key Home\nkey End\nkey Backspace\nkey ShiftHome", "ol", "0 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        t.play("press tick");  // the focus away, so that pressing the field brings it back
+        t.play(std::string("press typed\nexpect value typed \"old\"\n") + c.script +
+               "\nexpect value typed \"" + c.value + "\"\nexpect caret typed " + c.caret);
+        OpenForm& form = *t.desktop().findForm("Controls");
+        form.root().find("typed")->setValue(Value("old"));
+    }
+}
+
+TEST_F(Pointer, ExpectCaretSaysWhereTheCaretIs) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"expect caret typed 1",
+         "expected the caret of Controls.Page.typed at 1, found it at 3 "
+         "selecting to 0"},
+        {"expect caret typed 3 1",
+         "expected the caret of Controls.Page.typed at 3 selecting to "
+         "1, found it at 3 selecting to 0"},
+        {"expect caret typed", "usage: expect caret OBJECT N [M]"},
+        {"expect caret choices 0", "is a list, not a field"},
+    };
+    t.play("press typed");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_THAT(t.playFailing(c.line), ::testing::HasSubstr(c.error));
+    }
+}
+
+TEST_F(Pointer, TheSnapshotCarriesTheFocusedFieldsCaretInCharacters) {
+    std::vector<nlohmann::json> published;
+    t.desktop().setSnapshotSink([&](const Snapshot& s) { published.push_back(s.json); });
+    t.play("press typed\ntype \"\u0141\u00f3d\u017a\"\nkey Left\nkey ShiftLeft");
+    ASSERT_FALSE(published.empty());
+    for (const auto& o : published.back()["forms"][0]["objects"]) {
+        SCOPED_TRACE(o["name"].get<std::string>());
+        if (o["name"] == "typed") {
+            EXPECT_EQ(o["caret"], 2);
+            EXPECT_EQ(o["anchor"], 3);
+        } else {
+            EXPECT_FALSE(o.contains("caret"));  // only the focused field shows one
+        }
+    }
 }
 
 TEST_F(Pointer, TheRightButtonMenuCopiesAndPastesUnlessRefused) {

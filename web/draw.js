@@ -81,6 +81,20 @@ function tickBox(checked) {
   return el;
 }
 
+// A field's text with the host's caret and selection, both counted in code points.
+function editedValue(o) {
+  const chars = Array.from(o.text ?? "");
+  const from = Math.min(o.caret, o.anchor);
+  const to = Math.max(o.caret, o.anchor);
+  const el = node("span", "value");
+  el.append(chars.slice(0, from).join(""));
+  if (o.caret === from) el.append(node("span", "caret"));
+  if (to > from) el.append(node("span", "selection", chars.slice(from, to).join("")));
+  if (o.caret === to && to > from) el.append(node("span", "caret"));
+  el.append(chars.slice(to).join(""));
+  return el;
+}
+
 // Fills el with the look of o; el is positioned by the caller.
 function drawObject(el, o, ctx, focused, token) {
   el.className = `obj kind-${o.kind} frame-${o.frame ?? "none"}`;
@@ -105,7 +119,7 @@ function drawObject(el, o, ctx, focused, token) {
       } else if (o.display === "list") {
         // The list inside shows the value.
       } else {
-        el.append(node("span", "value", o.text ?? ""));
+        el.append(o.caret === undefined ? node("span", "value", o.text ?? "") : editedValue(o));
         if (o.display === "dropdown") el.append(node("span", "drop-arrow"));
       }
       break;

@@ -43,11 +43,16 @@ const NAMED_KEYS = {
   F1: "F1", F2: "F2", F3: "F3", F4: "F4", F6: "F6", F7: "F7", F8: "F8", F9: "F9", F10: "F10",
 };
 
+// Keys that Shift turns into extending the selection.
+const SELECTING = new Set(["Left", "Right", "Home", "End"]);
+
 function keyName(e) {
   if (e.ctrlKey && e.key === "Delete") return "CtrlDelete";
+  if (e.ctrlKey && !e.altKey && !e.metaKey && e.key.toLowerCase() === "a") return "CtrlA";
   if (e.ctrlKey || e.altKey || e.metaKey) return null;
   if (e.shiftKey && e.key === "Tab") return "ShiftTab";
-  return NAMED_KEYS[e.key] ?? null;
+  const name = NAMED_KEYS[e.key] ?? null;
+  return e.shiftKey && SELECTING.has(name) ? `Shift${name}` : name;
 }
 
 const BUTTONS = { 0: "left", 2: "right" };
@@ -105,16 +110,46 @@ export function listenToPerson(desktop, send, overlayOpen) {
     { passive: false },
   );
 
+  // Typing lands in an input that holds the keyboard focus, as the browser composes it:
+  // input methods, dead keys and emoji pickers give whole characters there that no key
+  // name carries. Its text goes to the host as it arrives, or whole at a composition's end.
+  const catcher = document.createElement("input");
+  catcher.className = "typing";
+  catcher.autocomplete = "off";
+  catcher.setAttribute("aria-label", "Typing");
+  document.body.append(catcher);
+  const takeTyping = () => {
+    if (!catcher.value) return;
+    send({ kind: "type", text: catcher.value });
+    catcher.value = "";
+  };
+  catcher.addEventListener("beforeinput", (e) => {
+    // Only text goes in; the host answers deleting keys itself and pastes come as typing.
+    if (!e.inputType.startsWith("insert") || e.inputType === "insertFromPaste") e.preventDefault();
+  });
+  catcher.addEventListener("input", (e) => {
+    if (!e.isComposing) takeTyping();
+  });
+  catcher.addEventListener("compositionend", takeTyping);
+  const catchTyping = () => {
+    if (document.activeElement !== catcher) catcher.focus({ preventScroll: true });
+  };
+  desktop.addEventListener("mousedown", catchTyping);
+  catchTyping();
+
   window.addEventListener("keydown", (e) => {
     const inEditor = e.target instanceof HTMLTextAreaElement;
     if (inEditor && e.key !== "Escape") return;
+    if (e.isComposing) return;
     const name = keyName(e);
     if (name) {
       e.preventDefault();
       send({ kind: "key", key: name });
-    } else if (e.key.length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey) {
+    } else if (e.target !== catcher && !inEditor && e.key.length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey) {
+      // The focus was elsewhere: this key is sent as it is, and typing is caught again.
       e.preventDefault();
       send({ kind: "type", text: e.key });
+      catchTyping();
     }
   });
   window.addEventListener("paste", (e) => {

@@ -21,6 +21,38 @@ export default [
     },
   },
   {
+    name: "every character typed arrives whole and goes in at the caret",
+    async run(check) {
+      const { page } = await openDesktop(check);
+      const value = '[data-name="name"] .value';
+      await clickObject(page, "name");
+      await page.keyboard.insertText("Zoë 😀 Łódź");
+      await expectText(page, value, "Zoë 😀 Łódź");
+      await expectText(page, '[data-name="greeting"]', "Hello, Zoë 😀 Łódź");
+      // Keys and the selection they make, then the field's text and its selected part.
+      const steps = [
+        { keys: ["Home", "Shift+ArrowRight", "Shift+ArrowRight"], text: "Zoë 😀 Łódź", selected: "Zo" },
+        { keys: ["J", "o"], text: "Joë 😀 Łódź", selected: "" },
+        { keys: ["ArrowRight", "ArrowRight", "Delete"], text: "Joë  Łódź", selected: "" },
+        { keys: ["End", "Shift+ArrowLeft", "Shift+ArrowLeft"], text: "Joë  Łódź", selected: "dź" },
+        { keys: ["Backspace"], text: "Joë  Łó", selected: "" },
+        { keys: ["Control+a"], text: "Joë  Łó", selected: "Joë  Łó" },
+      ];
+      for (const { keys, text, selected } of steps) {
+        for (const key of keys) await page.keyboard.press(key);
+        await expectText(page, value, text);
+        await waitUntil(
+          page,
+          `the selection reading ${JSON.stringify(selected)}`,
+          ([s, t]) => (document.querySelector(s)?.textContent ?? "") === t,
+          [`${value} .selection`, selected],
+        );
+      }
+      await page.keyboard.type("Ünal");
+      await expectText(page, value, "Ünal");
+    },
+  },
+  {
     name: "Ask shows its question; each answer has its effect",
     async run(check) {
       const { page } = await openDesktop(check);

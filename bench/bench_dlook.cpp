@@ -5,9 +5,9 @@
 // building the same lines. The ratios are printed at the end.
 //
 // The list tool's list is filled by ArrayToList, whose positions are 16-bit: over 100,000
-// rows the selection reads every row and then refuses. That run measures the time to the
-// refusal, which is what a person pays before nothing is offered, and shows the refusal
-// as its label.
+// rows the selection reads one row past what a list holds and then refuses. That run
+// measures the time to the refusal, which is what a person pays before nothing is offered,
+// and shows the refusal as its label.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -144,7 +144,7 @@ void BM_DlookSelection(benchmark::State& state) {
     }
     if (refusal.empty() && form.listField->text() != "1")
         state.SkipWithError(("the selection wrote \"" + form.listField->text() + "\"").c_str());
-    if (!refusal.empty()) state.SetLabel("refused after reading every row: " + refusal);
+    if (!refusal.empty()) state.SetLabel("refused: " + refusal);
     perRow(state, rows);
 }
 BENCHMARK(BM_DlookSelection)->Arg(kMost)->Arg(kBig)->Unit(benchmark::kMillisecond);

@@ -78,18 +78,18 @@ std::optional<Lookup> findLookup(Desktop& desktop, const std::string& id) {
 }
 
 // One line per record of the looked-up table, in its order: "id : description" or
-// "description : id".
+// "description : id". Read in one statement, and never more than one line past what a list
+// can hold, so that an oversized table is refused without being read whole.
 StringArray lookupLines(Desktop& desktop, const Lookup& lookup) {
     TCursor table;
     table.open(desktop, lookup.tableName);
-    const std::string idField = table.fieldInfo(lookup.idField).name;
-    const std::string detailField = table.fieldInfo(lookup.detailField).name;
     StringArray lines;
-    table.scan([&] {
-        std::string id = table.field(idField).asString();
-        std::string detail = table.field(detailField).asString();
+    for (const auto& row : table.readFields({lookup.idField, lookup.detailField},
+                                            static_cast<std::size_t>(kMaxListItems) + 1)) {
+        std::string id = row[0].asString();
+        std::string detail = row[1].asString();
         lines.push_back(lookup.idFirst ? id + " : " + detail : detail + " : " + id);
-    });
+    }
     table.close();
     return lines;
 }

@@ -138,6 +138,7 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec,
     // The order: the named index's, else the primary key's, else the records' own; ties in
     // record-number order, as SQLite's index entries are.
     std::vector<std::string> terms;
+    std::vector<std::size_t> termColumns;
     std::string indexName;
     {
         sql::Statement list = t->db.prepare("SELECT name, origin FROM pragma_index_list(?1)");
@@ -167,6 +168,7 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec,
                 term += " COLLATE " + sql::quoteIdentifier(cols.columnText(3));
             if (cols.columnInt(2) != 0) term += " DESC";
             terms.push_back(std::move(term));
+            termColumns.push_back(static_cast<std::size_t>(cols.columnInt(0)));
         }
     }
     terms.push_back(t->rowid);
@@ -178,6 +180,7 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec,
     table_ = std::move(t);
     index_ = index.empty() ? std::string() : indexName;
     orderTerms_ = std::move(terms);
+    orderColumns_ = std::move(termColumns);
     edit_ = false;
     inserting_ = false;
     onRecord_ = false;
@@ -215,6 +218,7 @@ void TCursor::close() {
     row_.clear();
     pending_.clear();
     orderTerms_.clear();
+    orderColumns_.clear();
     index_.clear();
     edit_ = inserting_ = onRecord_ = false;
     atEnd_ = true;
@@ -333,6 +337,11 @@ const std::vector<std::int64_t>& TCursor::order() {
     return *order_;
 }
 
+bool TCursor::keepsOrder() const {
+    return std::none_of(orderColumns_.begin(), orderColumns_.end(),
+                        [&](std::size_t c) { return c < pending_.size() && pending_[c]; });
+}
+
 void TCursor::postBeforeMove() {
     if (isModified()) {
         if (!post()) fail(table().label + ": the record cannot be left: " + keyViolation_);
@@ -378,6 +387,38 @@ std::vector<std::vector<Value>> TCursor::rowsAt(std::size_t from, std::size_t co
     for (std::size_t p = from; p < o.size() && rows.size() < count; ++p) {
         std::vector<Value> row;
         if (!readRow(o[p], row)) fail(table().label + ": a record vanished while it was read");
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<std::vector<Value>> TCursor::readFields(const std::vector<std::string>& names,
+                                                    std::size_t limit) {
+    Table& t = table();
+    std::vector<std::size_t> cols;
+    std::string list;
+    for (const auto& name : names) {
+        cols.push_back(columnIndex(name));
+        if (!list.empty()) list += ", ";
+        list += sql::quoteIdentifier(t.fields[cols.back()].name);
+    }
+    sql::ReadScope read(t.db);
+    refresh();
+    sql::Statement s = t.db.prepare("SELECT " + list + " FROM " + t.table + " ORDER BY " +
+                                    orderBy() + " LIMIT ?1");
+    s.bindInt(1, static_cast<std::int64_t>(limit));  // too large a limit wraps to -1: none
+    std::vector<std::vector<Value>> rows;
+    while (s.next()) {
+        std::vector<Value> row;
+        row.reserve(cols.size());
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            const FieldInfo& f = t.fields[cols[i]];
+            try {
+                row.push_back(readFieldValue(s, static_cast<int>(i), f.type));
+            } catch (const Failure& e) {
+                fail(t.label + ": the field " + inQuotes(f.name) + ": " + e.what());
+            }
+        }
         rows.push_back(std::move(row));
     }
     return rows;
@@ -583,6 +624,7 @@ bool TCursor::post() {
     // The record is named by its number, which SQLite hands out again once the record is gone:
     // the check that it still holds what editing began from and the write are one transaction.
     sql::WriteScope write(t.db);
+    const bool unseenWrites = check() != seen_;  // the order may be stale whatever this post does
     if (!inserting_) requireUnchanged(editedFrom_ ? *editedFrom_ : row_, false, "posted");
     sql::Statement s = t.db.prepare(sql);
     int param = 0;
@@ -605,14 +647,18 @@ bool TCursor::post() {
                   : "key violation in " + t.label + ": another record has the same " + detail;
         return false;
     }
+    if (!inserting_ && !unseenWrites && keepsOrder()) {
+        // The record kept its place, so the order and its position stay good.
+    } else {
+        order_.reset();
+        position_.reset();
+    }
     if (inserting_) {
         rowid_ = t.db.lastInsertRowid();
         inserting_ = false;
     }
     onRecord_ = true;
     atEnd_ = false;
-    order_.reset();
-    position_.reset();
     forgetChanges();
     if (!loadRow(rowid_)) fail(t.label + ": the posted record vanished");
     write.commit();
@@ -673,6 +719,7 @@ void TCursor::attach(const TCursor& other) {
     table_ = other.table_;
     index_ = other.index_;
     orderTerms_ = other.orderTerms_;
+    orderColumns_ = other.orderColumns_;
     edit_ = false;
     inserting_ = false;
     onRecord_ = other.onRecord_;

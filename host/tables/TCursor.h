@@ -73,6 +73,10 @@ class TCursor {
     // Reads up to count records from a 0-based position in the cursor's order, each whole in
     // field order, moving nothing: the current record and its unposted changes stay.
     std::vector<std::vector<Value>> rowsAt(std::size_t from, std::size_t count);
+    // Reads the named fields of up to limit records from the first, in the cursor's order, in
+    // one statement, moving nothing. Fails on an unknown field.
+    std::vector<std::vector<Value>> readFields(const std::vector<std::string>& names,
+                                               std::size_t limit);
 
     // Watching the table. changes() grows whenever the cursor saw the table change: its own
     // posts and deletes, other cursors' and processes' changes at its next move or read.
@@ -141,12 +145,14 @@ class TCursor {
     void standOn(std::int64_t rowid);
     void standAtPosition(std::size_t position);
     void postBeforeMove();
-    void forgetChanges();  // the unposted changes and the record they began from
+    void forgetChanges();     // the unposted changes and the record they began from
+    bool keepsOrder() const;  // whether posting the unposted changes leaves the record's place
     std::string orderBy() const;
 
     std::shared_ptr<Table> table_;
     std::string index_;
-    std::vector<std::string> orderTerms_;  // quoted ORDER BY terms, rowid last
+    std::vector<std::string> orderTerms_;    // quoted ORDER BY terms, rowid last
+    std::vector<std::size_t> orderColumns_;  // the fields those terms order by, rowid aside
     bool edit_ = false;
     bool onRecord_ = false;
     bool inserting_ = false;

@@ -221,6 +221,89 @@ TEST_F(Cursor, EditsPostAndKeyViolationsAreReported) {
                 ::testing::ElementsAre("Apple", "Banana", "Cherry", "Damson", "Lemon"));
 }
 
+// An edit loop posts at every move; the walk goes on from the posted record's place, which
+// moves when the post changed a field the cursor orders by, and stays otherwise.
+TEST_F(Cursor, AnEditLoopWalksOnFromWherePostsLeaveTheRecord) {
+    struct Case {
+        const char* index;
+        const char* field;
+        std::vector<std::string> names;  // visited, one post each
+        std::vector<std::string> after;  // the table in the cursor's order afterwards
+    };
+    const Case cases[] = {
+        // Weight is in no order: every record is visited once.
+        {"",
+         "Weight",
+         {"Apple", "Banana", "Cherry", "Lemon", "Plum"},
+         {"Apple", "Banana", "Cherry", "Lemon", "Plum"}},
+        {"ByColour",
+         "Weight",
+         {"Plum", "Apple", "Cherry", "Banana", "Lemon"},
+         {"Plum", "Apple", "Cherry", "Banana", "Lemon"}},
+        // A record turned "white" goes after the red ones, and the walk follows it there:
+        // from Plum past Apple and Cherry straight to Banana.
+        {"ByColour",
+         "Colour",
+         {"Plum", "Banana", "Lemon"},
+         {"Apple", "Cherry", "Plum", "Banana", "Lemon"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.index) + " " + k.field);
+        writeTable(t.dir(), "Fruit", kFruit);
+        TCursor c;
+        c.open(t.desktop(), ":Quen:Fruit", k.index);
+        c.edit();
+        std::vector<std::string> visited;
+        ASSERT_TRUE(c.first());
+        do {
+            visited.push_back(c.field("Name").asString());
+            c.setField(k.field, std::string(k.field) == "Weight" ? Value(1) : Value("white"));
+        } while (c.next() && visited.size() < 10);
+        EXPECT_EQ(visited, k.names);
+        EXPECT_TRUE(c.atEnd());
+        TCursor other;
+        other.open(t.desktop(), "Fruit", k.index);
+        EXPECT_EQ(scanNames(other), k.after);
+    }
+}
+
+// A post that keeps the record's place still takes in what others wrote before it.
+TEST_F(Cursor, AnEditLoopSeesARecordInsertedElsewhereBeforeItsPost) {
+    TCursor c;
+    c.open(t.desktop(), ":Quen:Fruit");
+    c.edit();
+    ASSERT_TRUE(c.first());
+    c.setField("Weight", Value(1));
+    TCursor other;
+    other.open(t.desktop(), "Fruit");
+    other.edit();
+    other.insertRecord();
+    other.setField("Name", Value("Avocado"));
+    ASSERT_TRUE(other.post());
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.field("Name").asString(), "Avocado");
+    EXPECT_EQ(c.position(), 1u);
+}
+
+TEST_F(Cursor, ReadsFieldsOfTheFirstRecordsInOrderWithoutMoving) {
+    TCursor c;
+    c.open(t.desktop(), ":Quen:Fruit", "ByColour");
+    ASSERT_TRUE(c.locate("Name", Value("Lemon")));
+    auto names = [](const std::vector<std::vector<Value>>& rows) {
+        std::vector<std::string> out;
+        for (const auto& r : rows) out.push_back(r[0].asString() + "/" + r[1].asString());
+        return out;
+    };
+    EXPECT_THAT(names(c.readFields({"name", "Weight"}, 3)),
+                ::testing::ElementsAre("Plum/40", "Apple/150", "Cherry/8"));
+    EXPECT_EQ(c.readFields({"Name", "Colour"}, 100).size(), 5u);
+    EXPECT_EQ(c.field("Name").asString(), "Lemon");
+    EXPECT_THAT(failureOf([&] {
+                    c.readFields({"Name", "Stone"}, 1);
+                }),
+                HasSubstr("has no field \"Stone\""));
+}
+
 TEST_F(Cursor, InsertsAndDeletes) {
     TCursor c;
     c.open(t.desktop(), ":Quen:Fruit");

@@ -2,13 +2,15 @@
 // one line per row of the looked-up table, the list tool filled, shown and picked from,
 // the chosen part converted and written) over 32,767 and 100,000 rows, per row, against a
 // reference measured in the same run: a bare table scan reading the same two fields and
-// building the same lines. The ratios are printed at the end.
+// building the same lines, through a cursor and through one raw SQLite statement. The ratios are
+// printed at the end.
 //
 // The list tool's list is filled by ArrayToList, whose positions are 16-bit: over 100,000
 // rows the selection reads one row past what a list holds and then refuses. That run
 // measures the time to the refusal, which is what a person pays before nothing is offered,
 // and shows the refusal as its label.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <deque>
@@ -130,6 +132,29 @@ void BM_ScanLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanLines)->Arg(kMost)->Arg(kBig)->Unit(benchmark::kMillisecond);
 
+void BM_RawScanLines(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    LookupForm form(rows);
+    const std::string file = (form.dir / "Rows.db").string();
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* scan = nullptr;
+        sqlite3_prepare_v2(db, "SELECT \"Code\", \"Name\" FROM data ORDER BY \"Code\"", -1, &scan,
+                           nullptr);
+        StringArray lines;
+        while (sqlite3_step(scan) == SQLITE_ROW) {
+            lines.push_back(std::to_string(sqlite3_column_int64(scan, 0)) + " : " +
+                            reinterpret_cast<const char*>(sqlite3_column_text(scan, 1)));
+        }
+        sqlite3_finalize(scan);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(lines.data());
+    }
+    perRow(state, rows);
+}
+BENCHMARK(BM_RawScanLines)->Arg(kMost)->Arg(kBig)->Unit(benchmark::kMillisecond);
+
 void BM_DlookSelection(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     LookupForm form(rows);
@@ -156,9 +181,13 @@ int main(int argc, char** argv) {
         for (int rows : {kMost, kBig}) {
             const std::string n = "/" + std::to_string(rows);
             double scan = m("BM_ScanLines" + n, "per_row") * 1e9;
+            double raw = m("BM_RawScanLines" + n, "per_row") * 1e9;
             double ns = m("BM_DlookSelection" + n, "per_row") * 1e9;
-            std::printf("Dlook selection over %d rows%s: %.0f ns a row, %.2fx a bare scan\n", rows,
-                        rows > kMost ? " (up to the refusal)" : "", ns, scan > 0 ? ns / scan : 0);
+            std::printf(
+                "Dlook selection over %d rows%s: %.0f ns a row, %.2fx a cursor scan, "
+                "%.2fx a raw scan of every row\n",
+                rows, rows > kMost ? " (up to the refusal)" : "", ns, scan > 0 ? ns / scan : 0,
+                raw > 0 ? ns / raw : 0);
         }
     });
 }

@@ -71,6 +71,7 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     Desktop desktop(clock);
     std::string module;
     std::filesystem::path pictures;
+    std::filesystem::path forms;
     try {
         setupDesktop(desktop);
         for (const auto& [name, dir] : options.aliases) desktop.setAlias(name, dir);
@@ -81,7 +82,8 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
             feed.publish(
                 snapshot.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         });
-        pictures = desktop.aliasDir("Quen") / "pictures";
+        forms = desktop.aliasDir("Quen");
+        pictures = forms / "pictures";
         desktop.openForm(module);
     } catch (const Failure& f) {
         std::cerr << "quen serve: cannot open " << (module.empty() ? "the desktop" : module) << ": "
@@ -95,6 +97,7 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     serverOptions.token = makeToken();
     serverOptions.webDir = webDir();
     serverOptions.picturesDir = pictures;
+    serverOptions.formsDir = forms;
     WebServer server(serverOptions, input, feed);
     try {
         server.start();

@@ -102,6 +102,12 @@ Input parseWebInput(std::string_view body) {
     if (kind == "answer") return textInput(InputKind::Answer, text(message, "caption"));
     if (kind == "edit") return textInput(InputKind::Edit, text(message, "text"));
     if (kind == "pick") return textInput(InputKind::Pick, text(message, "item"));
+    if (kind == "close") return textInput(InputKind::Close, text(message, "title"));
+    if (kind == "open") {
+        std::string module = text(message, "module");
+        if (module.empty()) reject("\"module\" of an open message must not be empty");
+        return textInput(InputKind::Open, std::move(module));
+    }
     if (kind == "dismiss") return textInput(InputKind::Dismiss, {});
     if (kind == "wheel") {
         const json& v = member(message, "rows");

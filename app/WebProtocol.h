@@ -6,6 +6,8 @@
 //   {"kind":"dismiss"}                {"kind":"resize","w":tw,"h":tw}
 //   {"kind":"wheel","rows":N,"x":tw,"y":tw}  scrolls the list under the point N rows,
 //                                            down when positive
+//   {"kind":"close","title":"..."}   closes the open form of that title (its close box)
+//   {"kind":"open","module":"..."}   opens a form module (the start page)
 // Coordinates are screen twips. A press or release with coordinates, and every wheel, moves
 // the pointer there first, in the same input.
 #include <stdexcept>

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/FormList.h"
 #include "app/WebGuard.h"
 #include "app/WebInput.h"
 #include "app/WebProtocol.h"
@@ -77,7 +78,7 @@ bool readServable(const std::filesystem::path& dir, const std::string& name, boo
 // Where a request goes, from its path with every segment decoded: a name holding "/" in
 // escaped form stays one segment, and no plain file is called that.
 struct Route {
-    enum Kind { Page, Static, Picture, Events, Input, None } kind = None;
+    enum Kind { Page, Static, Picture, Events, Input, Forms, None } kind = None;
     std::string name;
 };
 
@@ -86,6 +87,7 @@ Route routeOf(const boost::urls::url_view& url) {
     if (segments.empty()) return {Route::Page, {}};
     if (segments.size() == 1 && segments[0] == "events") return {Route::Events, {}};
     if (segments.size() == 1 && segments[0] == "input") return {Route::Input, {}};
+    if (segments.size() == 1 && segments[0] == "forms") return {Route::Forms, {}};
     if (segments.size() == 2 && segments[0] == "static") return {Route::Static, segments[1]};
     if (segments.size() == 2 && segments[0] == "pictures") return {Route::Picture, segments[1]};
     return {};
@@ -168,6 +170,8 @@ WebResponse WebRoutes::answer(const WebRequest& request) const {
             if (!readServable(options_.picturesDir, route.name, true, body, type))
                 return error(404, "no such picture");
             return respond(200, std::move(body), type);
+        case Route::Forms:
+            return respond(200, formListJson(listForms(options_.formsDir)), "application/json");
         case Route::Input: {
             Input in;
             try {

@@ -33,6 +33,7 @@ struct WebServerOptions {
     std::string token;
     std::filesystem::path webDir;
     std::filesystem::path picturesDir;
+    std::filesystem::path formsDir;  // the designs the start page lists
     WebLimits limits;
 };
 

@@ -232,16 +232,35 @@ function firstChildObject(el) {
   return at;
 }
 
-function createWindow() {
+// A box of the title bar that the page answers itself: the host never sees its press as
+// a press on the form.
+function titleBox(className, label) {
+  const el = node("span", className);
+  el.setAttribute("role", "button");
+  el.setAttribute("aria-label", label);
+  el.addEventListener("mousedown", (e) => {
+    e.stopPropagation();
+    e.preventDefault();
+  });
+  return el;
+}
+
+function createWindow(send) {
   const el = node("section", "window");
   const title = node("header", "title-bar");
+  const controlMenu = titleBox("control-menu-box", "Control menu");
+  const caption = node("span", "caption");
+  const close = titleBox("close-box", "Close");
+  title.append(controlMenu, caption, close);
   const client = node("div", "client");
   el.append(title, client);
-  return { el, title, client, drawn: new Map() };
+  const win = { el, title, caption, client, drawn: new Map(), formTitle: "" };
+  close.addEventListener("click", () => send({ kind: "close", title: win.formTitle }));
+  return win;
 }
 
 function drawWindow(win, form, focus, topmost, token) {
-  const { el, title, client } = win;
+  const { el, title, caption, client } = win;
   el.className = `window frame-${form.frame}${topmost ? " active" : ""}`;
   el.dataset.form = form.id;
   el.dataset.title = form.title;
@@ -251,7 +270,8 @@ function drawWindow(win, form, focus, topmost, token) {
   el.style.height = px(form.h);
   const bar = form.titleBar ? TITLE_BAR_TWIPS : 0;
   title.hidden = !form.titleBar;
-  title.textContent = form.title;
+  caption.textContent = form.title;
+  win.formTitle = form.title;
   title.style.height = px(bar);
   client.style.top = px(bar);
   client.style.height = px(Math.max(form.h - bar, 0));
@@ -284,14 +304,15 @@ function drawWindow(win, form, focus, topmost, token) {
   for (const [id, entry] of drawn) arrange(entry.el, inside.get(id), firstChildObject(entry.el));
 }
 
-export function createDesktopView(root, token) {
+// send takes the input a title bar's close box gives.
+export function createDesktopView(root, token, send) {
   let windows = new Map();
   return {
     render(snapshot) {
       const next = new Map();
       const forms = snapshot.forms ?? [];
       forms.forEach((form, i) => {
-        const win = windows.get(form.id) ?? createWindow();
+        const win = windows.get(form.id) ?? createWindow(send);
         drawWindow(win, form, snapshot.focus, i === forms.length - 1, token);
         next.set(form.id, win);
       });

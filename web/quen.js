@@ -2,8 +2,8 @@
 // person does. The host decides everything; the page only shows and forwards.
 const token = new URL(import.meta.url).searchParams.get("token") ?? "";
 const load = (name) => import(`./${name}?token=${encodeURIComponent(token)}`);
-const [{ createDesktopView }, { createOverlays }, { createSender, listenToPerson }] =
-  await Promise.all([load("draw.js"), load("overlays.js"), load("input.js")]);
+const [{ createDesktopView }, { createOverlays }, { createSender, listenToPerson }, { createStartPage }] =
+  await Promise.all([load("draw.js"), load("overlays.js"), load("input.js"), load("start.js")]);
 
 const desktopEl = document.querySelector("[data-desktop]");
 const statusEl = document.querySelector("[data-status]");
@@ -15,7 +15,8 @@ function notice(text) {
 }
 
 const send = createSender(token, (message) => notice(message));
-const view = createDesktopView(desktopEl, token);
+const view = createDesktopView(desktopEl, token, send);
+const startPage = createStartPage(document.body, token, send, document.querySelector("[data-forms-button]"));
 const overlays = createOverlays(document.body, send);
 const person = listenToPerson(desktopEl, send, () => overlays.open());
 
@@ -25,6 +26,7 @@ function draw(snapshot) {
   version = snapshot.version;
   view.render(snapshot);
   overlays.render(snapshot);
+  startPage.render(snapshot);
   statusEl.textContent = snapshot.status ?? "";
   document.body.dataset.version = String(snapshot.version);
 }

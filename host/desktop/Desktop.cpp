@@ -172,6 +172,10 @@ void Desktop::closeForm(OpenForm& form) {
     if (onForm(focus_)) focus_.reset();
     std::erase_if(forms_, [&](const auto& f) { return f.get() == &form; });
     transcript_.add("form " + inQuotes(form.title()) + " closed");
+    // What the status line said belonged to the forms a person saw; with none left in
+    // sight it says nothing.
+    if (std::none_of(forms_.begin(), forms_.end(), [](const auto& f) { return f->shown(); }))
+        status_.clear();
     retire(keep);
 }
 

@@ -130,6 +130,15 @@ void Desktop::dispatch(const Input& in) {
             closeForm(*form);
             break;
         }
+        case InputKind::Open:
+            // The person picked it from a list: a form that will not open is news for them,
+            // not a fault of the input.
+            try {
+                openForm(in.text);
+            } catch (const Failure& f) {
+                setStatus("Cannot open " + inQuotes(in.text) + ": " + f.what());
+            }
+            break;
     }
 }
 

@@ -30,6 +30,7 @@ enum class InputKind {
     Resize,            // point: width and height of the application window
     Close,             // text: title of the open form whose window the person closes
     Wheel,             // rows: scrolls the list under the pointer, down when positive
+    Open,              // text: a form module to open; one that fails says why on the status line
 };
 
 struct Input {

@@ -22,28 +22,28 @@ constexpr const char* kFruit = R"({
            ["Fig", 50], ["Grape", 5], ["Lemon", 90]]})";
 
 // Two groups. In fr the frame lies at x -2, y 0, its records 3436 wide and 180 high below
-// a header of 316, with ten rows for eight records; beside it the record bar, the check box
-// that switches confirmation and one more data instance. In fr2 a frame lies at 30, 30
-// with a header of 377, and no check box.
+// a header of 316, with ten rows for eight records; beneath it the record bar, beside it the check
+// box that switches confirmation and one more data instance. In fr2 a frame lies at 30, 30 with a
+// header of 377, and no check box.
 constexpr const char* kRecords = R"(
   {"type": "box", "name": "fr", "x": 150, "y": 150, "w": 4200, "h": 3000, "children": [
+    {"type": "box", "name": "RecordBar", "x": 0, "y": 0, "w": 100, "h": 100, "color": "yellow"},
     {"type": "tableFrame", "name": "_LT_frame", "table": "Fruit", "x": -2, "y": 0, "w": 3436,
      "h": 2116, "grid": [0, 0, 255], "children": [
       {"type": "header", "x": 0, "y": 0, "w": 3436, "h": 316},
       {"type": "record", "name": "TheRecord", "x": 0, "y": 316, "w": 3436, "h": 180, "children": [
         {"type": "field", "name": "a", "field": "Name", "x": 100, "y": 0, "w": 1000, "h": 165},
         {"type": "field", "name": "w", "field": "Weight", "x": 1200, "y": 0, "w": 800, "h": 165}]}]},
-    {"type": "box", "name": "RecordBar", "x": 0, "y": 0, "w": 100, "h": 100, "color": "yellow"},
     {"type": "field", "name": "_BConfirm_c", "display": "checkbox", "value": "N",
      "x": 0, "y": 2300, "w": 1500, "h": 300},
     {"type": "field", "name": "_Bfield_x", "x": 2000, "y": 2300, "w": 900, "h": 300}]},
   {"type": "box", "name": "fr2", "x": 4500, "y": 150, "w": 3000, "h": 1500, "children": [
+    {"type": "box", "name": "RecordBar", "x": 0, "y": 0, "w": 100, "h": 100, "color": "cyan"},
     {"type": "tableFrame", "name": "_LT_far", "table": "Fruit", "x": 30, "y": 30, "w": 2699,
      "h": 1100, "children": [
       {"type": "header", "x": 0, "y": 0, "w": 2699, "h": 377},
       {"type": "record", "name": "TheRecord", "x": 0, "y": 377, "w": 2699, "h": 180, "children": [
-        {"type": "field", "name": "b", "field": "Name", "x": 100, "y": 0, "w": 1000, "h": 165}]}]},
-    {"type": "box", "name": "RecordBar", "x": 0, "y": 0, "w": 100, "h": 100, "color": "cyan"}]})";
+        {"type": "field", "name": "b", "field": "Name", "x": 100, "y": 0, "w": 1000, "h": 165}]}]}]})";
 
 class Records : public ClassFormTest {
   protected:
@@ -84,6 +84,14 @@ TEST_F(Records, TheBarSettlesOverTheCurrentRecord350msAfterItArrives) {
         "wait 1\nexpect visible fr.RecordBar\nexpect at fr.RecordBar 68 316 3296 180");
     t.play(
         "press fr2._LT_far*.TheRecord.b\nkey Down\nkey Up\nwait 350\n"
+        "expect visible fr2.RecordBar\nexpect at fr2.RecordBar 100 407 2559 180");
+}
+
+// Each frame's first record shows with the form, before anything arrives: the bar is over it
+// at once, not where the design put it.
+TEST_F(Records, TheBarStandsOverTheFirstRecordWhenTheFormOpens) {
+    t.play(
+        "expect visible fr.RecordBar\nexpect at fr.RecordBar 68 316 3296 180\n"
         "expect visible fr2.RecordBar\nexpect at fr2.RecordBar 100 407 2559 180");
 }
 

@@ -175,5 +175,34 @@ TEST(Dialogs, ViewEditsTheTextInPlace) {
     EXPECT_EQ(text, "after");
 }
 
+// A person opens forms by module name and closes them by title; a form that will not open
+// says why on the status line, and the status line empties with the last form.
+TEST_F(Loop, OpenAndCloseInputsFromThePerson) {
+    struct Step {
+        Input input;
+        std::vector<std::string> titles;  // the open forms afterwards, bottom to top
+        std::string status;
+    };
+    const std::vector<Step> steps = {
+        {{InputKind::Open, {}, "Picker"}, {"Picker"}, ""},
+        {{InputKind::Open, {}, "Nowhere"}, {"Picker"}, "Cannot open \"Nowhere\": there is no form"},
+        {{InputKind::Open, {}, "Caller"}, {"Picker", "Caller"}, "Cannot open"},
+        {{InputKind::Close, {}, "Picker"}, {"Caller"}, "Cannot open"},
+        {{InputKind::Close, {}, "Caller"}, {}, ""},
+        {{InputKind::Open, {}, "Caller"}, {"Caller"}, ""},
+    };
+    for (const auto& step : steps) {
+        t.desktop().handle(step.input);
+        std::vector<std::string> titles;
+        for (const auto& f : t.desktop().forms()) titles.push_back(f->title());
+        EXPECT_EQ(titles, step.titles) << step.input.text;
+        const std::string& status = t.desktop().status();
+        if (step.status.empty())
+            EXPECT_EQ(status, "") << step.input.text;
+        else
+            EXPECT_TRUE(status.starts_with(step.status)) << step.input.text << ": " << status;
+    }
+}
+
 }  // namespace
 }  // namespace quen

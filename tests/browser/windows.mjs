@@ -1,0 +1,125 @@
+// Windows and the start page: a form closed by its close box, the forms of the Quen
+// directory listed and opened again, a form that will not open, and the record bar over
+// the first record as the demonstration opens.
+import { mkdirSync } from "node:fs";
+import { assert, expectText, openDesktop, waitUntil } from "./desktop.mjs";
+
+const artifacts = new URL("./artifacts/", import.meta.url);
+
+const DEMO = "quenexample";
+const win = (title) => `[data-form][data-title="${title}"]`;
+
+async function startPageShown(page, shown) {
+  await waitUntil(page, `the start page ${shown ? "shown" : "hidden"}`, (want) => {
+    const el = document.querySelector(".start-page");
+    return Boolean(el) && el.hidden === !want;
+  }, shown);
+}
+
+// The start page's rows, as "title module".
+async function listed(page) {
+  await page.locator(".start-form").first().waitFor();
+  return page.$$eval(".start-form", (rows) => rows.map((r) => `${r.querySelector(".start-title").textContent} ${r.dataset.module}`));
+}
+
+const visible = (page, selector) => page.locator(selector).isVisible();
+
+export default [
+  {
+    name: "the close box closes the demonstration; the start page lists the forms and opens it again",
+    module: "Pravel",
+    async run(check) {
+      const { page, sent } = await openDesktop(check, { title: DEMO });
+      await startPageShown(page, false);
+      const pressesBefore = sent.filter((m) => m.kind === "down").length;
+      await page.click(`${win(DEMO)} .close-box`);
+      await waitUntil(page, "the demonstration closed", (s) => !document.querySelector(s), win(DEMO));
+      await startPageShown(page, true);
+      assert(sent.some((m) => m.kind === "close" && m.title === DEMO), `sent ${JSON.stringify(sent.slice(-3))}`);
+      assert(sent.filter((m) => m.kind === "down").length === pressesBefore, "the close box's press reached the host as a press");
+      await expectText(page, "[data-status]", "");
+      const rows = await listed(page);
+      for (const want of [`${DEMO} Pravel`, "Example Example", "DateTool Almuth"])
+        assert(rows.includes(want), `the start page lists ${JSON.stringify(rows)}, not "${want}"`);
+      mkdirSync(artifacts, { recursive: true });
+      await page.screenshot({ path: new URL("start-page.png", artifacts).pathname });
+
+      await page.click('.start-form[data-module="Pravel"]');
+      await page.locator(win(DEMO)).waitFor();
+      await startPageShown(page, false);
+    },
+  },
+  {
+    name: "a form that does not open says why on the status line and the start page stays",
+    async run(check) {
+      const { page } = await openDesktop(check);
+      await page.click(`${win("Example")} .close-box`);
+      await startPageShown(page, true);
+      const status = await page.evaluate(async (token) => {
+        const res = await fetch("/input", {
+          method: "POST",
+          headers: { "Content-Type": "application/json", "X-Quen-Token": token },
+          body: JSON.stringify({ kind: "open", module: "Nowhere" }),
+        });
+        return res.status;
+      }, check.server.token);
+      assert(status === 204, `the open message was answered ${status}`);
+      await waitUntil(page, "the failure on the status line", () =>
+        /^Cannot open "Nowhere": there is no form/.test(document.querySelector("[data-status]").textContent));
+      await startPageShown(page, true);
+    },
+  },
+  {
+    name: "the forms button shows the start page over open forms; each frame shows its own title boxes",
+    designs: {
+      Plain: { title: "Plain", window: { x: 6000, y: 300, frame: "dialog", titleBar: true }, page: { w: 3000, h: 1500 } },
+      Bare: { title: "Bare", window: { x: 6000, y: 3000, frame: "dialog", titleBar: false }, page: { w: 3000, h: 1500 } },
+    },
+    async run(check) {
+      const { page } = await openDesktop(check);
+      for (const module of ["Plain", "Bare"]) {
+        await page.click("[data-forms-button]");
+        await startPageShown(page, true);
+        await page.click(`.start-form[data-module="${module}"]`);
+        await page.locator(win(module)).waitFor();
+        await startPageShown(page, false);
+      }
+      const cases = [
+        // title, control-menu box, close box
+        ["Example", true, true],
+        ["Plain", false, true],
+        ["Bare", false, false],
+      ];
+      for (const [title, menu, close] of cases) {
+        assert((await visible(page, `${win(title)} .control-menu-box`)) === menu, `${title}: control-menu box shown is not ${menu}`);
+        assert((await visible(page, `${win(title)} .close-box`)) === close, `${title}: close box shown is not ${close}`);
+      }
+      await page.click("[data-forms-button]");
+      await startPageShown(page, true);
+      await page.click("[data-forms-button]");
+      await startPageShown(page, false);
+      await page.click(`${win("Plain")} .close-box`);
+      await waitUntil(page, "Plain closed", (s) => !document.querySelector(s), win("Plain"));
+      await startPageShown(page, false);
+    },
+  },
+  {
+    name: "each record bar of the demonstration stands on its frame's first record at open",
+    module: "Pravel",
+    async run(check) {
+      const { page } = await openDesktop(check, { title: DEMO });
+      const bars = await page.$$eval('[data-name="RecordBar"]', (els) =>
+        els.map((bar) => {
+          const frame = bar.parentElement.querySelector(":scope > [data-kind=tableFrame]");
+          const records = [...frame.querySelectorAll("[data-kind=record]")].map((r) => r.getBoundingClientRect().top).sort((a, b) => a - b);
+          return { hidden: bar.hidden, top: bar.getBoundingClientRect().top, first: records[0] };
+        }),
+      );
+      assert(bars.length === 2, `the demonstration draws ${bars.length} record bars`);
+      for (const b of bars) {
+        assert(!b.hidden, "a record bar is hidden at open");
+        assert(Math.abs(b.top - b.first) < 0.5, `a record bar stands at ${b.top}, its first record at ${b.first}`);
+      }
+    },
+  },
+];

@@ -8,6 +8,8 @@
 //                                            down when positive
 //   {"kind":"close","title":"..."}   closes the open form of that title (its close box)
 //   {"kind":"open","module":"..."}   opens a form module (the start page)
+//   {"kind":"place","title":"...","x":tw,"y":tw}  moves that form's window, its top left
+//                                                 corner to the point (its title bar)
 // Coordinates are screen twips. A press or release with coordinates, and every wheel, moves
 // the pointer there first, in the same input.
 #include <stdexcept>

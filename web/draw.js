@@ -256,7 +256,34 @@ function createWindow(send) {
   el.append(title, client);
   const win = { el, title, caption, client, drawn: new Map(), formTitle: "" };
   close.addEventListener("click", () => send({ kind: "close", title: win.formTitle }));
+  title.addEventListener("mousedown", (e) => {
+    if (e.button === 0) dragByTitle(e, win, send);
+  });
   return win;
+}
+
+// The window follows the pointer while its title bar is held; on release the host is told
+// where it now stands, and its next snapshot draws it there.
+function dragByTitle(start, win, send) {
+  start.stopPropagation();
+  start.preventDefault();
+  const left = parseFloat(win.el.style.left);
+  const top = parseFloat(win.el.style.top);
+  const at = (e) => ({ x: left + e.clientX - start.clientX, y: top + e.clientY - start.clientY });
+  const follow = (e) => {
+    const p = at(e);
+    win.el.style.left = `${p.x}px`;
+    win.el.style.top = `${p.y}px`;
+  };
+  const release = (e) => {
+    window.removeEventListener("mousemove", follow);
+    window.removeEventListener("mouseup", release);
+    const p = at(e);
+    if (p.x === left && p.y === top) return;
+    send({ kind: "place", title: win.formTitle, x: Math.round(p.x * TWIPS_PER_PIXEL), y: Math.round(p.y * TWIPS_PER_PIXEL) });
+  };
+  window.addEventListener("mousemove", follow);
+  window.addEventListener("mouseup", release);
 }
 
 function drawWindow(win, form, focus, topmost, token) {

@@ -130,6 +130,14 @@ void Desktop::dispatch(const Input& in) {
             closeForm(*form);
             break;
         }
+        case InputKind::Place: {
+            OpenForm* form = findForm(in.text);
+            if (!form) fail("no open form is titled " + inQuotes(in.text) + " to move");
+            const Point& to = in.point.value();
+            Rect r = form->window();
+            form->setWindow({to.x, to.y, r.w, r.h});
+            break;
+        }
         case InputKind::Open:
             // The person picked it from a list: a form that will not open is news for them,
             // not a fault of the input.

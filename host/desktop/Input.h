@@ -31,6 +31,7 @@ enum class InputKind {
     Close,             // text: title of the open form whose window the person closes
     Wheel,             // rows: scrolls the list under the pointer, down when positive
     Open,              // text: a form module to open; one that fails says why on the status line
+    Place,             // text: title of the open form whose window moves; point: its new top left
 };
 
 struct Input {

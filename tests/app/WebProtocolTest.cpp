@@ -54,6 +54,7 @@ TEST(WebProtocol, EachMessageBecomesOneInput) {
         {R"({"kind":"close","title":"Pravel demo"})",
          {InputKind::Close, std::nullopt, "Pravel demo"}},
         {R"({"kind":"open","module":"Pravel"})", {InputKind::Open, std::nullopt, "Pravel"}},
+        {R"({"kind":"place","title":"Example","x":450,"y":900})", {InputKind::Place, p, "Example"}},
         {R"({"kind":"resize","w":19200,"h":14400})", {InputKind::Resize, Point{19200, 14400}, ""}},
         // The wheel turns over a point: the pointer goes there, then the rows scroll.
         {R"({"kind":"wheel","rows":3,"x":450,"y":900})", {InputKind::Wheel, p, "", 3}},
@@ -91,6 +92,8 @@ TEST(WebProtocol, RefusesMalformedMessages) {
         R"({"kind":"close"})",
         R"({"kind":"close","title":3})",
         R"({"kind":"open"})",
+        R"({"kind":"place","title":"Example","x":1})",
+        R"({"kind":"place","x":1,"y":2})",
         R"({"kind":"open","module":""})",
         R"({"kind":"resize","w":0,"h":100})",
         R"({"kind":"resize","w":100})",

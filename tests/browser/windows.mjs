@@ -2,7 +2,7 @@
 // directory listed and opened again, a form that will not open, and the record bar over
 // the first record as the demonstration opens.
 import { mkdirSync } from "node:fs";
-import { assert, expectText, openDesktop, waitUntil } from "./desktop.mjs";
+import { assert, currentSnapshot, expectText, openDesktop, waitUntil } from "./desktop.mjs";
 
 const artifacts = new URL("./artifacts/", import.meta.url);
 
@@ -120,6 +120,28 @@ export default [
         assert(!b.hidden, "a record bar is hidden at open");
         assert(Math.abs(b.top - b.first) < 0.5, `a record bar stands at ${b.top}, its first record at ${b.first}`);
       }
+    },
+  },
+  {
+    name: "a window dragged by its title bar stays where it is dropped, and the host has it there",
+    async run(check) {
+      const { page, sent } = await openDesktop(check);
+      const before = await page.locator(win("Example")).boundingBox();
+      const bar = await page.locator(`${win("Example")} .caption`).boundingBox();
+      await page.mouse.move(bar.x + 20, bar.y + 5);
+      await page.mouse.down();
+      await page.mouse.move(bar.x + 70, bar.y + 35, { steps: 4 });
+      await page.mouse.up();
+      for (let i = 0; i < 50 && !sent.some((m) => m.kind === "place"); i++) await page.waitForTimeout(20);
+      const place = sent.find((m) => m.kind === "place");
+      const want = { kind: "place", title: "Example", x: (before.x + 50) * 15, y: (before.y + 30) * 15 };
+      assert(JSON.stringify(place) === JSON.stringify(want), `sent ${JSON.stringify(place)}, not ${JSON.stringify(want)}`);
+      assert(!sent.some((m) => m.kind === "down"), "the title bar's press reached the form as a press");
+      const snapshot = await currentSnapshot(check.server);
+      const form = snapshot.forms.find((f) => f.title === "Example");
+      assert(form.x === want.x && form.y === want.y, `the host has the window at ${form.x} ${form.y}`);
+      const after = await page.locator(win("Example")).boundingBox();
+      assert(after.x === before.x + 50 && after.y === before.y + 30, `the window stands at ${after.x} ${after.y}`);
     },
   },
 ];

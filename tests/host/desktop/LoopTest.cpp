@@ -187,6 +187,7 @@ TEST_F(Loop, OpenAndCloseInputsFromThePerson) {
         {{InputKind::Open, {}, "Picker"}, {"Picker"}, ""},
         {{InputKind::Open, {}, "Nowhere"}, {"Picker"}, "Cannot open \"Nowhere\": there is no form"},
         {{InputKind::Open, {}, "Caller"}, {"Picker", "Caller"}, "Cannot open"},
+        {{InputKind::Place, Point{4500, 600}, "Picker"}, {"Picker", "Caller"}, "Cannot open"},
         {{InputKind::Close, {}, "Picker"}, {"Caller"}, "Cannot open"},
         {{InputKind::Close, {}, "Caller"}, {}, ""},
         {{InputKind::Open, {}, "Caller"}, {"Caller"}, ""},
@@ -201,6 +202,10 @@ TEST_F(Loop, OpenAndCloseInputsFromThePerson) {
             EXPECT_EQ(status, "") << step.input.text;
         else
             EXPECT_TRUE(status.starts_with(step.status)) << step.input.text << ": " << status;
+        if (step.input.kind == InputKind::Place) {
+            const Rect& r = t.desktop().findForm(step.input.text)->window();
+            EXPECT_EQ((Point{r.x, r.y}), *step.input.point);
+        }
     }
 }
 

@@ -331,7 +331,7 @@ function drawWindow(win, form, focus, topmost, token) {
   for (const [id, entry] of drawn) arrange(entry.el, inside.get(id), firstChildObject(entry.el));
 }
 
-// send takes the input a title bar's close box gives.
+// send takes what a window's title bar gives: a press of its close box, a drag.
 export function createDesktopView(root, token, send) {
   let windows = new Map();
   return {

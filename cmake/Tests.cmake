@@ -25,5 +25,5 @@ add_test(NAME HostLayers.IncludeOnlyDownward
 # on its own page and data, and the CMake package and pkg-config file from other projects.
 add_test(NAME Install.UsableFromATemporaryPrefix
          COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/install.sh
-                 ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+                 ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${QUEN_SANITIZE})
 set_tests_properties(Install.UsableFromATemporaryPrefix PROPERTIES TIMEOUT 600)

@@ -3,8 +3,11 @@
 # outside the source tree: the installed program on its own page and data, and the
 # CMake package and pkg-config files from another project.
 set -euo pipefail
-source_dir=${1:?usage: install.sh SOURCE_DIR BUILD_DIR}
-build_dir=${2:?usage: install.sh SOURCE_DIR BUILD_DIR}
+source_dir=${1:?usage: install.sh SOURCE_DIR BUILD_DIR [SANITIZE]}
+build_dir=${2:?usage: install.sh SOURCE_DIR BUILD_DIR [SANITIZE]}
+# Libraries built with the sanitizers link only into programs built with them.
+sanitize_flags=""
+case "${3:-OFF}" in ON | TRUE | 1) sanitize_flags="-fsanitize=address,undefined" ;; esac
 work=$(mktemp -d)
 server=""
 cleanup() {
@@ -67,14 +70,14 @@ grep -q "quen serve: stopped" "$work/serve.txt" || fail "quen serve did not repo
 
 echo "== find_package(Quen)"
 cmake -S "$source_dir/tests/install/consumer" -B "$work/installed" -G Ninja \
-  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$sanitize_flags" >/dev/null
 cmake --build "$work/installed" >/dev/null
 "$work/installed/consumer" "$prefix/share/quen/quen-data" | grep -qx "opened Example" ||
   fail "the program built on the installed package did not open Example"
 
 echo "== pkg-config"
 export PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name quen.pc)")
-c++ -std=c++20 "$source_dir/tests/install/consumer/main.cpp" -o "$work/pkgconfig-consumer" \
+c++ -std=c++20 $sanitize_flags "$source_dir/tests/install/consumer/main.cpp" -o "$work/pkgconfig-consumer" \
   $(pkg-config --cflags --libs quen-modules)
 "$work/pkgconfig-consumer" "$prefix/share/quen/quen-data" | grep -qx "opened Example" ||
   fail "the program built with pkg-config did not open Example"
@@ -82,6 +85,6 @@ c++ -std=c++20 "$source_dir/tests/install/consumer/main.cpp" -o "$work/pkgconfig
 echo "== add_subdirectory()"
 # Configuring and compiling the program's own file shows the targets and include root.
 cmake -S "$source_dir/tests/install/consumer" -B "$work/subfolder" -G Ninja \
-  -DQUEN_SOURCE="$source_dir" >/dev/null
+  -DQUEN_SOURCE="$source_dir" -DCMAKE_CXX_FLAGS="$sanitize_flags" >/dev/null
 cmake --build "$work/subfolder" --target CMakeFiles/consumer.dir/main.cpp.o >/dev/null
 echo "install test: passed"

@@ -127,8 +127,7 @@ TEST(FrameDrawing, AnotherProcesssWriteShowsAtTheNextInputThatCouldChangeTheScre
     struct Case {
         const char* name;
         std::string sql;
-        // The input after which the write shows. Its parts rather than an Input, since GCC 12
-        // at -O3 takes a string inside an array of aggregates for uninitialised.
+        // The input after which the write shows: its kind, point, text and wheel rows.
         InputKind kind;
         std::optional<Point> at;
         const char* text;

@@ -31,7 +31,7 @@
 namespace quen {
 
 class DesignValue;
-class Snapshot;
+struct Snapshot;
 
 class Desktop final : public ObjectHost {
   public:

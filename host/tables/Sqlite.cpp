@@ -13,7 +13,6 @@ namespace quen::sql {
 
 namespace {
 
-std::atomic<std::uint64_t> writesInProcess{0};
 std::atomic<std::uint64_t> statementsInProcess{0};
 
 int countRun(unsigned, void*, void*, void*) {
@@ -40,10 +39,6 @@ std::shared_ptr<std::atomic<std::uint64_t>> writeCounterFor(const std::filesyste
 }
 
 }  // namespace
-
-std::uint64_t writeCount() {
-    return writesInProcess.load(std::memory_order_relaxed);
-}
 
 std::uint64_t statementCount() {
     return statementsInProcess.load(std::memory_order_relaxed);
@@ -87,7 +82,6 @@ Database::~Database() {
 
 void Database::wrote() {
     fileWrites_->fetch_add(1, std::memory_order_relaxed);
-    writesInProcess.fetch_add(1, std::memory_order_relaxed);
 }
 
 sqlite3_stmt* Database::cached(sqlite3_stmt*& slot, const char* sql) {

@@ -19,10 +19,6 @@ std::string quoteIdentifier(std::string_view name);
 
 class Statement;
 
-// How many statements that may write this process has run, through any connection. While it
-// stands still, nothing in this process changed a table.
-std::uint64_t writeCount();
-
 // How many statements this process has prepared or run, through any connection: every run of
 // a statement counts, those inside the table services' own helpers too.
 std::uint64_t statementCount();

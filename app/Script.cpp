@@ -204,11 +204,27 @@ void Script::runLine(Desktop& desktop, const Line& line) {
     const auto& w = line.words;
     const std::string& verb = w[0];
     auto push = [&](InputKind kind, std::string text = {}, std::int64_t ms = 0,
-                    std::optional<Point> p = {}) {
-        pending_.push_back({kind, p, std::move(text), ms});
+                    std::optional<Point> p = {}, std::optional<std::int64_t> at = {}) {
+        pending_.push_back({kind, p, std::move(text), ms, 0, at});
     };
+    // "OBJECT AT N" puts the pointer before the N-th character of a field's text.
     auto onObject = [&](InputKind kind, const std::string& path) {
-        push(kind, {}, 0, centre(object(desktop, path)));
+        Object& o = object(desktop, path);
+        std::optional<std::int64_t> at;
+        if (w.size() == 4) {
+            auto* field = dynamic_cast<FieldObject*>(&o);
+            if (!field || field->display() != FieldDisplay::Plain)
+                error(o.path() +
+                      " is not a field shown as text, so it has no character to point at");
+            at = number(w[3], "N");
+            if (*at < 0 || *at > field->length())
+                error(field->path() + " holds " + std::to_string(field->length()) +
+                      " characters, so there is no place before character " + w[3]);
+        }
+        push(kind, {}, 0, centre(o), at);
+    };
+    auto expectObject = [&](const char* usage) {
+        if (w.size() != 2 && (w.size() != 4 || w[2] != "AT")) error(std::string("usage: ") + usage);
     };
     if (verb == "open") {
         expectWords(w, 2, "open MODULE");
@@ -225,32 +241,30 @@ void Script::runLine(Desktop& desktop, const Line& line) {
         expectWords(w, 3, "pointer X Y");
         push(InputKind::Move, {}, 0, Point{number(w[1], "X"), number(w[2], "Y")});
     } else if (verb == "move") {
-        expectWords(w, 2, "move OBJECT");
+        expectObject("move OBJECT [AT N]");
         onObject(InputKind::Move, w[1]);
-    } else if (verb == "press" || verb == "down" || verb == "rightclick" || verb == "doubleclick" ||
-               verb == "rightdoubleclick") {
-        expectWords(w, 2, "press|down|rightclick|doubleclick|rightdoubleclick OBJECT");
-        if (verb == "press") {
+    } else if (verb == "press" || verb == "click" || verb == "down" || verb == "doubleclick") {
+        expectObject("press|click|down|doubleclick OBJECT [AT N]");
+        if (verb == "down") {
             onObject(InputKind::LeftDown, w[1]);
-            push(InputKind::LeftUp);
-        } else if (verb == "down") {
-            onObject(InputKind::LeftDown, w[1]);
-        } else if (verb == "rightclick") {
-            onObject(InputKind::RightDown, w[1]);
-            push(InputKind::RightUp);
-        } else if (verb == "rightdoubleclick") {
-            onObject(InputKind::RightDown, w[1]);
-            push(InputKind::RightUp);
-            onObject(InputKind::RightDoubleClick, w[1]);
-        } else {
+        } else if (verb == "doubleclick") {
             onObject(InputKind::DoubleClick, w[1]);
-        }
-    } else if (verb == "up") {
-        if (w.size() > 2) error("usage: up [OBJECT]");
-        if (w.size() == 2)
-            onObject(InputKind::LeftUp, w[1]);
-        else
+        } else {
+            onObject(InputKind::LeftDown, w[1]);
             push(InputKind::LeftUp);
+        }
+    } else if (verb == "rightclick" || verb == "rightdoubleclick") {
+        expectWords(w, 2, "rightclick|rightdoubleclick OBJECT");
+        onObject(InputKind::RightDown, w[1]);
+        push(InputKind::RightUp);
+        if (verb == "rightdoubleclick") onObject(InputKind::RightDoubleClick, w[1]);
+    } else if (verb == "up") {
+        if (w.size() == 1)
+            push(InputKind::LeftUp);
+        else {
+            expectObject("up [OBJECT [AT N]]");
+            onObject(InputKind::LeftUp, w[1]);
+        }
     } else if (verb == "scroll") {
         expectWords(w, 3, "scroll OBJECT N");
         pending_.push_back(

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "host/core/Limits.h"
+
 namespace quen {
 
 namespace {
@@ -51,8 +53,19 @@ std::optional<Point> pressPoint(const json& message) {
     return Point{twips(message, "x"), twips(message, "y")};
 }
 
+// The character boundary under the pointer in a field's text, when the message gives one.
+std::optional<std::int64_t> character(const json& message) {
+    auto it = message.find("at");
+    if (it == message.end()) return std::nullopt;
+    if (!it->is_number_integer() || it->get<double>() < 0 ||
+        it->get<double>() > static_cast<double>(kMaxFieldText))
+        reject("\"at\" must be a character of a field's text, from 0 to " +
+               std::to_string(kMaxFieldText));
+    return it->get<std::int64_t>();
+}
+
 Input press(const json& message, InputKind kind) {
-    return {kind, pressPoint(message), {}, 0};
+    return {kind, pressPoint(message), {}, 0, 0, character(message)};
 }
 
 InputKind buttonKind(const json& message, InputKind left, InputKind right) {
@@ -83,7 +96,8 @@ Input parseWebInput(std::string_view body) {
     if (!message.is_object()) reject("the message must be a JSON object");
     std::string kind = text(message, "kind");
     if (kind == "move")
-        return {InputKind::Move, Point{twips(message, "x"), twips(message, "y")}, {}, 0};
+        return {InputKind::Move,   Point{twips(message, "x"), twips(message, "y")}, {}, 0, 0,
+                character(message)};
     if (kind == "down")
         return press(message, buttonKind(message, InputKind::LeftDown, InputKind::RightDown));
     if (kind == "up")

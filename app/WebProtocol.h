@@ -11,7 +11,8 @@
 //   {"kind":"place","title":"...","x":tw,"y":tw}  moves that form's window, its top left
 //                                                 corner to the point (its title bar)
 // Coordinates are screen twips. A press or release with coordinates, and every wheel, moves
-// the pointer there first, in the same input.
+// the pointer there first, in the same input. A down, up, dblclick or move over a field's
+// text may add "at": the character boundary under the pointer, counted from 0 in code points.
 #include <stdexcept>
 #include <string_view>
 

@@ -147,8 +147,9 @@ class Desktop final : public ObjectHost {
     Object* hitTest(Point p) const;
     OpenForm* modalForm() const;  // the topmost shown form being waited on, or modal
     void wheel(int rows);
-    void pointerMoved(Point p);
-    void mouseButton(InputKind kind);
+    // at: the character boundary under the pointer in a field's text, when the page gave one.
+    void pointerMoved(Point p, std::optional<std::int64_t> at = std::nullopt);
+    void mouseButton(InputKind kind, std::optional<std::int64_t> at = std::nullopt);
     void mouseEvent(EventKind kind, Object& target);
     void typeText(const std::string& text);
     void pressKey(const std::string& key);

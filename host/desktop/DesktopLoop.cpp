@@ -67,7 +67,7 @@ void Desktop::handle(const Input& in) {
 void Desktop::dispatch(const Input& in) {
     switch (in.kind) {
         case InputKind::Move:
-            pointerMoved(in.point.value());
+            pointerMoved(in.point.value(), in.character);
             break;
         case InputKind::LeftDown:
         case InputKind::LeftUp:
@@ -75,8 +75,8 @@ void Desktop::dispatch(const Input& in) {
         case InputKind::RightUp:
         case InputKind::DoubleClick:
         case InputKind::RightDoubleClick:
-            if (in.point) pointerMoved(*in.point);
-            mouseButton(in.kind);
+            if (in.point) pointerMoved(*in.point, in.character);
+            mouseButton(in.kind, in.character);
             break;
         case InputKind::Key:
             pressKey(in.text);

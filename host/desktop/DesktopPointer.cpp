@@ -39,7 +39,7 @@ void Desktop::mouseEvent(EventKind kind, Object& target) {
     lastMouseError_ = e.errorCode();
 }
 
-void Desktop::pointerMoved(Point to) {
+void Desktop::pointerMoved(Point to, std::optional<std::int64_t> at) {
     Point p = clampToScreen(to);
     mouse_ = p;
     if (dialog_ || menu_) return;
@@ -64,6 +64,10 @@ void Desktop::pointerMoved(Point to) {
     if (!target && !chain.empty()) target = chain.back();
     if (target && target->form() && !target->form()->closed())
         mouseEvent(EventKind::MouseMove, *target);
+    // A drag from a press in a field's text selects from where it began.
+    if (at && leftDown_ && target == captured_.lock() && target->form() &&
+        !target->form()->closed())
+        target->pointAtText(TextGesture::Drag, *at);
 }
 
 void Desktop::wheel(int rows) {
@@ -72,7 +76,7 @@ void Desktop::wheel(int rows) {
         if (o->wheel(rows)) return;
 }
 
-void Desktop::mouseButton(InputKind kind) {
+void Desktop::mouseButton(InputKind kind, std::optional<std::int64_t> at) {
     if (dialog_ || menu_) {
         // The forms take no presses now, but a release still ends the press that began
         // before the dialog or menu opened.
@@ -100,6 +104,8 @@ void Desktop::mouseButton(InputKind kind) {
                 for (Object* o = target.get(); o && o->form() && !o->form()->closed();
                      o = o->container())
                     if (o->defaultPress(mouse_)) break;
+            if (at && lastMouseError_ == 0 && target->form() && !target->form()->closed())
+                target->pointAtText(TextGesture::Press, *at);
             return;
         }
         case InputKind::LeftUp: {
@@ -137,9 +143,14 @@ void Desktop::mouseButton(InputKind kind) {
             return;
         }
         case InputKind::DoubleClick: {
-            mouseButton(InputKind::LeftDown);
+            mouseButton(InputKind::LeftDown, at);
             mouseButton(InputKind::LeftUp);
-            if (Object* h = hitTest(mouse_)) mouseEvent(EventKind::MouseDouble, *h);
+            Object* h = hitTest(mouse_);
+            if (!h) return;
+            auto target = h->shared_from_this();
+            mouseEvent(EventKind::MouseDouble, *target);
+            if (at && lastMouseError_ == 0 && target->form() && !target->form()->closed())
+                target->pointAtText(TextGesture::DoublePress, *at);
             return;
         }
         case InputKind::RightDoubleClick: {

@@ -40,6 +40,9 @@ struct Input {
     std::string text;
     std::int64_t ms = 0;
     int rows = 0;
+    // A left press, release, double click or move over a field's text: the character
+    // boundary under the pointer, as the page measured it in the text it draws.
+    std::optional<std::int64_t> character = std::nullopt;
 };
 
 // The source of input for the loop. next() may block (the web queue) or run script lines;

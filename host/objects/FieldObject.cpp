@@ -1,6 +1,7 @@
 #include "host/objects/FieldObject.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "host/core/Limits.h"
 #include "host/core/Text.h"
@@ -71,6 +72,21 @@ std::size_t previousCharacter(std::string_view s, std::size_t i) {
     return i;
 }
 
+// A double press selects a run of one class: a word, the space between words, or marks.
+enum class CharClass { Space, Word, Mark };
+
+CharClass classOf(char32_t c) {
+    if (c == ' ' || c == '\t' || c == 0xA0 || (c >= 0x2000 && c <= 0x200B) || c == 0x3000)
+        return CharClass::Space;
+    if (c < 0x80)
+        return std::isalnum(static_cast<int>(c)) || c == '_' ? CharClass::Word : CharClass::Mark;
+    // Latin-1 signs, general punctuation and the CJK marks; letters of every script,
+    // and the symbols and emoji, make words.
+    bool sign = (c >= 0xA1 && c <= 0xBF && c != 0xAA && c != 0xB5 && c != 0xBA) || c == 0xD7 ||
+                c == 0xF7 || (c >= 0x2010 && c <= 0x205E) || (c >= 0x3001 && c <= 0x3003);
+    return sign ? CharClass::Mark : CharClass::Word;
+}
+
 std::int64_t codePoints(std::string_view s, std::size_t bytes) {
     return std::count_if(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(bytes),
                          [](char c) { return !continuation(c); });
@@ -89,6 +105,61 @@ void FieldObject::setBinding(std::string table, std::string field) {
 
 void FieldObject::press(Point) {
     if (ObjectHost* h = host()) h->moveTo(*this);
+}
+
+void FieldObject::pointAtText(TextGesture gesture, std::int64_t at) {
+    ObjectHost* h = host();
+    if (display() != FieldDisplay::Plain || !h || h->focus() != this) return;
+    catchUpEdit();
+    const std::size_t to = boundaryAt(at);
+    switch (gesture) {
+        case TextGesture::Press:
+            moveCaret(to, false);
+            break;
+        case TextGesture::Drag:
+            moveCaret(to, true);
+            break;
+        case TextGesture::DoublePress:
+            selectWordAt(to);
+            break;
+    }
+}
+
+std::size_t FieldObject::boundaryAt(std::int64_t at) const {
+    std::size_t i = 0;
+    for (std::int64_t counted = 0; i < edited_.size();) {
+        std::size_t next = nextCharacter(edited_, i);
+        counted += codePoints(std::string_view(edited_).substr(i), next - i);
+        if (counted > at) break;
+        i = next;
+    }
+    return i;
+}
+
+void FieldObject::selectWordAt(std::size_t at) {
+    const std::string_view s = edited_;
+    auto before = [&](std::size_t i) { return classOf(codePointAt(s, previousCharacter(s, i))); };
+    auto after = [&](std::size_t i) { return classOf(codePointAt(s, i)); };
+    anchor_ = caret_ = at;
+    if (s.empty()) return;
+    // The word on either side of the boundary, else the run that follows it (at the end,
+    // the one before it).
+    CharClass run = at < s.size() ? after(at) : before(at);
+    if (at > 0 && before(at) == CharClass::Word && run != CharClass::Word) run = CharClass::Word;
+    while (anchor_ > 0 && before(anchor_) == run) anchor_ = previousCharacter(s, anchor_);
+    while (caret_ < s.size() && after(caret_) == run) caret_ = nextCharacter(s, caret_);
+}
+
+std::int64_t FieldObject::length() const {
+    std::string shown = text();
+    return codePoints(shown, shown.size());
+}
+
+std::string FieldObject::selectedText() const {
+    std::string shown = text();
+    if (shown != edited_) return shown;
+    auto [from, to] = std::minmax(caret_, anchor_);
+    return edited_.substr(from, to - from);
 }
 
 void FieldObject::rightRelease() {
@@ -157,6 +228,14 @@ bool FieldObject::handleKey(std::string_view key) {
     } else if (key == "CtrlA") {
         anchor_ = 0;
         caret_ = edited_.size();
+    } else if (key == "CtrlC" || key == "CtrlX") {
+        ObjectHost* h = host();
+        if (!selected || !h) return true;
+        h->setClipboard(edited_.substr(from, to - from));
+        if (key == "CtrlX") replaceSelection("");
+    } else if (key == "CtrlV") {
+        ObjectHost* h = host();
+        if (h && !h->clipboard().empty()) typeText(h->clipboard());
     } else if (key == "Backspace" || key == "Delete") {
         if (!selected)
             anchor_ = key == "Backspace" ? previousCharacter(edited_, caret_)
@@ -204,6 +283,7 @@ void FieldObject::describeOwn(SnapshotWriter& out) const {
     if (display() != FieldDisplay::Plain || !h || h->focus() != this) return;
     out.integer("caret", caret());
     out.integer("anchor", anchor());
+    out.text("selected", selectedText());
 }
 
 }  // namespace quen

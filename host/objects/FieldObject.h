@@ -2,8 +2,10 @@
 // A field: a value a person edits as text, with a caret and a selection counted in whole
 // characters (UTF-8 code points, a combining mark kept with its base). The focus arriving
 // selects the whole text, so typing replaces it; every edit is committed as the value at
-// once, and Escape puts back the value the field had when the focus arrived. The right
-// button offers the host's own Copy and Paste. Check boxes, drop-downs and list boxes
+// once, and Escape puts back the value the field had when the focus arrived. A press in the
+// text places the caret, a drag selects, a double press selects a word; CtrlC, CtrlX and
+// CtrlV copy, cut and paste the selection through the host's clipboard. The right button
+// offers the host's own Copy and Paste. Check boxes, drop-downs and list boxes
 // are fields shown another way (CheckBoxField, DropDownField, ListBoxField).
 #include <cstdint>
 #include <string>
@@ -31,7 +33,13 @@ class FieldObject : public Object {
     std::int64_t caret() const;
     std::int64_t anchor() const;
 
+    // The text's length in code points, as the caret counts.
+    std::int64_t length() const;
+    // The selected text, "" when nothing is.
+    std::string selectedText() const;
+
     void press(Point p) override;
+    void pointAtText(TextGesture gesture, std::int64_t at) override;
     void rightRelease() override;
     bool handleKey(std::string_view key) override;
     void typeText(const std::string& text) override;
@@ -49,6 +57,9 @@ class FieldObject : public Object {
     // arrived with it.
     void catchUpEdit();
     void moveCaret(std::size_t to, bool extend);
+    // The byte offset of the character boundary at or before code point `at`.
+    std::size_t boundaryAt(std::int64_t at) const;
+    void selectWordAt(std::size_t at);
 
     std::string tableName_;
     std::string fieldName_;

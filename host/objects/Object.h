@@ -2,6 +2,7 @@
 // A design object: form, page, box, text, field, button, bitmap, line, list, table frame,
 // record or header. Objects own their children; everyone else holds a UIObject.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ enum class ObjectKind {
     Header
 };
 enum class FieldDisplay { Plain, CheckBox, DropDown, ListBox };
+// What the left button does on a field's text: a press, a move while that press holds, the
+// second press of a double click.
+enum class TextGesture { Press, Drag, DoublePress };
 
 const char* kindName(ObjectKind kind);
 ObjectKind objectKindFromName(std::string_view name);  // fails on an unknown kind
@@ -125,6 +129,9 @@ class Object : public std::enable_shared_from_this<Object> {
     // Default processing of a left press at p on this object or one inside it, after a
     // mouseDown that no handler refused; returns true when it acted.
     virtual bool defaultPress(Point) { return false; }
+    // The left button on this object's text at the character boundary `at` (counted from 0
+    // in code points) that the page measured under the pointer, after the press itself.
+    virtual void pointAtText(TextGesture, std::int64_t /*at*/) {}
     // Default processing of a left release over the pressed object after a mouseUp that no
     // handler refused.
     virtual void release() {}

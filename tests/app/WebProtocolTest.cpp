@@ -13,6 +13,7 @@ struct Expected {
     std::optional<Point> point;
     std::string text;
     int rows = 0;
+    std::optional<std::int64_t> character = std::nullopt;
 };
 
 void expectInput(const std::string& body, const Expected& want) {
@@ -22,6 +23,7 @@ void expectInput(const std::string& body, const Expected& want) {
     EXPECT_EQ(got.point, want.point);
     EXPECT_EQ(got.text, want.text);
     EXPECT_EQ(got.rows, want.rows);
+    EXPECT_EQ(got.character, want.character);
 }
 
 TEST(WebProtocol, EachMessageBecomesOneInput) {
@@ -59,6 +61,13 @@ TEST(WebProtocol, EachMessageBecomesOneInput) {
         // The wheel turns over a point: the pointer goes there, then the rows scroll.
         {R"({"kind":"wheel","rows":3,"x":450,"y":900})", {InputKind::Wheel, p, "", 3}},
         {R"({"kind":"wheel","rows":-17,"x":450,"y":900})", {InputKind::Wheel, p, "", -17}},
+        // The character under the pointer in a field's text.
+        {R"({"kind":"down","button":"left","x":450,"y":900,"at":4})",
+         {InputKind::LeftDown, p, "", 0, 4}},
+        {R"({"kind":"move","x":450,"y":900,"at":0})", {InputKind::Move, p, "", 0, 0}},
+        {R"({"kind":"up","button":"left","x":450,"y":900,"at":4096})",
+         {InputKind::LeftUp, p, "", 0, 4096}},
+        {R"({"kind":"dblclick","x":450,"y":900,"at":2})", {InputKind::DoubleClick, p, "", 0, 2}},
         // Fields the message does not need are left alone.
         {R"({"kind":"dismiss","x":1,"extra":[1,2]})", {InputKind::Dismiss, std::nullopt, ""}},
     };
@@ -104,6 +113,11 @@ TEST(WebProtocol, RefusesMalformedMessages) {
         R"({"kind":"wheel","rows":1e9,"x":1,"y":2})",
         R"({"kind":"wheel","rows":-20000,"x":1,"y":2})",
         R"({"kind":"wheel","rows":18446744073709551615,"x":1,"y":2})",
+        R"({"kind":"down","button":"left","x":1,"y":2,"at":-1})",
+        R"({"kind":"down","button":"left","x":1,"y":2,"at":1.5})",
+        R"({"kind":"move","x":1,"y":2,"at":"3"})",
+        R"({"kind":"move","x":1,"y":2,"at":4097})",
+        R"({"kind":"dblclick","x":1,"y":2,"at":18446744073709551615})",
     };
     for (const auto& body : bodies) EXPECT_THROW(parseWebInput(body), WebInputError) << body;
 }

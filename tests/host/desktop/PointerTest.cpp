@@ -103,6 +103,67 @@ TEST_F(Pointer, ScriptsEditAtTheCaretAndCheckIt) {
     }
 }
 
+TEST_F(Pointer, ThePointerOnAFieldsTextPlacesTheCaretSelectsAndTheClipboardKeysUseIt) {
+    struct Case {
+        const char* script;  // the focus elsewhere, "typed" holding "old words"
+        const char* value;
+        const char* caret;  // the words after "expect caret typed"
+    };
+    const Case cases[] = {
+        {"click typed AT 2", "old words", "2"},
+        {"press typed AT 0\ntype \"b\"", "bold words", "1"},
+        {"click typed AT 3\ntype \"en\"", "olden words", "5"},
+        {"down typed AT 1\nmove typed AT 6\nup typed AT 7", "old words", "7 1"},
+        {"down typed AT 8\nup typed AT 4\nkey Backspace", "old s", "4"},
+        {"doubleclick typed AT 6", "old words", "9 4"},
+        {"doubleclick typed AT 1\ntype \"new\"", "new words", "3"},
+        // A move without the button held selects nothing.
+        {"click typed AT 2\nmove typed AT 6", "old words", "2"},
+        {"doubleclick typed AT 2\nkey CtrlX\nkey End\nkey CtrlV", " wordsold", "9"},
+        {"doubleclick typed AT 6\nkey CtrlC\nkey Home\nkey CtrlV", "wordsold words", "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        t.play("press tick");
+        OpenForm& form = *t.desktop().findForm("Controls");
+        form.root().find("typed")->setValue(Value("old words"));
+        t.play(std::string(c.script) + "\nexpect value typed \"" + c.value +
+               "\"\nexpect caret typed " + c.caret);
+    }
+}
+
+TEST_F(Pointer, APressThatMouseDownRefusesPlacesNoCaret) {
+    OpenForm& form = *t.desktop().findForm("Controls");
+    form.root().find("typed")->bind("mouseDown", [](Call& call) {
+        call.event(0).setErrorCode(UserError + 1);
+        return Value();
+    });
+    t.play("click typed AT 1\nexpect caret typed 3 0");
+}
+
+TEST_F(Pointer, PointingAtACharacterNeedsAFieldShownAsTextAndACharacterInIt) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"click typed AT 4",
+         "Controls.Page.typed holds 3 characters, so there is no place before "
+         "character 4"},
+        {"click typed AT -1", "no place before character -1"},
+        {"click typed AT x", "N must be a whole number"},
+        {"click typed at 1", "usage: press|click|down|doubleclick OBJECT [AT N]"},
+        {"click typed AT", "usage: press|click|down|doubleclick OBJECT [AT N]"},
+        {"click drop AT 0", "is not a field shown as text"},
+        {"move choices AT 0", "is not a field shown as text"},
+        {"up typed 1", "usage: up [OBJECT [AT N]]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_THAT(t.playFailing(c.line), ::testing::HasSubstr(c.error));
+    }
+}
+
 TEST_F(Pointer, ExpectCaretSaysWhereTheCaretIs) {
     struct Case {
         const char* line;
@@ -135,6 +196,7 @@ TEST_F(Pointer, TheSnapshotCarriesTheFocusedFieldsCaretInCharacters) {
         if (o["name"] == "typed") {
             EXPECT_EQ(o["caret"], 2);
             EXPECT_EQ(o["anchor"], 3);
+            EXPECT_EQ(o["selected"], "d");
         } else {
             EXPECT_FALSE(o.contains("caret"));  // only the focused field shows one
         }

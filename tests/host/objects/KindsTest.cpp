@@ -114,6 +114,27 @@ class Kinds : public ::testing::Test {
         return out;
     }
 
+    // One step of editing: "focus" moves the focus to the field, "+TEXT" types, "=TEXT" sets
+    // the value as a method would, "press N", "drag N" and "double N" put the pointer on the
+    // text at a character boundary; anything else is a key, which must be used.
+    void edit(FieldObject& field, const std::string& step) {
+        auto number = [&](std::size_t from) { return std::stoll(step.substr(from)); };
+        if (step == "focus")
+            host.moveTo(field);
+        else if (step.starts_with("press "))
+            field.pointAtText(TextGesture::Press, number(6));
+        else if (step.starts_with("drag "))
+            field.pointAtText(TextGesture::Drag, number(5));
+        else if (step.starts_with("double "))
+            field.pointAtText(TextGesture::DoublePress, number(7));
+        else if (step.starts_with("+"))
+            field.typeText(step.substr(1));
+        else if (step.starts_with("="))
+            field.setValue(Value(step.substr(1)));
+        else
+            EXPECT_TRUE(field.handleKey(step)) << step;
+    }
+
     RecordingHost host;
 };
 
@@ -296,6 +317,138 @@ TEST_F(Kinds, AFieldEditsAtItsCaretAndSelectionInWholeCharacters) {
         EXPECT_EQ(field.text(), c.value);
         EXPECT_EQ(field.caret(), c.caret);
         EXPECT_EQ(field.anchor(), c.anchor);
+    }
+}
+
+// A drag is "drag N" after a press, the button held since; "double N" is the second press
+// of a double click.
+TEST_F(Kinds, APressInTheTextPlacesTheCaretADragSelectsADoublePressSelectsAWord) {
+    struct Case {
+        const char* start;
+        std::vector<const char*> steps;
+        const char* value;
+        std::int64_t caret;
+        std::int64_t anchor;
+        const char* selected;
+    };
+    const char* mixed = "Zo\u00eb \U0001F600 \u0141\u00f3d\u017a";  // ten characters
+    const char* marked = "e\u0301x y";                              // e, its accent, x, y
+    const Case cases[] = {
+        // A press places the caret, whatever the focus selected; past the end is the end.
+        {"hello world", {"focus", "press 3"}, "hello world", 3, 3, ""},
+        {"hello world", {"focus", "press 0"}, "hello world", 0, 0, ""},
+        {"hello world", {"focus", "press 11"}, "hello world", 11, 11, ""},
+        {"hello world", {"focus", "press 99"}, "hello world", 11, 11, ""},
+        {"hello world", {"focus", "press 2", "+Z"}, "heZllo world", 3, 3, ""},
+        {"", {"focus", "press 0"}, "", 0, 0, ""},
+        {"", {"focus", "press 5"}, "", 0, 0, ""},
+        // Without the focus the pointer changes nothing: the press was refused the focus.
+        {"hello", {"press 2"}, "hello", 5, 0, "hello"},
+        {"hello", {"double 2"}, "hello", 5, 0, "hello"},
+        // A drag selects from the press to where the pointer is, either way.
+        {"hello world", {"focus", "press 3", "drag 8"}, "hello world", 8, 3, "lo wo"},
+        {"hello world", {"focus", "press 8", "drag 2"}, "hello world", 2, 8, "llo wo"},
+        {"hello world", {"focus", "press 3", "drag 8", "drag 5"}, "hello world", 5, 3, "lo"},
+        {"hello world", {"focus", "press 3", "drag 8", "drag 3"}, "hello world", 3, 3, ""},
+        {"hello world", {"focus", "press 3", "drag 8", "press 1"}, "hello world", 1, 1, ""},
+        {"hello world", {"focus", "press 3", "drag 99", "+!"}, "hel!", 4, 4, ""},
+        {"hello world", {"focus", "press 6", "drag 0", "Backspace"}, "world", 0, 0, ""},
+        // A double press selects the word on either side of the boundary.
+        {"hello world", {"focus", "double 2"}, "hello world", 5, 0, "hello"},
+        {"hello world", {"focus", "double 0"}, "hello world", 5, 0, "hello"},
+        {"hello world", {"focus", "double 5"}, "hello world", 5, 0, "hello"},
+        {"hello world", {"focus", "double 6"}, "hello world", 11, 6, "world"},
+        {"hello world", {"focus", "double 11"}, "hello world", 11, 6, "world"},
+        {"hello world", {"focus", "double 8", "+there"}, "hello there", 11, 11, ""},
+        {"snake_case2 x", {"focus", "double 4"}, "snake_case2 x", 11, 0, "snake_case2"},
+        // Away from words it selects the run of spaces or of signs there.
+        {"a   b", {"focus", "double 2"}, "a   b", 4, 1, "   "},
+        {"a,;.b", {"focus", "double 1"}, "a,;.b", 1, 0, "a"},
+        {"a,;.b", {"focus", "double 2"}, "a,;.b", 4, 1, ",;."},
+        {"a ,;. b", {"focus", "double 3"}, "a ,;. b", 5, 2, ",;."},
+        {"   ", {"focus", "double 3"}, "   ", 3, 0, "   "},
+        {"", {"focus", "double 0"}, "", 0, 0, ""},
+        // Letters of every script make words; an emoji is a word of its own.
+        {mixed, {"focus", "double 1"}, mixed, 3, 0, "Zo\u00eb"},
+        {mixed, {"focus", "double 5"}, mixed, 5, 4, "\U0001F600"},
+        {mixed, {"focus", "double 8"}, mixed, 10, 6, "\u0141\u00f3d\u017a"},
+        {mixed, {"focus", "press 2", "drag 7"}, mixed, 7, 2, "\u00eb \U0001F600 \u0141"},
+        // A boundary inside a character is taken as the one before it.
+        {marked, {"focus", "press 1"}, marked, 0, 0, ""},
+        {marked, {"focus", "press 0", "drag 1"}, marked, 0, 0, ""},
+        {marked, {"focus", "double 1"}, marked, 3, 0, "e\u0301x"},
+        // A value set by a method since the last edit is what the pointer lies in.
+        {"hello", {"focus", "=xyz", "press 1", "+!"}, "x!yz", 2, 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + testing::PrintToString(c.steps));
+        build();
+        auto& field = at("plain").as<FieldObject>();
+        field.setValue(Value(c.start));
+        for (std::string step : c.steps) edit(field, step);
+        EXPECT_EQ(field.text(), c.value);
+        EXPECT_EQ(field.caret(), c.caret);
+        EXPECT_EQ(field.anchor(), c.anchor);
+        EXPECT_EQ(field.selectedText(), c.selected);
+    }
+}
+
+TEST_F(Kinds, TheFieldsOfOtherDisplaysTakeNoCaretFromThePointer) {
+    auto& tick = at("tick").as<FieldObject>();
+    host.moveTo(tick);
+    tick.pointAtText(TextGesture::Press, 0);
+    tick.pointAtText(TextGesture::DoublePress, 0);
+    EXPECT_EQ(tick.caret(), 1);
+    EXPECT_EQ(tick.anchor(), 0);
+}
+
+// The clipboard starts holding "clip".
+TEST_F(Kinds, CtrlCCtrlXAndCtrlVCopyCutAndPasteTheSelection) {
+    struct Case {
+        const char* start;
+        std::vector<const char*> steps;
+        const char* value;
+        const char* clipboard;
+        std::int64_t caret;
+        const char* events;
+    };
+    const Case cases[] = {
+        {"hello world", {"focus", "double 8", "CtrlC"}, "hello world", "world", 11, ""},
+        {"hello world", {"focus", "CtrlC"}, "hello world", "hello world", 11, ""},
+        {"hello world", {"focus", "press 3", "CtrlC"}, "hello world", "clip", 3, ""},
+        {"hello world", {"focus", "double 2", "CtrlX"}, " world", "hello", 0, "newValue plain"},
+        {"hello world", {"focus", "press 3", "CtrlX"}, "hello world", "clip", 3, ""},
+        {"hello world",
+         {"focus", "press 5", "CtrlV"},
+         "helloclip world",
+         "clip",
+         9,
+         "newValue plain"},
+        {"hello world", {"focus", "double 8", "CtrlV"}, "hello clip", "clip", 10, "newValue plain"},
+        {"hello world",
+         {"focus", "double 2", "CtrlX", "End", "CtrlV"},
+         " worldhello",
+         "hello",
+         11,
+         "newValue plain, newValue plain"},
+        {"Zo\u00eb \U0001F600",
+         {"focus", "press 2", "drag 5", "CtrlX"},
+         "Zo",
+         "\u00eb \U0001F600",
+         2,
+         "newValue plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + testing::PrintToString(c.steps));
+        build();
+        host.copied = "clip";
+        auto& field = at("plain").as<FieldObject>();
+        field.setValue(Value(c.start));
+        for (std::string step : c.steps) edit(field, step);
+        EXPECT_EQ(field.text(), c.value);
+        EXPECT_EQ(host.copied, c.clipboard);
+        EXPECT_EQ(field.caret(), c.caret);
+        EXPECT_EQ(events(), c.events);
     }
 }
 

@@ -106,13 +106,13 @@ function drawObject(el, o, ctx, focused, token) {
   el.style.background = rgb(o.color);
   applyFont(el, o.font);
   el.hidden = Boolean(ctx.hidden);
+  if (focused) el.classList.add("focused");
   switch (o.kind) {
     case "text":
       el.append(node("span", "text", o.text ?? ""));
       break;
     case "field":
       el.classList.add(`display-${o.display ?? "plain"}`);
-      if (focused) el.classList.add("focused");
       if (o.display === "checkbox") {
         el.dataset.checked = String(Boolean(o.checked));
         if (!ctx.tickDrawnInside) el.append(tickBox(o.checked));

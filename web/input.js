@@ -57,38 +57,78 @@ function keyName(e) {
 
 const BUTTONS = { 0: "left", 2: "right" };
 
+// The element of the field shown as text that a press lands on, or null.
+function textFieldAt(target) {
+  const obj = target instanceof Element ? target.closest(".obj") : null;
+  return obj?.matches(".kind-field.display-plain") ? obj : null;
+}
+
+// The character boundary of a field's text nearest to clientX, measured in the text as
+// drawn, in the font, size and zoom the person sees: before the first character whose
+// middle lies right of it. Counted from 0 in code points, as the host counts its caret.
+function characterAt(field, clientX) {
+  const value = field.querySelector(":scope > .value");
+  if (!value) return 0;
+  const walker = document.createTreeWalker(value, NodeFilter.SHOW_TEXT);
+  const range = document.createRange();
+  let index = 0;
+  for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+    let offset = 0;
+    for (const ch of text.data) {
+      range.setStart(text, offset);
+      range.setEnd(text, offset + ch.length);
+      const r = range.getBoundingClientRect();
+      if (r.width > 0 && clientX < r.left + r.width / 2) return index;
+      offset += ch.length;
+      index++;
+    }
+  }
+  return index;
+}
+
 // overlayOpen() tells whether a dialog or menu is up: the forms beneath take no pointer.
-export function listenToPerson(desktop, send, overlayOpen) {
+// selectedText() is the text selected in the focused field as last drawn, "" if none.
+export function listenToPerson(desktop, send, overlayOpen, selectedText) {
   const twips = (e) => {
     const r = desktop.getBoundingClientRect();
     return { x: Math.round((e.clientX - r.left) * TWIPS_PER_PIXEL), y: Math.round((e.clientY - r.top) * TWIPS_PER_PIXEL) };
   };
   const held = new Set(); // buttons whose press went to the host
   const secondPress = new Set(); // buttons pressed the second time of a double click, sent on release
+  // The field whose text the left button pressed: while it is held, the pointer's place in
+  // that text goes with each move and the release, for the host to select by.
+  let pressedField = null;
+  const inPressedText = (e) => {
+    const field = pressedField && desktop.querySelector(`[data-id="${pressedField}"]`);
+    return field ? { at: characterAt(field, e.clientX) } : {};
+  };
 
   desktop.addEventListener("mousedown", (e) => {
     const button = BUTTONS[e.button];
     if (!button || overlayOpen()) return;
     e.preventDefault();
     held.add(button);
+    if (button === "left") pressedField = textFieldAt(e.target)?.dataset.id ?? null;
     if (e.detail >= 2 && e.detail % 2 === 0) {
       secondPress.add(button);
       return;
     }
-    send({ kind: "down", button, ...twips(e) });
+    send({ kind: "down", button, ...twips(e), ...(button === "left" ? inPressedText(e) : {}) });
   });
   window.addEventListener("mouseup", (e) => {
     const button = BUTTONS[e.button];
     if (!button || !held.delete(button)) return;
+    const at = button === "left" ? inPressedText(e) : {};
+    if (button === "left") pressedField = null;
     if (secondPress.delete(button)) {
-      send({ kind: "dblclick", button, ...twips(e) });
+      send({ kind: "dblclick", button, ...twips(e), ...at });
       return;
     }
-    send({ kind: "up", button, ...twips(e) });
+    send({ kind: "up", button, ...twips(e), ...at });
   });
   window.addEventListener("mousemove", (e) => {
     if (overlayOpen() && !held.size) return;
-    send({ kind: "move", ...twips(e) });
+    send({ kind: "move", ...twips(e), ...(held.has("left") ? inPressedText(e) : {}) });
   });
   desktop.addEventListener("contextmenu", (e) => e.preventDefault());
 
@@ -152,6 +192,9 @@ export function listenToPerson(desktop, send, overlayOpen) {
       catchTyping();
     }
   });
+  // The clipboard is the browser's, text only. Pasted text reaches the host as typing. Copy
+  // and cut put on it what the person sees selected in the focused field, as the host last
+  // drew it, and tell the host, which keeps the text too and, for a cut, removes it.
   window.addEventListener("paste", (e) => {
     if (e.target instanceof HTMLTextAreaElement) return;
     const text = e.clipboardData?.getData("text/plain");
@@ -159,6 +202,16 @@ export function listenToPerson(desktop, send, overlayOpen) {
     e.preventDefault();
     send({ kind: "type", text });
   });
+  const copyOut = (e, key) => {
+    if (e.target instanceof HTMLTextAreaElement || overlayOpen()) return;
+    const text = selectedText();
+    if (!text || !e.clipboardData) return;
+    e.preventDefault();
+    e.clipboardData.setData("text/plain", text);
+    send({ kind: "key", key });
+  };
+  window.addEventListener("copy", (e) => copyOut(e, "CtrlC"));
+  window.addEventListener("cut", (e) => copyOut(e, "CtrlX"));
 
   const resized = () => send({ kind: "resize", w: Math.round(desktop.clientWidth * TWIPS_PER_PIXEL), h: Math.round(desktop.clientHeight * TWIPS_PER_PIXEL) });
   let pending = false;

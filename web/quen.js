@@ -18,12 +18,20 @@ const send = createSender(token, (message) => notice(message));
 const view = createDesktopView(desktopEl, token, send);
 const startPage = createStartPage(document.body, token, send, document.querySelector("[data-forms-button]"));
 const overlays = createOverlays(document.body, send);
-const person = listenToPerson(desktopEl, send, () => overlays.open());
+let shown = null; // the snapshot drawn last
+// The text selected in the focused field, as drawn.
+function selectedText() {
+  for (const form of shown?.forms ?? [])
+    for (const o of form.objects) if (o.id === shown.focus) return o.selected ?? "";
+  return "";
+}
+const person = listenToPerson(desktopEl, send, () => overlays.open(), selectedText);
 
 let version = 0;
 function draw(snapshot) {
   if (snapshot.version <= version) return;
   version = snapshot.version;
+  shown = snapshot;
   view.render(snapshot);
   overlays.render(snapshot);
   startPage.render(snapshot);

@@ -12,6 +12,7 @@ import lists from "./lists.mjs";
 import safety from "./safety.mjs";
 import demonstration from "./demonstration.mjs";
 import demonstrationClasses from "./demonstration-classes.mjs";
+import editing from "./editing.mjs";
 import windows from "./windows.mjs";
 import { startServe } from "./serve.mjs";
 
@@ -34,7 +35,7 @@ const screenshots = [
 const browser = await launchChromium();
 let passed = 0;
 let failed = 0;
-for (const check of [...layout, ...interaction, ...lists, ...safety, ...demonstration, ...demonstrationClasses, ...windows, ...screenshots]) {
+for (const check of [...layout, ...interaction, ...editing, ...lists, ...safety, ...demonstration, ...demonstrationClasses, ...windows, ...screenshots]) {
   let server;
   try {
     server = await startServe(check.module ?? "Example", check.designs);

@@ -66,6 +66,8 @@ function lookContext(objects, containerOf) {
       context.get(c.id).tickDrawnInside = true;
     }
     if (o.kind === "list" && c?.kind === "field" && c.display === "dropdown") context.get(o.id).hidden = true;
+    // A table frame's fields take typing only while it is in edit mode.
+    if (o.kind === "field" && c?.kind === "record") context.get(o.id).readOnly = !containerOf.get(c.id)?.edit;
   }
   for (const o of objects) {
     const ctx = context.get(o.id);
@@ -119,6 +121,7 @@ function drawObject(el, o, ctx, focused, token) {
       } else if (o.display === "list") {
         // The list inside shows the value.
       } else {
+        if (!ctx.readOnly) el.classList.add("editable");
         el.append(o.caret === undefined ? node("span", "value", o.text ?? "") : editedValue(o));
         if (o.display === "dropdown") el.append(node("span", "drop-arrow"));
       }
@@ -157,12 +160,12 @@ function drawObject(el, o, ctx, focused, token) {
       break;
     }
     case "tableFrame":
-      el.style.boxShadow = `inset 0 0 0 1px ${rgb(o.grid)}`;
+      el.style.setProperty("--frame-color", rgb(o.grid));
       break;
     case "record":
     case "header":
       if (ctx.grid) {
-        el.style.boxShadow = `inset 0 -1px 0 ${rgb(ctx.grid)}`;
+        el.style.boxShadow = `inset 0 var(--m1) 0 ${rgb(ctx.grid)}`;
         for (const x of ctx.columns ?? []) {
           const line = node("span", "column-line");
           line.style.left = px(x - o.x);
@@ -245,7 +248,7 @@ function titleBox(className, label) {
   return el;
 }
 
-function createWindow(send) {
+function createWindow(send, scale) {
   const el = node("section", "window");
   const title = node("header", "title-bar");
   const controlMenu = titleBox("control-menu-box", "Control menu");
@@ -257,19 +260,21 @@ function createWindow(send) {
   const win = { el, title, caption, client, drawn: new Map(), formTitle: "" };
   close.addEventListener("click", () => send({ kind: "close", title: win.formTitle }));
   title.addEventListener("mousedown", (e) => {
-    if (e.button === 0) dragByTitle(e, win, send);
+    if (e.button === 0) dragByTitle(e, win, send, scale);
   });
   return win;
 }
 
 // The window follows the pointer while its title bar is held; on release the host is told
 // where it now stands, and its next snapshot draws it there.
-function dragByTitle(start, win, send) {
+function dragByTitle(start, win, send, scale) {
   start.stopPropagation();
   start.preventDefault();
   const left = parseFloat(win.el.style.left);
   const top = parseFloat(win.el.style.top);
-  const at = (e) => ({ x: left + e.clientX - start.clientX, y: top + e.clientY - start.clientY });
+  // The window's place is in unzoomed pixels; the pointer moves in the page's.
+  const z = scale();
+  const at = (e) => ({ x: left + (e.clientX - start.clientX) / z, y: top + (e.clientY - start.clientY) / z });
   const follow = (e) => {
     const p = at(e);
     win.el.style.left = `${p.x}px`;
@@ -331,15 +336,16 @@ function drawWindow(win, form, focus, topmost, token) {
   for (const [id, entry] of drawn) arrange(entry.el, inside.get(id), firstChildObject(entry.el));
 }
 
-// send takes what a window's title bar gives: a press of its close box, a drag.
-export function createDesktopView(root, token, send) {
+// send takes what a window's title bar gives: a press of its close box, a drag; scale()
+// is the zoom the windows are drawn at.
+export function createDesktopView(root, token, send, scale) {
   let windows = new Map();
   return {
     render(snapshot) {
       const next = new Map();
       const forms = snapshot.forms ?? [];
       forms.forEach((form, i) => {
-        const win = windows.get(form.id) ?? createWindow(send);
+        const win = windows.get(form.id) ?? createWindow(send, scale);
         drawWindow(win, form, snapshot.focus, i === forms.length - 1, token);
         next.set(form.id, win);
       });

@@ -88,10 +88,12 @@ function characterAt(field, clientX) {
 
 // overlayOpen() tells whether a dialog or menu is up: the forms beneath take no pointer.
 // selectedText() is the text selected in the focused field as last drawn, "" if none.
-export function listenToPerson(desktop, send, overlayOpen, selectedText) {
+// scale() is the zoom the desktop is drawn at, CSS pixels to a pixel of 15 twips.
+export function listenToPerson(desktop, send, overlayOpen, selectedText, scale) {
   const twips = (e) => {
     const r = desktop.getBoundingClientRect();
-    return { x: Math.round((e.clientX - r.left) * TWIPS_PER_PIXEL), y: Math.round((e.clientY - r.top) * TWIPS_PER_PIXEL) };
+    const k = TWIPS_PER_PIXEL / scale();
+    return { x: Math.round((e.clientX - r.left) * k), y: Math.round((e.clientY - r.top) * k) };
   };
   const held = new Set(); // buttons whose press went to the host
   const secondPress = new Set(); // buttons pressed the second time of a double click, sent on release
@@ -213,7 +215,10 @@ export function listenToPerson(desktop, send, overlayOpen, selectedText) {
   window.addEventListener("copy", (e) => copyOut(e, "CtrlC"));
   window.addEventListener("cut", (e) => copyOut(e, "CtrlX"));
 
-  const resized = () => send({ kind: "resize", w: Math.round(desktop.clientWidth * TWIPS_PER_PIXEL), h: Math.round(desktop.clientHeight * TWIPS_PER_PIXEL) });
+  const resized = () => {
+    const k = TWIPS_PER_PIXEL / scale();
+    send({ kind: "resize", w: Math.round(desktop.clientWidth * k), h: Math.round(desktop.clientHeight * k) });
+  };
   let pending = false;
   window.addEventListener("resize", () => {
     if (pending) return;

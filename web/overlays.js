@@ -44,15 +44,13 @@ function buildDialog(dialog, send) {
   return { el: backdrop, editor };
 }
 
-function buildMenu(menu, send) {
+function buildMenu(menu, send, scale) {
   const backdrop = node("div", "menu-backdrop");
   backdrop.addEventListener("mousedown", (e) => {
     if (e.target === backdrop) send({ kind: "dismiss" });
   });
   const list = node("ul", "popup-menu");
   list.dataset.menu = "";
-  list.style.left = `${menu.x / TWIPS_PER_PIXEL}px`;
-  list.style.top = `${menu.y / TWIPS_PER_PIXEL}px`;
   for (const item of menu.items) {
     const li = node("li", "menu-item", item);
     li.dataset.item = item;
@@ -60,17 +58,21 @@ function buildMenu(menu, send) {
     list.append(li);
   }
   backdrop.append(list);
-  // Opens at the pointer, moved back inside the window when it would stick out.
+  // Opens at the pointer, moved back inside the window when it would stick out. The menu is
+  // drawn at the desktop's zoom, which scales its place too.
   const fit = () => {
+    const z = scale();
+    list.style.left = `${menu.x / TWIPS_PER_PIXEL}px`;
+    list.style.top = `${menu.y / TWIPS_PER_PIXEL}px`;
     const r = list.getBoundingClientRect();
     const room = backdrop.getBoundingClientRect();
-    if (r.right > room.right) list.style.left = `${Math.max(0, room.right - r.width)}px`;
-    if (r.bottom > room.bottom) list.style.top = `${Math.max(0, room.bottom - r.height)}px`;
+    if (r.right > room.right) list.style.left = `${Math.max(0, room.right - r.width) / z}px`;
+    if (r.bottom > room.bottom) list.style.top = `${Math.max(0, room.bottom - r.height) / z}px`;
   };
   return { el: backdrop, fit };
 }
 
-export function createOverlays(root, send) {
+export function createOverlays(root, send, scale) {
   let dialog = null; // { key, el, editor }
   let menu = null;
   function update(current, wanted, build) {
@@ -78,7 +80,7 @@ export function createOverlays(root, send) {
     if (current?.key === key) return current;
     current?.el.remove();
     if (!wanted) return null;
-    const made = { key, ...build(wanted, send) };
+    const made = { key, ...build(wanted, send, scale) };
     root.append(made.el);
     made.fit?.();
     made.editor?.focus();
@@ -88,6 +90,10 @@ export function createOverlays(root, send) {
     render(snapshot) {
       dialog = update(dialog, snapshot.dialog, buildDialog);
       menu = update(menu, snapshot.menu, buildMenu);
+    },
+    // Puts the menu back inside the window after the zoom changed.
+    fit() {
+      menu?.fit();
     },
     open() {
       return Boolean(dialog || menu);

@@ -2,8 +2,8 @@
 // person does. The host decides everything; the page only shows and forwards.
 const token = new URL(import.meta.url).searchParams.get("token") ?? "";
 const load = (name) => import(`./${name}?token=${encodeURIComponent(token)}`);
-const [{ createDesktopView }, { createOverlays }, { createSender, listenToPerson }, { createStartPage }] =
-  await Promise.all([load("draw.js"), load("overlays.js"), load("input.js"), load("start.js")]);
+const [{ createDesktopView }, { createOverlays }, { createSender, listenToPerson }, { createStartPage }, { createZoom }] =
+  await Promise.all([load("draw.js"), load("overlays.js"), load("input.js"), load("start.js"), load("zoom.js")]);
 
 const desktopEl = document.querySelector("[data-desktop]");
 const statusEl = document.querySelector("[data-status]");
@@ -15,9 +15,13 @@ function notice(text) {
 }
 
 const send = createSender(token, (message) => notice(message));
-const view = createDesktopView(desktopEl, token, send);
+const zoom = createZoom(document.querySelector("[data-zoom]"), desktopEl, () => {
+  person.resized();
+  overlays.fit();
+});
+const view = createDesktopView(desktopEl, token, send, zoom.scale);
 const startPage = createStartPage(document.body, token, send, document.querySelector("[data-forms-button]"));
-const overlays = createOverlays(document.body, send);
+const overlays = createOverlays(document.body, send, zoom.scale);
 let shown = null; // the snapshot drawn last
 // The text selected in the focused field, as drawn.
 function selectedText() {
@@ -25,13 +29,14 @@ function selectedText() {
     for (const o of form.objects) if (o.id === shown.focus) return o.selected ?? "";
   return "";
 }
-const person = listenToPerson(desktopEl, send, () => overlays.open(), selectedText);
+const person = listenToPerson(desktopEl, send, () => overlays.open(), selectedText, zoom.scale);
 
 let version = 0;
 function draw(snapshot) {
   if (snapshot.version <= version) return;
   version = snapshot.version;
   shown = snapshot;
+  zoom.render(snapshot);
   view.render(snapshot);
   overlays.render(snapshot);
   startPage.render(snapshot);

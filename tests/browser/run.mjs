@@ -1,5 +1,6 @@
 // Browser checks of quen serve: starts the built program on the example form for each
-// check, drives Debian's chromium and reports; after each check the server must stop
+// check, drives Debian's chromium and reports (an argument runs only the checks whose names
+// hold it); after each check the server must stop
 // cleanly on SIGTERM and the page must have reported no errors. Builds nothing;
 // QUEN_BUILD_DIR names the build (default /work/main/build). Exits non-zero when a check
 // fails.
@@ -14,6 +15,7 @@ import demonstration from "./demonstration.mjs";
 import demonstrationClasses from "./demonstration-classes.mjs";
 import editing from "./editing.mjs";
 import windows from "./windows.mjs";
+import zoom from "./zoom.mjs";
 import { startServe } from "./serve.mjs";
 
 const artifacts = new URL("./artifacts/", import.meta.url);
@@ -35,7 +37,10 @@ const screenshots = [
 const browser = await launchChromium();
 let passed = 0;
 let failed = 0;
-for (const check of [...layout, ...interaction, ...editing, ...lists, ...safety, ...demonstration, ...demonstrationClasses, ...windows, ...screenshots]) {
+// An argument keeps only the checks whose names hold it.
+const only = process.argv[2] ?? "";
+const checks = [...layout, ...interaction, ...editing, ...lists, ...safety, ...demonstration, ...demonstrationClasses, ...windows, ...zoom, ...screenshots];
+for (const check of checks.filter((c) => c.name.includes(only))) {
   let server;
   try {
     server = await startServe(check.module ?? "Example", check.designs);

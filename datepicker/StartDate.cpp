@@ -3,12 +3,12 @@
 #include "datepicker/DateToolParts.h"
 #include "datepicker/DateToolState.h"
 #include "datepicker/DelayedUpdates.h"
-#include "datepicker/Placement.h"
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/Method.h"
 #include "host/desktop/OpenForm.h"
+#include "host/desktop/Placement.h"
 #include "host/objects/Event.h"
 #include "host/objects/Object.h"
 

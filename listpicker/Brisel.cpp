@@ -3,6 +3,7 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/OpenForm.h"
+#include "host/desktop/Placement.h"
 #include "host/objects/Event.h"
 #include "host/objects/Object.h"
 
@@ -20,14 +21,15 @@ Value open(Call& call) {
     return Value();
 }
 
-// Puts the window's top-left corner at the pointer, keeping its size, and shows it. Unlike
-// the date tool it does not pull the window back inside the screen.
+// Puts the window's top-left corner at the pointer, keeping its size, and shows it; as the
+// date tool does, a window that would cross the application window's right or bottom edge
+// is pulled back inside it.
 Value showAtMouse(Call& call) {
     Form self;
     self.attach(call);
     Rect r = self.getPosition();
-    Point mouse = call.desktop().mouse();
-    self.setPosition({mouse.x, mouse.y, r.w, r.h});
+    Point at = placeAtPointer(call.desktop().applicationWindow(), call.desktop().mouse(), r.w, r.h);
+    self.setPosition({at.x, at.y, r.w, r.h});
     self.show();
     return Value();
 }

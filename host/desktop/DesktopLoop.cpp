@@ -4,6 +4,7 @@
 #include "host/core/Quoted.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
+#include "host/desktop/Placement.h"
 #include "host/objects/Object.h"
 
 namespace quen {
@@ -122,6 +123,14 @@ void Desktop::dispatch(const Input& in) {
         case InputKind::Resize: {
             const Point& size = in.point.value();
             app_ = {0, 0, size.x, size.y};
+            // Dialog boxes, the tools among them, stay inside the shrunk window as they
+            // came up inside it.
+            for (const auto& form : forms_) {
+                if (!form->shown() || form->style().frame != WindowFrame::Dialog) continue;
+                const Rect& r = form->window();
+                Point at = placeAtPointer(app_, {r.x, r.y}, r.w, r.h);
+                if (at != Point{r.x, r.y}) form->setWindow({at.x, at.y, r.w, r.h});
+            }
             break;
         }
         case InputKind::Close: {

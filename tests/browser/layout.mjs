@@ -120,11 +120,13 @@ export default [
       const look = await page.evaluate(() => {
         const q = (name) => document.querySelector(`[data-name="${name}"]`);
         const style = (name) => getComputedStyle(q(name));
+        // A frame is drawn over what its object holds.
+        const frame = (name) => getComputedStyle(q(name), "::after").boxShadow;
         return {
           kinds: Object.fromEntries(["heading", "name", "agree", "Ask", "fruits", "swatch", "panel"].map((n) => [n, q(n).dataset.kind])),
           swatch: style("swatch").backgroundColor,
-          swatchFrame: style("swatch").boxShadow,
-          panelFrame: style("panel").boxShadow,
+          swatchFrame: frame("swatch"),
+          panelFrame: frame("panel"),
           heading: { family: style("heading").fontFamily, size: style("heading").fontSize, weight: style("heading").fontWeight },
           heading_text: q("heading").textContent,
           items: [...q("fruits").querySelectorAll(".list-item")].map((e) => [e.textContent, e.classList.contains("selected")]),
@@ -138,7 +140,9 @@ export default [
         kinds: { heading: "text", name: "field", agree: "field", Ask: "button", fruits: "list", swatch: "box", panel: "box" },
         swatch: "rgb(0, 255, 255)",
         swatchFrame: "rgb(0, 0, 0) 0px 0px 0px 1px inset",
-        panelFrame: "rgb(128, 128, 128) 1px 1px 0px 0px inset, rgb(255, 255, 255) -1px -1px 0px 0px inset",
+        panelFrame:
+          "rgb(128, 128, 128) 1px 1px 0px 0px inset, rgb(255, 255, 255) -1px -1px 0px 0px inset, " +
+          "rgb(0, 0, 0) 2px 2px 0px 0px inset, rgb(192, 192, 192) -2px -2px 0px 0px inset",
         heading: { family: 'Arial, "Liberation Sans", Helvetica, sans-serif', size: "16px", weight: "700" },
         heading_text: "A form of the Quen run time",
         items: [["Apple", true], ["Banana", false], ["Cherry", false], ["Damson", false]],

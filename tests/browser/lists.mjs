@@ -1,5 +1,6 @@
 // A person at a list longer than its rows: the wheel scrolls the list tool, never the page,
-// and an item below the first page is picked with the pointer.
+// and an item below the first page is picked with the pointer. The list tool comes up
+// inside the workspace however near its edge it is asked for, and stays inside it.
 import { assert, expectText, openDesktop, waitUntil } from "./desktop.mjs";
 
 const TOOL = '[data-title="Select an item"]';
@@ -22,6 +23,24 @@ const longList = {
     ],
   },
 };
+
+// The same drop-down near the bottom right corner of a workspace of 1000 x 458 pixels.
+const nearTheCorner = {
+  ...longList,
+  title: "Corner",
+  page: {
+    w: 14800,
+    h: 6400,
+    children: [{ ...longList.page.children[0], x: 13700, y: 5900 }, longList.page.children[1]],
+  },
+};
+
+async function inside(page, what) {
+  const tool = await page.locator(TOOL).boundingBox();
+  const room = await page.locator("[data-desktop]").boundingBox();
+  const fits = tool.x >= room.x && tool.y >= room.y && tool.x + tool.width <= room.x + room.width && tool.y + tool.height <= room.y + room.height;
+  assert(fits, `${what} the list tool lies at ${JSON.stringify(tool)}, the workspace at ${JSON.stringify(room)}`);
+}
 
 const drawnItems = () => [...document.querySelectorAll('[data-title="Select an item"] .list-item')].map((e) => e.textContent);
 
@@ -53,6 +72,25 @@ export default [
       await page.locator(`${TOOL} .list-item`, { hasText: "Own 25" }).click();
       await waitUntil(page, "the list tool hidden", () => !document.querySelector('[data-title="Select an item"]'));
       await expectText(page, '[data-name="ListField"] .value', "Own 25");
+    },
+  },
+  {
+    name: "the list tool asked for near the bottom right corner comes up inside the workspace and stays inside",
+    module: "Corner",
+    designs: { Corner: nearTheCorner },
+    async run(check) {
+      const { page } = await openDesktop(check, { title: "Corner", size: { width: 1000, height: 480 } });
+      const button = await page.locator('[data-name^="_DL_own"]').boundingBox();
+      await page.mouse.click(button.x + button.width / 2, button.y + button.height / 2);
+      await page.locator(TOOL).waitFor();
+      await inside(page, "shown at the corner,");
+      await page.setViewportSize({ width: 800, height: 400 });
+      await waitUntil(page, "the list tool pulled in", () => {
+        const t = document.querySelector('[data-title="Select an item"]').getBoundingClientRect();
+        const r = document.querySelector("[data-desktop]").getBoundingClientRect();
+        return t.right <= r.right && t.bottom <= r.bottom;
+      });
+      await inside(page, "after the window shrank");
     },
   },
 ];

@@ -40,8 +40,9 @@ TEST_F(DateToolTest, TheDesignPlacesEveryObject) {
         {"DateTool.Page.DATEBOX.#box1.#box2.year", {1116, 90, 510, 225}, ObjectKind::Text},
         {"DateTool.Page.DATEBOX.#box1.#box2.#bitmap4", {1606, 60, 323, 285}, ObjectKind::Bitmap},
         {"DateTool.Page.DATEBOX.#box1.#box2.#text5", {15, 330, 1935, 225}, ObjectKind::Text},
-        {"DateTool.Page.DATEBOX.#box1.#box2.#box6", {30, 600, 1935, 30}, ObjectKind::Box},
-        {"DateTool.Page.DATEBOX.#box1.#box2.#box7", {15, 615, 1830, 45}, ObjectKind::Box},
+        // The separator strip lies beneath the separator line.
+        {"DateTool.Page.DATEBOX.#box1.#box2.#box6", {15, 615, 1830, 45}, ObjectKind::Box},
+        {"DateTool.Page.DATEBOX.#box1.#box2.#box7", {30, 600, 1935, 30}, ObjectKind::Box},
         {"DateTool.Page.DATEBOX.#box1.#box2.MBox", {270, 2220, 1410, 285}, ObjectKind::Box},
         {"DateTool.Page.DATEBOX.#box1.#box2.MBox.AboutBox", {15, 15, 1380, 255}, ObjectKind::Text},
     };

@@ -2,11 +2,11 @@
 // picking a day, and the hover box.
 #include <gtest/gtest.h>
 
-#include "datepicker/Placement.h"
 #include "host/core/Dates.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/OpenForm.h"
+#include "host/desktop/Placement.h"
 #include "host/objects/Object.h"
 #include "tests/datepicker/DateToolFixture.h"
 
@@ -29,7 +29,7 @@ TEST(DateToolPlacement, PulledBack60TwipsInsideAnEdgeItWouldCross) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Point at = almuth::placeAtPointer(c.app, c.pointer, 2000, 2700);
+        Point at = placeAtPointer(c.app, c.pointer, 2000, 2700);
         EXPECT_EQ(at.x, c.at.x);
         EXPECT_EQ(at.y, c.at.y);
     }

@@ -157,7 +157,9 @@ std::vector<Placed> expectedLayout() {
         {"'DLConfirm'", K::Text, 7815, 4905, 1575, 360, Fill::Yellow},
         {"<line>7", K::Line, 7245, 5130, 840, 0, Fill::Black},
         {"'Both Objects are a \"Bconfirm\"'", K::Text, 2025, 5385, 1770, 525, Fill::Yellow},
-        {"<line>8", K::Line, 3705, 5340, 1335, 330, Fill::Black},
+        // Rising from the note to the line between the check boxes: the box 3705, 5340,
+        // 1335 x 330 drawn from its bottom left corner.
+        {"<line>8", K::Line, 3705, 5670, 1335, -330, Fill::Black},
         {"<line>9", K::Line, 4035, 5040, 1530, 420, Fill::Black},
     };
     rows.insert(rows.end(), fixed.begin(), fixed.end());

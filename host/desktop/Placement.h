@@ -1,8 +1,10 @@
 #pragma once
-// Where the date tool comes up: at the pointer, pulled back inside the application window.
+// Where a form shown at the pointer comes up: there, pulled back inside the application
+// window. The date and list tools come up so, and dialog boxes are pulled back so when the
+// application window shrinks.
 #include "host/core/Geometry.h"
 
-namespace quen::almuth {
+namespace quen {
 
 // How far inside the application window's right or bottom edge a pulled-back tool ends.
 inline constexpr int kEdgeInsetTwips = 60;
@@ -13,4 +15,4 @@ inline constexpr int kEdgeInsetTwips = 60;
 // the edge stays.
 Point placeAtPointer(const Rect& applicationWindow, Point pointer, int w, int h);
 
-}  // namespace quen::almuth
+}  // namespace quen

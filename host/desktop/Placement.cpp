@@ -1,6 +1,6 @@
-#include "datepicker/Placement.h"
+#include "host/desktop/Placement.h"
 
-namespace quen::almuth {
+namespace quen {
 
 Point placeAtPointer(const Rect& app, Point pointer, int w, int h) {
     Point at = pointer;
@@ -9,4 +9,4 @@ Point placeAtPointer(const Rect& app, Point pointer, int w, int h) {
     return at;
 }
 
-}  // namespace quen::almuth
+}  // namespace quen

@@ -37,4 +37,15 @@ fs::path defaultQuenDir() {
     return locate("QUEN_DIR", "quen-data");
 }
 
+fs::path installPrefix() {
+    const fs::path share = (programDir() / QUEN_SHARE_FROM_BIN).lexically_normal();
+    std::error_code ec;
+    if (!fs::is_directory(share, ec)) return {};
+    return share.parent_path().parent_path();
+}
+
+fs::path newProjectDir() {
+    return locate("QUEN_NEW_PROJECT_DIR", "new-project");
+}
+
 }  // namespace quen

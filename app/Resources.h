@@ -1,6 +1,7 @@
 #pragma once
-// Where the program finds the page and the Quen directory. Both are looked for from the
-// program's own place, so a build tree and an installed prefix (moved or not) work alike:
+// Where the program finds the page, the Quen directory and the files of a new project.
+// Each is looked for from the program's own place, so a build tree and an installed prefix
+// (moved or not) work alike:
 // first beside the program (the build tree), then the installed layout
 // (bin/quen -> share/quen/...), then beside the folder the program is in (a build tree's
 // subfolders, such as its benchmarks). An environment variable overrides each.
@@ -12,5 +13,9 @@ namespace quen {
 std::filesystem::path webDir();
 // The Quen directory: $QUEN_DIR, else quen-data/ found as above.
 std::filesystem::path defaultQuenDir();
+// The prefix the program is installed in; empty when it runs from a build tree.
+std::filesystem::path installPrefix();
+// The files quen new writes: $QUEN_NEW_PROJECT_DIR, else new-project/ found as above.
+std::filesystem::path newProjectDir();
 
 }  // namespace quen

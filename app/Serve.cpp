@@ -82,8 +82,8 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
             feed.publish(
                 snapshot.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         });
-        forms = desktop.aliasDir("Quen");
-        pictures = forms / "pictures";
+        forms = desktop.aliasDir(desktop.defaultAlias());
+        pictures = desktop.aliasDir("Quen") / "pictures";
         desktop.openForm(module);
     } catch (const Failure& f) {
         std::cerr << "quen serve: cannot open " << (module.empty() ? "the desktop" : module) << ": "

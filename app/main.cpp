@@ -13,6 +13,8 @@
 
 #include "app/BuildData.h"
 #include "app/Check.h"
+#include "app/NewProject.h"
+#include "app/Project.h"
 #include "app/Resources.h"
 #include "app/Script.h"
 #include "app/Serve.h"
@@ -59,7 +61,25 @@ void addAliasOption(CLI::App& command, std::vector<std::string>& aliases) {
         ->allow_extra_args(false);
 }
 
-int runScript(const std::string& file, bool trace, const Aliases& aliases) {
+void addProjectOption(CLI::App& command, std::string& project) {
+    command
+        .add_option("--project", project,
+                    "Use the project in DIR (its quen.json): its forms, module libraries and "
+                    "aliases; without it, a quen.json in the current folder is used")
+        ->type_name("DIR");
+}
+
+// The shipped modules, then the project's aliases and module libraries, then the aliases
+// given on the command line, which override both.
+void setUpDesktop(quen::Desktop& desktop, const std::optional<quen::Project>& project,
+                  const Aliases& aliases) {
+    quen::registerShippedModules(desktop);
+    if (project) quen::useProject(desktop, *project);
+    for (const auto& [name, dir] : aliases) desktop.setAlias(name, dir);
+}
+
+int runScript(const std::string& file, bool trace, const std::optional<quen::Project>& project,
+              const Aliases& aliases) {
     // A folder opens as a stream that reads as empty: it would play as a script of nothing.
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) {
@@ -75,8 +95,12 @@ int runScript(const std::string& file, bool trace, const Aliases& aliases) {
     text << in.rdbuf();
     quen::ManualClock clock;
     quen::Desktop desktop(clock);
-    quen::registerShippedModules(desktop);
-    for (const auto& [name, dir] : aliases) desktop.setAlias(name, dir);
+    try {
+        setUpDesktop(desktop, project, aliases);
+    } catch (const quen::Failure& f) {
+        std::cerr << "quen run: " << f.what() << "\n";
+        return 2;
+    }
     desktop.setTrace(trace);
     desktop.transcript().setSink([](const std::string& line) { std::cout << line << "\n"; });
     try {
@@ -94,24 +118,25 @@ int runScript(const std::string& file, bool trace, const Aliases& aliases) {
     return 0;
 }
 
-// Checks the named designs (module names in the Quen directory, or files), or all of them.
-int runCheck(const std::vector<std::string>& names, const Aliases& aliases) {
+// Checks the named designs (modules, as ":Alias:Name" or by name in the default alias's
+// folder, or files), or every design of the default alias's folder.
+int runCheck(const std::vector<std::string>& names, const std::optional<quen::Project>& project,
+             const Aliases& aliases) {
     quen::ManualClock clock;
     quen::Desktop desktop(clock);
-    quen::registerShippedModules(desktop);
-    for (const auto& [name, dir] : aliases) desktop.setAlias(name, dir);
     try {
-        std::filesystem::path dir = desktop.aliasDir("Quen");
+        setUpDesktop(desktop, project, aliases);
         std::vector<std::filesystem::path> files;
-        std::vector<std::filesystem::path> all = quen::designFiles(dir);
         for (const auto& n : names) {
             std::error_code ec;
             if (std::filesystem::is_regular_file(n, ec)) {
                 files.push_back(n);
                 continue;
             }
+            auto [dir, name] = desktop.resolveName(n);
+            std::vector<std::filesystem::path> all = quen::designFiles(dir);
             auto it = std::find_if(all.begin(), all.end(), [&](const auto& f) {
-                return quen::sameName(f.stem().string(), n);
+                return quen::sameName(f.stem().string(), name);
             });
             if (it == all.end()) {
                 std::cerr << "quen check: no design " << n << " in " << dir.string() << "\n";
@@ -119,7 +144,7 @@ int runCheck(const std::vector<std::string>& names, const Aliases& aliases) {
             }
             files.push_back(*it);
         }
-        if (names.empty()) files = all;
+        if (names.empty()) files = quen::designFiles(desktop.aliasDir(desktop.defaultAlias()));
         bool errors = false;
         for (const auto& f : quen::checkDesigns(desktop, files)) {
             std::cout << f.file << ": " << f.path << ": " << quen::severityName(f.severity) << ": "
@@ -131,6 +156,28 @@ int runCheck(const std::vector<std::string>& names, const Aliases& aliases) {
         std::cerr << "quen check: " << f.what() << "\n";
         return 2;
     }
+}
+
+int writeProject(const std::string& dir, const std::string& name) {
+    try {
+        quen::newProject(dir, name);
+    } catch (const quen::Failure& f) {
+        std::cerr << "quen new: " << f.what() << "\n";
+        return 2;
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::cerr << "quen new: " << e.what() << "\n";
+        return 1;
+    }
+    // Where this quen is installed, if it is: the prefix its CMake package lies in.
+    const std::filesystem::path prefix = quen::installPrefix();
+    std::cout << "quen new: wrote the project " << dir << "\n"
+              << "Build its module library, then play its script there:\n"
+              << "  cmake -S " << dir << " -B " << dir
+              << "/build -DCMAKE_PREFIX_PATH=" << (prefix.empty() ? "PREFIX" : prefix.string())
+              << "\n"
+              << "  cmake --build " << dir << "/build\n"
+              << "  cd " << dir << " && quen run greeter.quen\n";
+    return 0;
 }
 
 std::string versionText() {
@@ -155,19 +202,22 @@ int main(int argc, char** argv) {
         "installed in; QUEN_WEB_DIR and QUEN_DIR in the environment name others.");
 
     std::vector<std::string> aliasSpecs;
+    std::string projectDir;
 
     CLI::App* run = app.add_subcommand("run", "Play a scenario script and print what it shows");
     std::string script;
     bool trace = false;
     run->add_flag("--trace", trace, "Also print every method call and event");
     addAliasOption(*run, aliasSpecs);
+    addProjectOption(*run, projectDir);
     run->add_option("SCRIPT", script, "The scenario script to play")->required();
 
     CLI::App* serve = app.add_subcommand("serve", "Serve a form to the browser until Ctrl+C");
     quen::ServeOptions serveOptions;
     std::string port = "0";
     serve->add_option("MODULE", serveOptions.module,
-                      "The module to open; the demonstration form Pravel when none is named");
+                      "The module to open; the project's \"open\" form, or the demonstration "
+                      "form Pravel, when none is named");
     serve->add_option("--port", port, "The port to listen on; 0 takes a free one")
         ->type_name("N")
         ->capture_default_str();
@@ -175,14 +225,28 @@ int main(int argc, char** argv) {
         ->type_name("H")
         ->capture_default_str();
     addAliasOption(*serve, aliasSpecs);
+    addProjectOption(*serve, projectDir);
 
     CLI::App* check = app.add_subcommand(
         "check", "Find faults in designs before anyone opens them; exits 1 on an error");
     std::vector<std::string> designs;
     addAliasOption(*check, aliasSpecs);
+    addProjectOption(*check, projectDir);
     check->add_option("DESIGN", designs,
-                      "A module of the Quen directory or a design file; every design of the "
-                      "Quen directory when none is named");
+                      "A module (\":Alias:Name\", or a name in the project's forms or the Quen "
+                      "directory) or a design file; every design there when none is named");
+
+    CLI::App* newCommand = app.add_subcommand(
+        "new", "Write a small project to start from: two forms, a module, a script, a build");
+    std::string newDir;
+    std::string newName;
+    newCommand->add_option("DIR", newDir, "The folder to write; it must not exist or be empty")
+        ->required();
+    newCommand
+        ->add_option("--name", newName,
+                     "The project's name, the alias of its forms; the folder's name when not "
+                     "given")
+        ->type_name("NAME");
 
     CLI::App* buildData = app.add_subcommand(
         "build-data", "Build a Quen directory: copy designs and pictures, build the tables");
@@ -199,7 +263,7 @@ int main(int argc, char** argv) {
 
     // A first word that names no command is reported as such, rather than as an extra
     // argument.
-    const std::vector<CLI::App*> commands{run, serve, check, buildData, help};
+    const std::vector<CLI::App*> commands{run, serve, check, newCommand, buildData, help};
     auto known = [&](const std::string& name) {
         return std::any_of(commands.begin(), commands.end(),
                            [&](const CLI::App* c) { return c->get_name() == name; });
@@ -233,15 +297,23 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
         Aliases aliases = parseAliases(aliasSpecs);
-        if (*run) return runScript(script, trace, aliases);
-        if (*check) return runCheck(designs, aliases);
+        if (*newCommand) return writeProject(newDir, newName);
         if (*buildData) return quen::buildData(sourceDir, quenDir);
+        std::optional<quen::Project> project;
+        try {
+            project = quen::findProject(projectDir);
+        } catch (const quen::Failure& f) {
+            std::cerr << "quen" << command << ": " << f.what() << "\n";
+            return 2;
+        }
+        if (*run) return runScript(script, trace, project, aliases);
+        if (*check) return runCheck(designs, project, aliases);
         if (*serve) {
             serveOptions.port = parsePort(port);
+            if (serveOptions.module.empty() && project) serveOptions.module = project->open;
             serveOptions.aliases = aliases;
-            return quen::runServe(serveOptions, [](quen::Desktop& desktop) {
-                quen::registerShippedModules(desktop);
-            });
+            return quen::runServe(
+                serveOptions, [&](quen::Desktop& desktop) { setUpDesktop(desktop, project, {}); });
         }
         std::cerr << app.help();
         return 2;

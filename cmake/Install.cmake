@@ -8,6 +8,7 @@ set(QUEN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quen)
 
 install(TARGETS quen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/web/ DESTINATION ${QUEN_SHARE_DIR}/web)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/new-project/ DESTINATION ${QUEN_SHARE_DIR}/new-project)
 install(DIRECTORY ${QUEN_DIR}/ DESTINATION ${QUEN_SHARE_DIR}/quen-data PATTERN .stamp EXCLUDE)
 
 # Headers keep their folders, so that "host/core/Value.h" reads the same everywhere.
@@ -18,7 +19,7 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/app/ShippedModules.h ${PROJECT_SOURCE_DIR}/app/Resources.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quen/app)
 
-install(TARGETS quen_core quen_tables quen_objects quen_desktop quen_host quen_modules
+install(TARGETS quen_core quen_tables quen_objects quen_desktop quen_host quen_modules quen_module
         EXPORT QuenTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quen)

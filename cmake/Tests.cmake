@@ -6,7 +6,7 @@ file(GLOB CORE_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/host/c
 add_executable(quen_core_tests ${CORE_TEST_SOURCES})
 target_link_libraries(quen_core_tests PRIVATE quen_core GTest::gtest GTest::gtest_main)
 file(GLOB_RECURSE TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
-list(FILTER TEST_SOURCES EXCLUDE REGEX "/tests/(host/core|install)/")
+list(FILTER TEST_SOURCES EXCLUDE REGEX "/tests/(host/core|install|modules)/")
 add_executable(quen_tests ${TEST_SOURCES})
 target_link_libraries(quen_tests PRIVATE quen_fuzz_entries GTest::gtest GTest::gtest_main
                                          GTest::gmock)
@@ -14,6 +14,20 @@ target_compile_definitions(quen_tests PRIVATE
   QUEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUEN_DATA_DIR="${QUEN_DIR}"
   QUEN_PROGRAM="$<TARGET_FILE:quen>")
 add_dependencies(quen_tests quen_data)
+
+# Module libraries for quen to load: the new project's own, and faulty ones.
+add_library(quen_test_greeter MODULE ${PROJECT_SOURCE_DIR}/new-project/src/Greeter.cpp)
+set(QUEN_TEST_MODULES quen_test_greeter)
+foreach(faulty OldInterface NoRegistration NotAModule UnknownSymbol)
+  add_library(quen_test_${faulty} MODULE ${PROJECT_SOURCE_DIR}/tests/modules/${faulty}.cpp)
+  list(APPEND QUEN_TEST_MODULES quen_test_${faulty})
+endforeach()
+foreach(module ${QUEN_TEST_MODULES})
+  target_link_libraries(${module} PRIVATE quen_module)
+endforeach()
+add_dependencies(quen_tests ${QUEN_TEST_MODULES})
+target_compile_definitions(quen_tests PRIVATE
+  QUEN_TEST_MODULE_DIR="$<TARGET_FILE_DIR:quen_test_greeter>")
 include(GoogleTest)
 gtest_discover_tests(quen_core_tests DISCOVERY_TIMEOUT 60)
 gtest_discover_tests(quen_tests DISCOVERY_TIMEOUT 60)

@@ -2,48 +2,19 @@
 // the exit status and what must be printed (on standard output for success, on standard
 // error otherwise, with nothing on the other stream).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/RunQuen.h"
 
 namespace quen {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-Outcome runQuen(const std::vector<std::string>& args) {
-    std::random_device rd;
-    fs::path dir = fs::temp_directory_path() / ("quen-cli-" + std::to_string(rd()));
-    fs::create_directories(dir);
-    std::string command = std::string("'") + QUEN_PROGRAM + "'";
-    for (const auto& a : args) command += " '" + a + "'";
-    command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "' </dev/null";
-    int raw = std::system(command.c_str());
-    Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readAll(dir / "out"),
-                    readAll(dir / "err")};
-    fs::remove_all(dir);
-    return outcome;
-}
 
 TEST(CommandLine, EachUseGivesItsStatusAndMessage) {
     struct Case {
@@ -52,13 +23,15 @@ TEST(CommandLine, EachUseGivesItsStatusAndMessage) {
         std::vector<std::string> printed;
     } cases[] = {
         // Help and version, on standard output.
-        {{"--help"}, 0, {"Usage: quen", "run", "serve", "check", "build-data", "help", "QUEN_DIR"}},
+        {{"--help"},
+         0,
+         {"Usage: quen", "run", "serve", "check", "new", "build-data", "help", "QUEN_DIR"}},
         {{"-h"}, 0, {"Usage: quen"}},
         {{"help"}, 0, {"Usage: quen", "Print the help of a command"}},
         {{"help", "run"},
          0,
          {"Usage: quen run", "SCRIPT", "The scenario script", "--trace", "every method call",
-          "--alias NAME=DIR", "replaces the Quen directory"}},
+          "--alias NAME=DIR", "replaces the Quen directory", "--project DIR", "quen.json"}},
         {{"run", "-h"}, 0, {"Usage: quen run", "--trace"}},
         {{"run", "--help"}, 0, {"Usage: quen run"}},
         {{"help", "serve"},
@@ -66,7 +39,10 @@ TEST(CommandLine, EachUseGivesItsStatusAndMessage) {
          {"Usage: quen serve", "MODULE", "Pravel", "--port N", "takes a free one", "--host H",
           "127.0.0.1", "--alias"}},
         {{"serve", "-h"}, 0, {"Usage: quen serve", "--port"}},
-        {{"help", "check"}, 0, {"Usage: quen check", "DESIGN", "every design", "--alias"}},
+        {{"help", "check"},
+         0,
+         {"Usage: quen check", "DESIGN", "every design", "--alias", "--project DIR"}},
+        {{"help", "new"}, 0, {"Usage: quen new", "DIR", "must not exist", "--name NAME"}},
         {{"help", "build-data"},
          0,
          {"Usage: quen build-data", "SOURCE_DATA_DIR", "data folder", "QUEN_DIR", "to write"}},
@@ -91,6 +67,10 @@ TEST(CommandLine, EachUseGivesItsStatusAndMessage) {
         {{"run", "/no/such.quen"}, 2, {"quen run: cannot read the script /no/such.quen"}},
         {{"check", "NoSuchModule"}, 2, {"quen check: no design NoSuchModule"}},
         {{"build-data", "only-one"}, 2, {"quen build-data: QUEN_DIR is required"}},
+        {{"new"}, 2, {"quen new: DIR is required"}},
+        {{"run", "--project", "/no/such", "x.quen"},
+         2,
+         {"quen run: there is no project in /no/such: /no/such/quen.json cannot be read"}},
     };
     for (const auto& c : cases) {
         std::string shown;

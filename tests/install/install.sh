@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix, moves the prefix, and uses it from a folder
-# outside the source tree: the installed program on its own page and data, and the
-# CMake package and pkg-config files from another project.
+# outside the source tree: the installed program on its own page and data, the CMake
+# package and pkg-config files from another project, and a project of one's own that
+# quen new writes, its module library built against the package.
 set -euo pipefail
 source_dir=${1:?usage: install.sh SOURCE_DIR BUILD_DIR [SANITIZE]}
 build_dir=${2:?usage: install.sh SOURCE_DIR BUILD_DIR [SANITIZE]}
@@ -45,7 +46,8 @@ for script in demo classes; do
 done
 
 echo "== quen serve"
-"$quen" serve Example --port 0 >"$work/serve.txt" 2>&1 &
+# With no module named it serves the demonstration.
+"$quen" serve --port 0 >"$work/serve.txt" 2>&1 &
 server=$!
 address=""
 for _ in $(seq 100); do
@@ -54,6 +56,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$address" ] || fail "quen serve printed no address: $(cat "$work/serve.txt")"
+grep -q "quen serves Pravel at" "$work/serve.txt" || fail "quen serve did not serve the demonstration"
 token=${address##*token=}
 origin=${address%%/\?*}
 curl -sf "$address" -o "$work/page.html" || fail "the page was not served from $address"
@@ -81,6 +84,16 @@ c++ -std=c++20 $sanitize_flags "$source_dir/tests/install/consumer/main.cpp" -o 
   $(pkg-config --cflags --libs quen-modules)
 "$work/pkgconfig-consumer" "$prefix/share/quen/quen-data" | grep -qx "opened Example" ||
   fail "the program built with pkg-config did not open Example"
+
+echo "== quen new"
+"$quen" new "$work/hello" >/dev/null
+cmake -S "$work/hello" -B "$work/hello/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_FLAGS="$sanitize_flags" >/dev/null
+cmake --build "$work/hello/build" >/dev/null
+(cd "$work/hello" && "$quen" run greeter.quen) >"$work/hello.txt" ||
+  fail "the new project's script failed: $(cat "$work/hello.txt")"
+grep -qx 'status "greeted Ada"' "$work/hello.txt" || fail "the new project's module did not run"
+"$quen" check --project "$work/hello" >/dev/null || fail "quen check of the new project failed"
 
 echo "== add_subdirectory()"
 # Configuring and compiling the program's own file shows the targets and include root.

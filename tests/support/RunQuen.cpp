@@ -1,0 +1,37 @@
+#include "tests/support/RunQuen.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace quen {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Outcome runQuen(const std::vector<std::string>& args, const fs::path& dir) {
+    std::random_device rd;
+    fs::path out = fs::temp_directory_path() / ("quen-cli-" + std::to_string(rd()));
+    fs::create_directories(out);
+    std::string command;
+    if (!dir.empty()) command = "cd '" + dir.string() + "' && ";
+    command += std::string("'") + QUEN_PROGRAM + "'";
+    for (const auto& a : args) command += " '" + a + "'";
+    command += " >'" + (out / "out").string() + "' 2>'" + (out / "err").string() + "' </dev/null";
+    int raw = std::system(command.c_str());
+    Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readAll(out / "out"),
+                    readAll(out / "err")};
+    fs::remove_all(out);
+    return outcome;
+}
+
+}  // namespace quen

@@ -1,0 +1,21 @@
+#pragma once
+// Runs the quen program as a person would, from a folder of the test's choosing.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quen {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs QUEN_PROGRAM with args in dir (the current folder when empty), its standard input
+// empty, and returns the exit status with what it printed on each stream.
+Outcome runQuen(const std::vector<std::string>& args, const std::filesystem::path& dir = {});
+
+std::string readAll(const std::filesystem::path& file);
+
+}  // namespace quen

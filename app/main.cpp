@@ -133,9 +133,9 @@ int runCheck(const std::vector<std::string>& names, const std::optional<quen::Pr
                 files.push_back(n);
                 continue;
             }
-            auto [dir, name] = desktop.resolveName(n);
+            const auto [dir, name] = desktop.resolveName(n);
             std::vector<std::filesystem::path> all = quen::designFiles(dir);
-            auto it = std::find_if(all.begin(), all.end(), [&](const auto& f) {
+            auto it = std::find_if(all.begin(), all.end(), [&name = name](const auto& f) {
                 return quen::sameName(f.stem().string(), name);
             });
             if (it == all.end()) {

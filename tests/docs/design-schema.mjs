@@ -1,7 +1,7 @@
-// docs/design.schema.json against the design loader: every shipped design validates, every
-// broken design fails, and for each case the built `quen check` (which loads the design)
-// reaches the same verdict, so the schema neither refuses what the loader takes nor
-// passes what it refuses. The class reference, docs/classes.md, has a section for every
+// docs/design.schema.json against the design loader: every shipped design (those of a new
+// project too) validates, every broken design fails, and for each case the built
+// `quen check` (which loads the design) reaches the same verdict, so the schema neither
+// refuses what the loader takes nor passes what it refuses. The class reference, docs/classes.md, has a section for every
 // class of the class form, and each of its design fragments validates and passes
 // `quen check`. QUEN_BUILD_DIR names the build (default build/). Exits non-zero when a
 // check fails.
@@ -121,10 +121,12 @@ function checkErrors(files) {
 const work = mkdtempSync(join(tmpdir(), "quen-schema-"));
 try {
   const shipped = join(root, "data/designs");
-  for (const file of readdirSync(shipped).filter((f) => f.endsWith(".json")).sort()) {
-    const problem = schemaSays(readJson(join(shipped, file)));
-    report(`the shipped design ${file} validates`, problem && `the schema refuses it: ${problem}`);
-  }
+  // The designs quen new writes into a project ship as well.
+  for (const dir of [shipped, join(root, "new-project/forms")])
+    for (const file of readdirSync(dir).filter((f) => f.endsWith(".json")).sort()) {
+      const problem = schemaSays(readJson(join(dir, file)));
+      report(`the shipped design ${file} validates`, problem && `the schema refuses it: ${problem}`);
+    }
 
   // The broken fixtures with what the loader says of each; a design whose fault only its
   // open finds has none.

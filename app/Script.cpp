@@ -234,6 +234,11 @@ void Script::runLine(Desktop& desktop, const Line& line) {
         expectWords(w, 2, "close \"TITLE\"");
         if (!desktop.findForm(w[1])) error("no open form is titled " + inQuotes(w[1]));
         push(InputKind::Close, w[1]);
+    } else if (verb == "reopen") {
+        // The page's offer taken: the form again, with its design as the file now holds it.
+        expectWords(w, 2, "reopen \"TITLE\"");
+        if (!desktop.findForm(w[1])) error("no open form is titled " + inQuotes(w[1]));
+        push(InputKind::Reopen, w[1]);
     } else if (verb == "screen") {
         expectWords(w, 3, "screen W H");
         push(InputKind::Resize, {}, 0, Point{number(w[1], "W"), number(w[2], "H")});

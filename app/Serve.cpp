@@ -25,6 +25,9 @@ namespace {
 
 // What quen serve opens when no module is named: the demonstration form.
 constexpr const char* kDefaultModule = "Pravel";
+// How often an idle host looks whether the design file of an open form changed; each look
+// publishes the snapshot only when it did.
+constexpr std::int64_t kDesignLookMs = 500;
 
 // SIGINT and SIGTERM are blocked in every thread and taken here, so that the stop runs
 // as ordinary code rather than in a signal handler.
@@ -61,6 +64,7 @@ class StopSignals {
 
 int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& setupDesktop) {
     WebInput input;
+    input.setLongestWait(kDesignLookMs);
     SnapshotFeed feed;
     StopSignals signals([&] {
         feed.close();

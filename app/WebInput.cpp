@@ -34,6 +34,7 @@ bool WebInput::isShutDown() const {
 std::optional<Input> WebInput::next(Desktop&, std::string_view, std::int64_t timeoutMs) {
     std::unique_lock lock(mutex_);
     auto ready = [this] { return closed_ || !queue_.empty(); };
+    if (longestWait_ >= 0 && (timeoutMs < 0 || timeoutMs > longestWait_)) timeoutMs = longestWait_;
     if (timeoutMs < 0)
         ready_.wait(lock, ready);
     else

@@ -19,6 +19,9 @@ class WebInput : public InputSource {
     // Wakes the host: next() returns nothing from now on.
     void shutdown();
     bool isShutDown() const;
+    // next() waits at most this long (-1: as long as it is asked to), so that the host
+    // looks about itself now and then even with no input: at design files that changed.
+    void setLongestWait(std::int64_t ms) { longestWait_ = ms; }
 
     std::optional<Input> next(Desktop& desktop, std::string_view awaiting,
                               std::int64_t timeoutMs) override;
@@ -30,6 +33,7 @@ class WebInput : public InputSource {
     std::deque<Input> queue_;
     bool closed_ = false;
     bool timedOut_ = false;  // written and read by the host thread only
+    std::int64_t longestWait_ = -1;
 };
 
 }  // namespace quen

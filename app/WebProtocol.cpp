@@ -117,6 +117,7 @@ Input parseWebInput(std::string_view body) {
     if (kind == "edit") return textInput(InputKind::Edit, text(message, "text"));
     if (kind == "pick") return textInput(InputKind::Pick, text(message, "item"));
     if (kind == "close") return textInput(InputKind::Close, text(message, "title"));
+    if (kind == "reopen") return textInput(InputKind::Reopen, text(message, "title"));
     if (kind == "place")
         return {InputKind::Place, Point{twips(message, "x"), twips(message, "y")},
                 text(message, "title"), 0};

@@ -7,6 +7,7 @@
 //   {"kind":"wheel","rows":N,"x":tw,"y":tw}  scrolls the list under the point N rows,
 //                                            down when positive
 //   {"kind":"close","title":"..."}   closes the open form of that title (its close box)
+//   {"kind":"reopen","title":"..."}  reopens that form with its design file as it is now
 //   {"kind":"open","module":"..."}   opens a form module (the start page)
 //   {"kind":"place","title":"...","x":tw,"y":tw}  moves that form's window, its top left
 //                                                 corner to the point (its title bar)

@@ -253,12 +253,17 @@ function createWindow(send, scale) {
   const title = node("header", "title-bar");
   const controlMenu = titleBox("control-menu-box", "Control menu");
   const caption = node("span", "caption");
+  // Shown while the form's design file holds another design than the one it runs.
+  const reopen = titleBox("reopen-box", "Reopen with the changed design");
+  reopen.title = "The design file changed: reopen the form with it";
+  reopen.textContent = "\u21bb";
   const close = titleBox("close-box", "Close");
-  title.append(controlMenu, caption, close);
+  title.append(controlMenu, caption, reopen, close);
   const client = node("div", "client");
   el.append(title, client);
-  const win = { el, title, caption, client, drawn: new Map(), formTitle: "" };
+  const win = { el, title, caption, reopen, client, drawn: new Map(), formTitle: "" };
   close.addEventListener("click", () => send({ kind: "close", title: win.formTitle }));
+  reopen.addEventListener("click", () => send({ kind: "reopen", title: win.formTitle }));
   title.addEventListener("mousedown", (e) => {
     if (e.button === 0) dragByTitle(e, win, send, scale);
   });
@@ -292,7 +297,7 @@ function dragByTitle(start, win, send, scale) {
 }
 
 function drawWindow(win, form, focus, topmost, token) {
-  const { el, title, caption, client } = win;
+  const { el, title, caption, reopen, client } = win;
   el.className = `window frame-${form.frame}${topmost ? " active" : ""}`;
   el.dataset.form = form.id;
   el.dataset.title = form.title;
@@ -303,6 +308,7 @@ function drawWindow(win, form, focus, topmost, token) {
   const bar = form.titleBar ? TITLE_BAR_TWIPS : 0;
   title.hidden = !form.titleBar;
   caption.textContent = form.title;
+  reopen.hidden = !form.designChanged;
   win.formTitle = form.title;
   title.style.height = px(bar);
   client.style.top = px(bar);

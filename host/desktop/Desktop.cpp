@@ -81,10 +81,15 @@ OpenForm& Desktop::openForm(std::string_view spec) {
     if (file.empty())
         fail("there is no form " + inQuotes(std::string(spec)) + ": no design file " + base +
              ".json in " + dir.string());
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(file, ec);
     Design design = loadDesign(file);
 
     auto form =
         std::make_shared<OpenForm>(*this, mod != modules_.end() ? mod->second.name : base, false);
+    form->openedAs_ = std::string(spec);
+    form->designFile_ = file;
+    form->designTime_ = written;
     form->setTitle(design.title);
     form->setStyle(design.style);
     form->setWindow(design.window);
@@ -147,6 +152,27 @@ OpenForm* Desktop::findForm(std::string_view title) const {
     for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
         if (!(*it)->closed() && (*it)->title() == title) return it->get();
     return nullptr;
+}
+
+void Desktop::reopenForm(OpenForm& form) {
+    const std::string title = form.title();
+    if (form.designFile().empty())
+        fail("the form " + inQuotes(title) + " has no design file to reopen");
+    // The new design is read first, so that one that does not load leaves the running form.
+    try {
+        loadDesign(form.designFile());
+    } catch (const Failure& f) {
+        setStatus("The design of " + inQuotes(title) +
+                  " does not load; the form runs on: " + f.what());
+        return;
+    }
+    const std::string spec = form.openedAs();
+    const Rect placed = form.window();
+    closeForm(form);
+    OpenForm& fresh = openForm(spec);
+    // The window stays where the person had it.
+    const Rect& designed = fresh.window();
+    fresh.setWindow({placed.x, placed.y, designed.w, designed.h});
 }
 
 void Desktop::closeForm(OpenForm& form) {

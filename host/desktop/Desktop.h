@@ -62,6 +62,10 @@ class Desktop final : public ObjectHost {
     OpenForm* findForm(std::string_view title) const;
     const std::vector<std::shared_ptr<OpenForm>>& forms() const { return forms_; }
     void closeForm(OpenForm& form);
+    // Closes the form and opens it again from its design file as it is now, in the same
+    // place. A design that does not load leaves the form running and says why on the
+    // status line.
+    void reopenForm(OpenForm& form);
     void bringToFront(OpenForm& form);
 
     const Rect& applicationWindow() const { return app_; }

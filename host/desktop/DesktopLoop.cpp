@@ -139,6 +139,12 @@ void Desktop::dispatch(const Input& in) {
             closeForm(*form);
             break;
         }
+        case InputKind::Reopen: {
+            OpenForm* form = findForm(in.text);
+            if (!form) fail("no open form is titled " + inQuotes(in.text) + " to reopen");
+            reopenForm(*form);
+            break;
+        }
         case InputKind::Place: {
             OpenForm* form = findForm(in.text);
             if (!form) fail("no open form is titled " + inQuotes(in.text) + " to move");

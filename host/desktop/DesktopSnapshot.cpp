@@ -53,6 +53,8 @@ Snapshot Desktop::describeAll() const {
                                                                        : "normal";
         fj["frame"] = frame;
         fj["titleBar"] = form->style().titleBar;
+        // Told only when so: the page then offers to reopen the form.
+        if (form->designChanged()) fj["designChanged"] = true;
         json objects = json::array();
         JsonSnapshotWriter writer(objects);
         form->root().describe(writer, form->clientOrigin());

@@ -32,6 +32,7 @@ enum class InputKind {
     Wheel,             // rows: scrolls the list under the pointer, down when positive
     Open,              // text: a form module to open; one that fails says why on the status line
     Place,             // text: title of the open form whose window moves; point: its new top left
+    Reopen,            // text: title of the open form to reopen with its design as it is now
 };
 
 struct Input {

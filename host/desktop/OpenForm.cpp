@@ -10,6 +10,13 @@ OpenForm::OpenForm(Desktop& desktop, std::string module, bool library)
 
 OpenForm::~OpenForm() = default;
 
+bool OpenForm::designChanged() const {
+    if (designFile_.empty()) return false;
+    std::error_code ec;
+    auto now = std::filesystem::last_write_time(designFile_, ec);
+    return !ec && now != designTime_;
+}
+
 OpenForm* formOf(const Object& object) {
     return static_cast<OpenForm*>(object.form());
 }

@@ -1,5 +1,6 @@
 #pragma once
 // An open form (or library): its object tree, window and form-level state.
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,13 @@ class OpenForm final : public ObjectForm, public std::enable_shared_from_this<Op
     Value wait();
     void formReturn(Value v);
 
+    // The design file it was opened from, as the module was named ("Example", ":Quen:Example").
+    const std::string& openedAs() const { return openedAs_; }
+    const std::filesystem::path& designFile() const { return designFile_; }
+    // True once the design file was written after the form loaded it: reopening the form
+    // would show another design.
+    bool designChanged() const;
+
   private:
     friend class Desktop;
     Desktop& desktop_;
@@ -82,6 +90,9 @@ class OpenForm final : public ObjectForm, public std::enable_shared_from_this<Op
     std::unique_ptr<FormState> state_;
     std::optional<Value> returned_;
     int waiting_ = 0;
+    std::string openedAs_;
+    std::filesystem::path designFile_;
+    std::filesystem::file_time_type designTime_{};
 };
 
 // The open form an object lies on, null before it opens: the desktop shows objects only on

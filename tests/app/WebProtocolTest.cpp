@@ -55,6 +55,7 @@ TEST(WebProtocol, EachMessageBecomesOneInput) {
         {R"({"kind":"dismiss"})", {InputKind::Dismiss, std::nullopt, ""}},
         {R"({"kind":"close","title":"Pravel demo"})",
          {InputKind::Close, std::nullopt, "Pravel demo"}},
+        {R"({"kind":"reopen","title":"Example"})", {InputKind::Reopen, std::nullopt, "Example"}},
         {R"({"kind":"open","module":"Pravel"})", {InputKind::Open, std::nullopt, "Pravel"}},
         {R"({"kind":"place","title":"Example","x":450,"y":900})", {InputKind::Place, p, "Example"}},
         {R"({"kind":"resize","w":19200,"h":14400})", {InputKind::Resize, Point{19200, 14400}, ""}},

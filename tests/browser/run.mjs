@@ -13,6 +13,7 @@ import lists from "./lists.mjs";
 import safety from "./safety.mjs";
 import demonstration from "./demonstration.mjs";
 import demonstrationClasses from "./demonstration-classes.mjs";
+import designs from "./designs.mjs";
 import editing from "./editing.mjs";
 import windows from "./windows.mjs";
 import zoom from "./zoom.mjs";
@@ -39,7 +40,7 @@ let passed = 0;
 let failed = 0;
 // An argument keeps only the checks whose names hold it.
 const only = process.argv[2] ?? "";
-const checks = [...layout, ...interaction, ...editing, ...lists, ...safety, ...demonstration, ...demonstrationClasses, ...windows, ...zoom, ...screenshots];
+const checks = [...layout, ...interaction, ...editing, ...lists, ...safety, ...demonstration, ...demonstrationClasses, ...windows, ...designs, ...zoom, ...screenshots];
 for (const check of checks.filter((c) => c.name.includes(only))) {
   let server;
   try {

@@ -54,6 +54,7 @@ export async function startServe(module = "Example", designs = {}) {
   return {
     address,
     origin: url.origin,
+    quenDir,
     token: url.searchParams.get("token"),
     stderr: () => err,
     stdout: () => out,

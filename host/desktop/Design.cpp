@@ -127,6 +127,7 @@ class Builder {
                       integer(o, "w", 0, where, -kMaxTwips, kMaxTwips),
                       integer(o, "h", 0, where, -kMaxTwips, kMaxTwips)});
         obj->setVisible(flag(o, "visible", true, where));
+        obj->setEnabled(flag(o, "enabled", true, where));
         if (o.contains("color")) colour(*obj, o.at("color"), where);
         if (o.contains("frame")) obj->setFrame(frame(text(o, "frame", where), where));
         if (o.contains("grid"))
@@ -174,9 +175,9 @@ class Builder {
 
     static bool known(const std::string& key) {
         static const char* keys[] = {
-            "type",  "name",    "x",     "y",     "w",        "h",       "visible", "color",
-            "frame", "grid",    "font",  "text",  "value",    "display", "checked", "unchecked",
-            "items", "picture", "table", "field", "children", "comment"};
+            "type",      "name",  "x",       "y",     "w",     "h",        "visible", "enabled",
+            "color",     "frame", "grid",    "font",  "text",  "value",    "display", "checked",
+            "unchecked", "items", "picture", "table", "field", "children", "comment"};
         for (const char* k : keys)
             if (key == k) return true;
         return false;

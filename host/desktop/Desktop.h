@@ -96,7 +96,8 @@ class Desktop final : public ObjectHost {
     void pushButton(Object& object);               // PushButton()
     int action(Object& object, int id) override;   // Action(id); returns the error code
     void broadcastAction(Object& object, int id);  // BroadcastAction(id)
-    void moveTo(Object& object) override;          // MoveTo(): keyboard focus
+    // MoveTo(): the keyboard focus, asking canDepart and canArrive first; false when refused.
+    bool moveTo(Object& object) override;
     Object* focus() const override;
     // A form that is waited on takes the focus (its first focusable object, else itself)
     // without the focus behind it departing; focusBack() returns the focus that it lent.
@@ -157,9 +158,10 @@ class Desktop final : public ObjectHost {
     void mouseEvent(EventKind kind, Object& target);
     void typeText(const std::string& text);
     void pressKey(const std::string& key);
-    // The objects Tab visits on a form, in order; Tab (step 1) and Shift+Tab (step -1).
+    // The objects Tab visits on a form, in order; Tab (step 1) and Shift+Tab (step -1);
+    // leaveFrame (Ctrl+Tab) passes the other fields of the table frame that has the focus.
     std::vector<Object*> focusOrder(OpenForm& form) const;
-    void tab(int step);
+    void tab(int step, bool leaveFrame = false);
     // The object that takes a key now: the focus, moved first into a modal form that it
     // lies behind.
     std::shared_ptr<Object> keyTarget();

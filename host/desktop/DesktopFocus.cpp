@@ -5,48 +5,70 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
 #include "host/objects/Object.h"
+#include "host/objects/TabStops.h"
 
 namespace quen {
 
 namespace {
 
-// The objects that Tab stops at, in design order: fields, buttons and lists, and the fields
-// of a table frame's record. Nothing hidden, nor anything inside a hidden container; a
-// field's own parts (the list of a list-box field) are not stops of their own.
-void collectFocusable(Object& o, std::vector<Object*>& out) {
-    if (!o.visible()) return;
-    switch (o.kind()) {
-        case ObjectKind::Field:
-        case ObjectKind::Button:
-        case ObjectKind::List:
-            out.push_back(&o);
-            return;
-        default:
-            for (const auto& c : o.children()) collectFocusable(*c, out);
-    }
-}
-
 bool inForm(const std::shared_ptr<Object>& o, const OpenForm& form) {
     return o && o->form() == &form && !form.closed();
+}
+
+bool live(const std::shared_ptr<Object>& o) {
+    return o && o->form() && !o->form()->closed();
+}
+
+// The table frame that holds o, null if none.
+Object* frameHolding(Object* o) {
+    for (Object* c = o ? o->container() : nullptr; c; c = c->container())
+        if (c->kind() == ObjectKind::TableFrame) return c;
+    return nullptr;
+}
+
+bool inside(Object* o, Object* box) {
+    for (Object* c = o ? o->container() : nullptr; c; c = c->container())
+        if (c == box) return true;
+    return false;
 }
 
 }  // namespace
 
 std::vector<Object*> Desktop::focusOrder(OpenForm& form) const {
-    std::vector<Object*> order;
-    collectFocusable(form.root(), order);
-    return order;
+    return tabStops(form.root());
 }
 
-void Desktop::moveTo(Object& object) {
+bool Desktop::moveTo(Object& object) {
     auto old = focus_.lock();
-    if (old.get() == &object) return;
-    if (old && old->form() && !old->form()->closed()) {
+    if (old.get() == &object) return true;
+    auto next = object.shared_from_this();
+    if (!next->enabledOnScreen() || !live(next)) return false;
+    const bool leaving = live(old);
+    auto refused = [this](EventKind kind, const std::shared_ptr<Object>& on) {
+        MoveEvent e(kind, on);
+        raise(e);
+        return e.errorCode() != 0;
+    };
+    // Both ends are asked before anything happens, so a refusal leaves all as it was.
+    if (leaving && refused(EventKind::CanDepart, old)) return false;
+    if (!live(next) || refused(EventKind::CanArrive, next)) return false;
+    if (leaving) {
+        Event remove(EventKind::RemoveFocus, old);
+        raise(remove);
         MoveEvent depart(EventKind::Depart, old);
         raise(depart);
+        // A handler that moved the focus itself has had its way.
+        if (focus_.lock() != old) return focus_.lock() == next;
     }
-    focus_ = object.weak_from_this();
-    object.focusArrived();
+    if (!live(next)) return false;
+    focus_ = next;
+    next->focusArrived();
+    MoveEvent arrive(EventKind::Arrive, next);
+    raise(arrive);
+    if (focus_.lock() != next || !live(next)) return true;
+    Event set(EventKind::SetFocus, next);
+    raise(set);
+    return true;
 }
 
 Object* Desktop::focus() const {
@@ -79,7 +101,7 @@ std::shared_ptr<Object> Desktop::keyTarget() {
     return target;
 }
 
-void Desktop::tab(int step) {
+void Desktop::tab(int step, bool leaveFrame) {
     auto target = focus_.lock();
     OpenForm* form = target ? formOf(*target) : nullptr;
     if (!form || form->closed()) form = modalForm();
@@ -89,6 +111,9 @@ void Desktop::tab(int step) {
     }
     if (!form) return;
     auto order = focusOrder(*form);
+    // Ctrl+Tab leaves a table frame: its other fields are no stops then.
+    if (Object* frame = leaveFrame ? frameHolding(target.get()) : nullptr)
+        std::erase_if(order, [&](Object* o) { return o != target.get() && inside(o, frame); });
     if (order.empty()) return;
     auto at = std::find(order.begin(), order.end(), target.get());
     const auto n = static_cast<std::ptrdiff_t>(order.size());

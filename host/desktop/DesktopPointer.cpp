@@ -2,6 +2,7 @@
 // routing of presses, releases, keys, typing and the wheel to the objects that answer them.
 #include <algorithm>
 
+#include "host/core/Characters.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
 #include "host/objects/Object.h"
@@ -97,10 +98,12 @@ void Desktop::mouseButton(InputKind kind, std::optional<std::int64_t> at) {
             leftDown_ = true;
             captured_ = target;
             if (OpenForm* form = formOf(*target)) bringToFront(*form);
-            target->press(mouse_);
+            // A disabled object still hears the mouse but does nothing of its own.
+            const bool enabled = target->enabledOnScreen();
+            if (enabled) target->press(mouse_);
             if (target->form() && !target->form()->closed())
                 mouseEvent(EventKind::MouseDown, *target);
-            if (lastMouseError_ == 0)
+            if (lastMouseError_ == 0 && enabled)
                 for (Object* o = target.get(); o && o->form() && !o->form()->closed();
                      o = o->container())
                     if (o->defaultPress(mouse_)) break;
@@ -119,7 +122,7 @@ void Desktop::mouseButton(InputKind kind, std::optional<std::int64_t> at) {
             if (!target->form() || target->form()->closed()) return;
             mouseEvent(EventKind::MouseUp, *target);
             if (!target->form() || target->form()->closed() || !hasMouse(*target)) return;
-            if (lastMouseError_ == 0) target->release();
+            if (lastMouseError_ == 0 && target->enabledOnScreen()) target->release();
             if (target->form() && !target->form()->closed() && hitTest(mouse_) == target.get())
                 mouseEvent(EventKind::MouseClick, *target);
             return;
@@ -138,7 +141,8 @@ void Desktop::mouseButton(InputKind kind, std::optional<std::int64_t> at) {
             if (!target) target = hitObject ? hitObject->shared_from_this() : nullptr;
             if (!target || !target->form() || target->form()->closed()) return;
             mouseEvent(EventKind::MouseRightUp, *target);
-            if (lastMouseError_ == 0 && target->form() && !target->form()->closed())
+            if (lastMouseError_ == 0 && target->form() && !target->form()->closed() &&
+                target->enabledOnScreen())
                 target->rightRelease();
             return;
         }
@@ -171,21 +175,40 @@ void Desktop::mouseButton(InputKind kind, std::optional<std::int64_t> at) {
 void Desktop::typeText(const std::string& text) {
     // While a dialog or menu is open, the forms behind it take no keys.
     if (dialog_ || menu_) return;
-    if (auto target = keyTarget()) target->typeText(text);
+    auto target = keyTarget();
+    if (!target) return;
+    // Each character is offered to keyChar first; what a handler refuses is not typed.
+    std::string kept;
+    for (std::size_t at = 0, next; at < text.size(); at = next) {
+        next = nextCharacter(text, at);
+        KeyEvent e(EventKind::KeyChar, target, text.substr(at, next - at));
+        raise(e);
+        if (!target->form() || target->form()->closed()) return;
+        if (e.errorCode() == 0) kept.append(text, at, next - at);
+    }
+    if (!kept.empty()) target->typeText(kept);
 }
 
 void Desktop::pressKey(const std::string& key) {
     if (dialog_ && (key == "Enter" || key == "Escape")) {
-        auto buttons = dialogButtons(dialog_->kind);
-        dialogAnswer_ = key == "Enter" ? buttons.front() : buttons.back();
+        std::string button =
+            key == "Enter" ? dialogDefaultButton(dialog_->kind) : dialogCancelButton(dialog_->kind);
+        if (!button.empty()) dialogAnswer_ = button;
         return;
     }
     if (menu_ && key == "Escape") menuAnswer_ = "";
     if (dialog_ || menu_) return;
     auto target = keyTarget();
+    if (target) {
+        // keyPhysical comes before every default use of the key; a refusal ends it here.
+        KeyEvent e(EventKind::KeyPhysical, target, key);
+        raise(e);
+        if (e.errorCode() != 0 || !target->form() || target->form()->closed()) return;
+    }
     for (Object* o = target.get(); o; o = o->container())
         if (o->handleKey(key)) return;
     if (key == "Tab" || key == "ShiftTab") tab(key == "Tab" ? 1 : -1);
+    if (key == "CtrlTab" || key == "CtrlShiftTab") tab(key == "CtrlTab" ? 1 : -1, true);
     // Escape that nothing used closes a form being waited on, as closing its window does.
     if (OpenForm* modal = modalForm();
         key == "Escape" && modal && modal->waiting_ > 0 && target && formOf(*target) == modal)

@@ -72,7 +72,8 @@ Snapshot Desktop::describeAll() const {
         out["dialog"] = {{"kind", dialogKindName(dialog_->kind)},
                          {"title", dialog_->title},
                          {"text", dialog_->kind == DialogKind::View ? viewText_ : dialog_->text},
-                         {"buttons", dialogButtons(dialog_->kind)}};
+                         {"buttons", dialogButtons(dialog_->kind)},
+                         {"default", dialogDefaultButton(dialog_->kind)}};
     } else {
         out["dialog"] = nullptr;
     }

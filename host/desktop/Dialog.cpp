@@ -1,5 +1,7 @@
 #include "host/desktop/Dialog.h"
 
+#include <algorithm>
+
 namespace quen {
 
 const char* dialogKindName(DialogKind kind) {
@@ -39,6 +41,16 @@ std::vector<std::string> dialogButtons(DialogKind kind) {
             return {"OK", "Cancel"};
     }
     return {};
+}
+
+std::string dialogDefaultButton(DialogKind kind) {
+    return dialogButtons(kind).front();
+}
+
+std::string dialogCancelButton(DialogKind kind) {
+    auto buttons = dialogButtons(kind);
+    if (std::find(buttons.begin(), buttons.end(), "Cancel") != buttons.end()) return "Cancel";
+    return buttons.size() == 1 ? buttons.front() : std::string();
 }
 
 }  // namespace quen

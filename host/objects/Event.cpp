@@ -45,12 +45,28 @@ const char* eventMethodName(EventKind kind) {
             return "action";
         case EventKind::Error:
             return "error";
+        case EventKind::KeyPhysical:
+            return "keyPhysical";
+        case EventKind::KeyChar:
+            return "keyChar";
+        case EventKind::CanDepart:
+            return "canDepart";
+        case EventKind::RemoveFocus:
+            return "removeFocus";
+        case EventKind::CanArrive:
+            return "canArrive";
+        case EventKind::Arrive:
+            return "arrive";
+        case EventKind::SetFocus:
+            return "setFocus";
+        case EventKind::ChangeValue:
+            return "changeValue";
     }
     return "?";
 }
 
 Symbol eventMethodSymbol(EventKind kind) {
-    constexpr int kinds = static_cast<int>(EventKind::Error) + 1;
+    constexpr int kinds = static_cast<int>(EventKind::ChangeValue) + 1;
     static const auto symbols = [] {
         std::array<Symbol, kinds> s;
         for (int k = 0; k < kinds; ++k)

@@ -7,6 +7,7 @@
 #include "host/core/Forward.h"
 #include "host/core/Geometry.h"
 #include "host/core/Symbol.h"
+#include "host/core/Value.h"
 
 namespace quen {
 
@@ -28,7 +29,15 @@ enum class EventKind {
     Timer,
     Depart,
     Action,
-    Error
+    Error,
+    KeyPhysical,
+    KeyChar,
+    CanDepart,
+    RemoveFocus,
+    CanArrive,
+    Arrive,
+    SetFocus,
+    ChangeValue
 };
 
 // The name of the event method that handles the kind ("pushButton", "mouseEnter", ...).
@@ -108,9 +117,33 @@ class TimerEvent : public Event {
     using Event::Event;
 };
 
+// canDepart, depart, canArrive and arrive: the focus leaving or reaching the target.
 class MoveEvent : public Event {
   public:
     using Event::Event;
+};
+
+// keyPhysical names the key pressed ("Enter", "ShiftTab", ...); keyChar carries one
+// character typed, a base with its combining marks, as UTF-8.
+class KeyEvent : public Event {
+  public:
+    KeyEvent(EventKind kind, std::shared_ptr<Object> target, std::string key)
+        : Event(kind, std::move(target)), key_(std::move(key)) {}
+    const std::string& key() const { return key_; }
+
+  private:
+    std::string key_;
+};
+
+// changeValue: a person's edit is about to become the target's value.
+class ValueEvent : public Event {
+  public:
+    ValueEvent(std::shared_ptr<Object> target, Value newValue)
+        : Event(EventKind::ChangeValue, std::move(target)), newValue_(std::move(newValue)) {}
+    const Value& newValue() const { return newValue_; }
+
+  private:
+    Value newValue_;
 };
 
 }  // namespace quen

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/core/Characters.h"
 #include "host/core/Limits.h"
 #include "host/core/Text.h"
 #include "host/objects/ListObject.h"
@@ -25,53 +26,6 @@ const char* displayName(FieldDisplay d) {
     return "plain";
 }
 
-bool continuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// The code point that starts at byte i; a sequence cut short yields what it holds.
-char32_t codePointAt(std::string_view s, std::size_t i) {
-    auto lead = static_cast<unsigned char>(s[i]);
-    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    char32_t cp = more ? lead & (0x3F >> more) : lead;
-    for (std::size_t k = 1; k <= static_cast<std::size_t>(more) && i + k < s.size(); ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    return cp;
-}
-
-// Marks drawn on the character before them: the combining blocks and variation selectors.
-bool combining(char32_t c) {
-    return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
-           (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
-           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F);
-}
-
-std::size_t nextPoint(std::string_view s, std::size_t i) {
-    for (++i; i < s.size() && continuation(s[i]);) ++i;
-    return i;
-}
-
-std::size_t previousPoint(std::string_view s, std::size_t i) {
-    for (--i; i > 0 && continuation(s[i]);) --i;
-    return i;
-}
-
-// The boundary after the character at i, its marks included.
-std::size_t nextCharacter(std::string_view s, std::size_t i) {
-    if (i >= s.size()) return s.size();
-    i = nextPoint(s, i);
-    while (i < s.size() && combining(codePointAt(s, i))) i = nextPoint(s, i);
-    return i;
-}
-
-// The boundary before the character that ends at i, its marks included.
-std::size_t previousCharacter(std::string_view s, std::size_t i) {
-    if (i == 0) return 0;
-    i = previousPoint(s, i);
-    while (i > 0 && combining(codePointAt(s, i))) i = previousPoint(s, i);
-    return i;
-}
-
 // A double press selects a run of one class: a word, the space between words, or marks.
 enum class CharClass { Space, Word, Mark };
 
@@ -85,11 +39,6 @@ CharClass classOf(char32_t c) {
     bool sign = (c >= 0xA1 && c <= 0xBF && c != 0xAA && c != 0xB5 && c != 0xBA) || c == 0xD7 ||
                 c == 0xF7 || (c >= 0x2010 && c <= 0x205E) || (c >= 0x3001 && c <= 0x3003);
     return sign ? CharClass::Mark : CharClass::Word;
-}
-
-std::int64_t codePoints(std::string_view s, std::size_t bytes) {
-    return std::count_if(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(bytes),
-                         [](char c) { return !continuation(c); });
 }
 
 }  // namespace
@@ -129,7 +78,7 @@ std::size_t FieldObject::boundaryAt(std::int64_t at) const {
     std::size_t i = 0;
     for (std::int64_t counted = 0; i < edited_.size();) {
         std::size_t next = nextCharacter(edited_, i);
-        counted += codePoints(std::string_view(edited_).substr(i), next - i);
+        counted += codePointCount(std::string_view(edited_).substr(i), next - i);
         if (counted > at) break;
         i = next;
     }
@@ -152,7 +101,7 @@ void FieldObject::selectWordAt(std::size_t at) {
 
 std::int64_t FieldObject::length() const {
     std::string shown = text();
-    return codePoints(shown, shown.size());
+    return codePointCount(shown, shown.size());
 }
 
 std::string FieldObject::selectedText() const {
@@ -173,12 +122,12 @@ void FieldObject::rightRelease() {
 
 std::int64_t FieldObject::caret() const {
     std::string shown = text();
-    return codePoints(shown, shown == edited_ ? caret_ : shown.size());
+    return codePointCount(shown, shown == edited_ ? caret_ : shown.size());
 }
 
 std::int64_t FieldObject::anchor() const {
     std::string shown = text();
-    return shown == edited_ ? codePoints(shown, anchor_) : 0;
+    return shown == edited_ ? codePointCount(shown, anchor_) : 0;
 }
 
 void FieldObject::focusArrived() {
@@ -258,8 +207,9 @@ void FieldObject::typeText(const std::string& typed) {
     catchUpEdit();
     // Typing stops at the field's limit, as a text box's does.
     const auto [from, to] = std::minmax(caret_, anchor_);
-    const auto keptChars = static_cast<std::size_t>(
-        codePoints(edited_, edited_.size()) - codePoints(edited_, to) + codePoints(edited_, from));
+    const auto keptChars =
+        static_cast<std::size_t>(codePointCount(edited_, edited_.size()) -
+                                 codePointCount(edited_, to) + codePointCount(edited_, from));
     const std::size_t keptBytes = edited_.size() - (to - from);
     auto room = [](std::size_t kept) { return kept < kMaxFieldText ? kMaxFieldText - kept : 0; };
     replaceSelection(textPrefix(typed, room(keptChars), room(keptBytes)));

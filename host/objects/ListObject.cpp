@@ -73,8 +73,15 @@ void ListObject::setDataSource(std::string source) {
 }
 
 void ListObject::choose(int index) {
+    const int before = selection_;
     setSelection(index);
-    if (Object* c = container()) c->itemPicked(listValue());
+    Object* c = container();
+    if (!c) return;
+    c->itemPicked(listValue());
+    // A field that refused the pick keeps its value, and the list shows it still.
+    if (c->kind() == ObjectKind::Field && c->text() != listValue() && before >= 1 &&
+        before <= listCount())
+        setSelection(before);
 }
 
 void ListObject::press(Point p) {

@@ -122,6 +122,12 @@ bool Object::shownOnScreen() const {
     return true;
 }
 
+bool Object::enabledOnScreen() const {
+    for (const Object* o = this; o; o = o->container_)
+        if (!o->enabled_) return false;
+    return true;
+}
+
 void Object::setValue(Value v) {
     value_ = std::move(v);
 }
@@ -153,8 +159,14 @@ bool Object::handleKey(std::string_view) {
 
 void Object::editAsPerson(Value v) {
     ObjectHost* h = host();
-    if (!h || !userEdit(std::move(v))) return;
-    Event e(EventKind::NewValue, shared_from_this());
+    if (!h) return;
+    auto keep = shared_from_this();
+    // A handler of changeValue may refuse the edit: the old value stays.
+    ValueEvent change(keep, v);
+    h->raise(change);
+    if (change.errorCode() != 0 || !form() || form()->closed()) return;
+    if (!userEdit(std::move(v))) return;
+    Event e(EventKind::NewValue, keep);
     h->raise(e);
 }
 
@@ -209,6 +221,7 @@ void Object::describeSelf(SnapshotWriter& out, Point origin) const {
     else
         out.integers("color", {color_.r, color_.g, color_.b});
     out.text("frame", frameName(frame_));
+    if (!enabled_) out.flag("disabled", true);
     out.beginRecord("font");
     out.text("family", font_.family);
     out.integer("size", font_.size);

@@ -83,6 +83,10 @@ class Object : public std::enable_shared_from_this<Object> {
     bool visible() const { return visible_; }
     void setVisible(bool v) { visible_ = v; }
     bool shownOnScreen() const;  // this and every container visible
+    // A disabled object takes no focus and no press, nor does anything inside it.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e) { enabled_ = e; }
+    bool enabledOnScreen() const;  // this and every container enabled
 
     Color color() const { return color_; }
     void setColor(Color c) {
@@ -194,6 +198,7 @@ class Object : public std::enable_shared_from_this<Object> {
     std::vector<std::shared_ptr<Object>> children_;
     Rect rect_;
     bool visible_ = true;
+    bool enabled_ = true;
     Color color_ = Gray;
     bool transparent_ = false;
     FrameStyle frame_ = FrameStyle::None;

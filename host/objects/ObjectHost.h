@@ -24,8 +24,8 @@ class ObjectHost : public TableContext {
     // Action(id) on an object; returns the error code a handler set.
     virtual int action(Object& object, int id) = 0;
     virtual Object* focus() const = 0;
-    // MoveTo(): the keyboard focus.
-    virtual void moveTo(Object& object) = 0;
+    // MoveTo(): the keyboard focus; false when refused (canDepart, canArrive) or disabled.
+    virtual bool moveTo(Object& object) = 0;
     // Shows a pop-up menu at the pointer; the chosen item's text, "" when dismissed.
     virtual std::string popupMenu(const std::vector<std::string>& items) = 0;
     // The last text a person copied.

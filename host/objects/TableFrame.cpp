@@ -8,6 +8,7 @@
 #include "host/objects/CheckBoxField.h"
 #include "host/objects/Event.h"
 #include "host/objects/FieldObject.h"
+#include "host/objects/TabStops.h"
 
 namespace quen {
 
@@ -265,6 +266,8 @@ bool TableFrame::handleKey(std::string_view key) {
         moveBy(-visibleRows());
     } else if (key == "F9") {
         d->action(activeObject(), edit_ ? DataEndEdit : DataBeginEdit);
+    } else if (key == "Tab" || key == "ShiftTab") {
+        return tabWithin(key == "Tab" ? 1 : -1);
     } else if (key == "CtrlDelete") {
         // Outside edit mode nothing is asked: the delete cannot happen.
         if (!edit_)
@@ -275,6 +278,29 @@ bool TableFrame::handleKey(std::string_view key) {
     } else {
         return false;
     }
+    return true;
+}
+
+bool TableFrame::tabWithin(int step) {
+    ObjectHost* d = host();
+    Object* r = record();
+    Object* focus = d ? d->focus() : nullptr;
+    if (!r || !focus) return false;
+    auto stops = tabStops(*r);
+    auto at = std::find(stops.begin(), stops.end(), focus);
+    if (at == stops.end()) return false;
+    const auto next = (at - stops.begin()) + step;
+    if (next >= 0 && next < std::ssize(stops)) {
+        d->moveTo(*stops[static_cast<std::size_t>(next)]);
+        return true;
+    }
+    if (step > 0 ? currentRow() + 1 >= recordCount() : currentRow() == 0) return false;
+    // The record moves as Down and Up move it; a refused move keeps the focus where it is.
+    const std::size_t row = currentRow();
+    d->action(activeObject(), step > 0 ? DataNextRecord : DataPriorRecord);
+    if (currentRow() == row || !form() || form()->closed()) return true;
+    stops = tabStops(*r);
+    if (!stops.empty()) d->moveTo(step > 0 ? *stops.front() : *stops.back());
     return true;
 }
 

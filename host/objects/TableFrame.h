@@ -14,6 +14,10 @@
 //   keys PageDown / PageUp,  a left press on another row: the move, then DataArriveRecord
 //   key F9                   DataBeginEdit or DataEndEdit (leaving edit mode posts first)
 //   key CtrlDelete           DataDeleteRecord (in edit mode), then DataArriveRecord
+//   keys Tab / ShiftTab      the next or previous field of the record; past its last field
+//                            (first, going back) DataNextRecord (DataPriorRecord) and the
+//                            focus to the first (last) field; out of the frame only from
+//                            the last record's last field or the first record's first
 //   DataPostRecord (PostRecord() on a field), DataCancelRecord: post or undo the current record
 // Errors are ErrorEvents raised with Desktop::raise: peNotInEditMode on the field typed
 // into (or on the frame, for a delete) outside edit mode, peKeyViol on the frame when a
@@ -85,6 +89,9 @@ class TableFrame : public Object {
     void deleteRecord();
     void cancelRecord();
     bool moveBy(long delta);
+    // Tab (step 1) or Shift+Tab (-1) from the focused field of the record; false when the
+    // focus is not there or Tab leaves the frame.
+    bool tabWithin(int step);
     Object& activeObject();  // the focused object inside the frame, else the frame
     void arrived();
     void raiseError(Object& on, int code, std::string reason);

@@ -36,9 +36,10 @@ class RecordingHost final : public ObjectHost, public ObjectForm {
     }
     int action(Object&, int) override { return 0; }
     Object* focus() const override { return focused; }
-    void moveTo(Object& object) override {
+    bool moveTo(Object& object) override {
         if (focused != &object) object.focusArrived();
         focused = &object;
+        return true;
     }
     std::string popupMenu(const std::vector<std::string>& items) override {
         menus.push_back(items);
@@ -149,15 +150,15 @@ TEST_F(Kinds, KeysAreAnsweredByTheFocusedKind) {
         const char* events;
     };
     const Case cases[] = {
-        {"plain", "Backspace", 1, true, "", 1, "newValue plain"},
+        {"plain", "Backspace", 1, true, "", 1, "changeValue plain, newValue plain"},
         {"plain", "Down", 1, false, "abc", 1, ""},
-        {"box", "Down", 1, true, "two", 2, "newValue box"},
-        {"box", "Up", 1, true, "one", 1, "newValue box"},
-        {"box", "PageDown", 2, true, "five", 5, "newValue box"},
-        {"box", "PageUp", 5, true, "two", 2, "newValue box"},
+        {"box", "Down", 1, true, "two", 2, "changeValue box, newValue box"},
+        {"box", "Up", 1, true, "one", 1, "changeValue box, newValue box"},
+        {"box", "PageDown", 2, true, "five", 5, "changeValue box, newValue box"},
+        {"box", "PageUp", 5, true, "two", 2, "changeValue box, newValue box"},
         {"box", "F9", 1, false, "", 1, ""},
         {"push", "Down", 1, false, "", 1, ""},
-        {"tick", "Backspace", 1, true, "", 1, "newValue tick"},
+        {"tick", "Backspace", 1, true, "", 1, "changeValue tick, newValue tick"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.object) + " " + c.key);
@@ -461,9 +462,11 @@ TEST_F(Kinds, OnlyEditsRaiseNewValueAndEscapeIsLeftToOthersWhenNothingChanged) {
     const Case cases[] = {
         {{"Home", "End", "ShiftLeft", "CtrlA"}, true, ""},
         {{"Home", "Backspace"}, true, ""},
-        {{"End", "Backspace"}, true, "newValue plain"},
+        {{"End", "Backspace"}, true, "changeValue plain, newValue plain"},
         {{"Escape"}, false, ""},
-        {{"Delete", "Escape"}, true, "newValue plain, newValue plain"},
+        {{"Delete", "Escape"},
+         true,
+         "changeValue plain, newValue plain, changeValue plain, newValue plain"},
         {{"Down"}, false, ""},
     };
     for (const auto& c : cases) {
@@ -487,9 +490,9 @@ TEST_F(Kinds, ReleasesTickPushAndDropDown) {
         const char* menu;  // the items the release offered, joined
     };
     const Case cases[] = {
-        {"tick", "", "Y", "newValue tick", ""},
+        {"tick", "", "Y", "changeValue tick, newValue tick", ""},
         {"push", "", "", "pushButton push", ""},
-        {"drop", "blue", "blue", "newValue drop", "red blue"},
+        {"drop", "blue", "blue", "changeValue drop, newValue drop", "red blue"},
         {"drop", "", "", "", "red blue"},
         {"note", "", "", "", ""},
         {"plain", "", "abc", "", ""},
@@ -532,7 +535,7 @@ TEST_F(Kinds, TheRightButtonOnAFieldCopiesAndPastes) {
     host.menuAnswer = "Paste";
     at("tick").rightRelease();
     EXPECT_EQ(at("tick").text(), "abc");
-    EXPECT_EQ(events(), "newValue tick");
+    EXPECT_EQ(events(), "changeValue tick, newValue tick");
     host.events.clear();
     at("push").rightRelease();
     EXPECT_EQ(host.menus.size(), 2u) << "a button has no menu of its own";
@@ -549,9 +552,9 @@ TEST_F(Kinds, PressesFocusFieldsAndPickListRows) {
     const Case cases[] = {
         {"plain", 100, "plain", 1, ""},
         {"tick", 500, "tick", 1, ""},
-        {"boxList", 10, "", 1, "newValue box"},
-        {"boxList", kListItemTwips + 10, "", 2, "newValue box"},
-        {"boxList", 2 * kListItemTwips + 10, "", 3, "newValue box"},
+        {"boxList", 10, "", 1, "changeValue box, newValue box"},
+        {"boxList", kListItemTwips + 10, "", 2, "changeValue box, newValue box"},
+        {"boxList", 2 * kListItemTwips + 10, "", 3, "changeValue box, newValue box"},
         {"boxList", 3 * kListItemTwips + 10, "", 1, ""},  // below the shown rows
         {"push", 100, "", 1, ""},
     };

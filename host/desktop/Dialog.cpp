@@ -49,7 +49,8 @@ std::string dialogDefaultButton(DialogKind kind) {
 
 std::string dialogCancelButton(DialogKind kind) {
     auto buttons = dialogButtons(kind);
-    if (std::find(buttons.begin(), buttons.end(), "Cancel") != buttons.end()) return "Cancel";
+    for (const char* c : {"Cancel", "No"})
+        if (std::find(buttons.begin(), buttons.end(), c) != buttons.end()) return c;
     return buttons.size() == 1 ? buttons.front() : std::string();
 }
 

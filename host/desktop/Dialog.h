@@ -10,8 +10,8 @@ enum class DialogKind { Stop, Info, Question, YesNoCancel, RetryCancel, AbortRet
 const char* dialogKindName(DialogKind kind);  // "stop", "info", "question", ...
 // The captions of the kind's buttons, in order ("Yes", "No", ...).
 std::vector<std::string> dialogButtons(DialogKind kind);
-// The button Enter presses (the first); the one Escape presses: Cancel, or OK where it is
-// the only one, else "" (Escape then does nothing).
+// The button Enter presses (the first); the one Escape presses: Cancel, else No, else OK
+// where it is the only one; "" for Abort, Retry, Ignore (Escape then does nothing).
 std::string dialogDefaultButton(DialogKind kind);
 std::string dialogCancelButton(DialogKind kind);
 

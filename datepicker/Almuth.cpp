@@ -15,6 +15,7 @@ void install(OpenForm& form) {
     almuth::installCalendarBox(form);
     almuth::installNavigation(form);
     almuth::installDayPicking(form);
+    almuth::installDayKeys(form);
     almuth::installStart(form);
     almuth::installAbout(form);
 }

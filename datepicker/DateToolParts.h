@@ -28,6 +28,8 @@ void installCalendarBox(OpenForm& form);
 void installNavigation(OpenForm& form);
 // Pressing and dragging over the day cells and returning the picked date.
 void installDayPicking(OpenForm& form);
+// The arrows moving the pressed day and Enter picking it.
+void installDayKeys(OpenForm& form);
 // StartDate and the form's own open.
 void installStart(OpenForm& form);
 // The hover box MBox and AboutBox.

@@ -1,10 +1,12 @@
 #include "listpicker/Brisel.h"
 
+#include "host/core/Constants.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Placement.h"
 #include "host/objects/Event.h"
+#include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 
 namespace quen {
@@ -43,10 +45,26 @@ Value listMouseUp(Call& call) {
     return Value();
 }
 
+// Enter picks the list's current item, as a release over it does; the arrows, PageUp,
+// PageDown, Home and End have moved it already, as the list field's own keys. With no item
+// it hands back the field's value, as a release where no item lies does.
+Value formKeyPhysical(Call& call) {
+    auto& e = call.event<KeyEvent>(0);
+    if (e.key() != "Enter") return Value();
+    e.setErrorCode(UserError + 1);
+    Object& field = call.form().root().child("Page").child("ListField");
+    const ListObject& list = field.child("List").as<ListObject>();
+    Form self;
+    self.attach(call);
+    self.formReturn(list.selection() >= 1 ? Value(list.listValue()) : field.value());
+    return Value();
+}
+
 void install(OpenForm& form) {
     Object& root = form.root();
     root.bind("open", open);
     root.bind("ShowAtMouse", showAtMouse);
+    root.bind("keyPhysical", formKeyPhysical);
     root.child("Page").child("ListField").child("List").bind("mouseUp", listMouseUp);
 }
 

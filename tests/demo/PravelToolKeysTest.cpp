@@ -81,8 +81,8 @@ TEST(DemoToolKeys, KeysSentWhileAToolIsOpenLeaveTheFormBehindAlone) {
     }
 }
 
-// The list tool's own keys move its current item without picking; Escape closes either
-// tool without a pick, as closing its window does.
+// The list tool's own keys move its current item without picking, and Enter picks it;
+// Escape closes either tool without a pick, as closing its window does.
 TEST(DemoToolKeys, TheListToolsKeysMoveItsItemAndEscapeClosesEitherTool) {
     TestDesktop probe(/*shipped=*/true);
     probe.play("open Pravel\n");
@@ -109,6 +109,15 @@ TEST(DemoToolKeys, TheListToolsKeysMoveItsItemAndEscapeClosesEitherTool) {
                "\"\nkey Escape\nexpect form \"Select an item\" closed\nexpect nodialog\n"
                "expect value mainlist.ListField \"\"\n");
     }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + "Enter");
+        TestDesktop t(/*shipped=*/true);
+        t.play(std::string("open Pravel\npress mainlist._DL_*\n") +
+               "type \"stray\"\nkey Backspace\nkey CtrlDelete\n" + c.keys +
+               "key Enter\nexpect form \"Select an item\" hidden\nexpect nodialog\n"
+               "expect value mainlist.ListField \"" +
+               c.current + "\"\n");
+    }
     struct Tool {
         const char* open;
         const char* title;
@@ -124,6 +133,36 @@ TEST(DemoToolKeys, TheListToolsKeysMoveItsItemAndEscapeClosesEitherTool) {
         t.play(std::string("open Pravel\n") + tool.open + "key Down\nkey Escape\nexpect form \"" +
                tool.title + "\" closed\nexpect nodialog\nexpect value " + tool.field + " \"" +
                tool.before + "\"\n");
+    }
+}
+
+// The date tool's arrows move the pressed day, by a day or a week and on into the next or
+// previous month, and Enter picks it; the keys meant for the form behind change nothing.
+TEST(DemoToolKeys, TheDateToolsArrowsMoveThePressedDayAndEnterPicksIt) {
+    struct Case {
+        const char* keys;
+        const char* picked;  // from 01/13/1994
+    } cases[] = {
+        {"", "01/13/1994"},
+        {"key Right\n", "01/14/1994"},
+        {"key Left\nkey Left\n", "01/11/1994"},
+        {"key Down\n", "01/20/1994"},
+        {"key Up\n", "01/06/1994"},
+        {"key Up\nkey Up\n", "12/30/1993"},
+        {"key Down\nkey Down\nkey Down\n", "02/03/1994"},
+        {"key Down\nkey Down\nkey Down\nkey Up\n", "01/27/1994"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TestDesktop t(/*shipped=*/true);
+        t.play("open Pravel\npress mainlist.ListField\n");
+        const std::size_t tagged = records(t, "fr");
+        t.play(std::string("press mainlist3._DDate_*\nexpect form \"DateTool\" shown\n") +
+               "type \"stray\"\nkey Backspace\nkey CtrlDelete\n" + c.keys +
+               "key Enter\nexpect form \"DateTool\" hidden\nexpect nodialog\n"
+               "expect value mainlist3.ListField \"" +
+               c.picked + "\"\nexpect value mainlist.ListField \"\"\n");
+        EXPECT_EQ(records(t, "fr"), tagged);
     }
 }
 

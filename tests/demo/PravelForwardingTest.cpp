@@ -93,5 +93,19 @@ TEST_F(DemoForwarding, TypingIntoAFieldThatIsNoInstanceHandsNothingOver) {
     EXPECT_FALSE(any(lines, "MyNewValue"));
 }
 
+// The key and focus events are raised, but the form has no method for them and hands
+// none over; depart alone goes on to the class form, as it always did.
+TEST_F(DemoForwarding, KeyAndFocusEventsAreLeftAlone) {
+    auto lines =
+        traced("press Analyte.ListField\ntype \"x\"\nkey Backspace\nkey Tab\nkey ShiftTab\n");
+    for (const char* event : {"keyPhysical", "keyChar", "canDepart", "removeFocus", "canArrive",
+                              "arrive", "setFocus", "changeValue"}) {
+        SCOPED_TRACE(event);
+        EXPECT_TRUE(any(lines, std::string("event ") + event + " on ")) << "it is raised";
+        EXPECT_FALSE(any(lines, std::string("  ") + event + " ")) << "no method runs for it";
+    }
+    EXPECT_TRUE(any(lines, "MyDepart on receiver from Corvane"));
+}
+
 }  // namespace
 }  // namespace quen

@@ -26,19 +26,19 @@ const char* displayName(FieldDisplay d) {
     return "plain";
 }
 
-// A double press selects a run of one class: a word, the space between words, or marks.
-enum class CharClass { Space, Word, Mark };
+// A double press selects a run of one class: a word, the space between words, or signs.
+enum class CharClass { Space, Word, Sign };
 
 CharClass classOf(char32_t c) {
     if (c == ' ' || c == '\t' || c == 0xA0 || (c >= 0x2000 && c <= 0x200B) || c == 0x3000)
         return CharClass::Space;
     if (c < 0x80)
-        return std::isalnum(static_cast<int>(c)) || c == '_' ? CharClass::Word : CharClass::Mark;
+        return std::isalnum(static_cast<int>(c)) || c == '_' ? CharClass::Word : CharClass::Sign;
     // Latin-1 signs, general punctuation and the CJK marks; letters of every script,
     // and the symbols and emoji, make words.
     bool sign = (c >= 0xA1 && c <= 0xBF && c != 0xAA && c != 0xB5 && c != 0xBA) || c == 0xD7 ||
                 c == 0xF7 || (c >= 0x2010 && c <= 0x205E) || (c >= 0x3001 && c <= 0x3003);
-    return sign ? CharClass::Mark : CharClass::Word;
+    return sign ? CharClass::Sign : CharClass::Word;
 }
 
 }  // namespace

@@ -91,6 +91,13 @@ export default [
       await page.mouse.click(b.x + b.width - 3, b.y + b.height / 2);
       await page.keyboard.type("!");
       await expectText(page, value("name"), "(Ada, -Lovelace)!");
+      // At twice the size the text is measured as drawn there.
+      for (let i = 0; i < 5; i++) await page.keyboard.press("Control+Equal");
+      await waitUntil(page, "the zoom at 200%", () => document.querySelector(".zoom-value")?.textContent === "200%");
+      const zoomed = await beforeCharacter(page, "name", 2);
+      await page.mouse.click(zoomed.x, zoomed.y);
+      await page.keyboard.type("_");
+      await expectText(page, value("name"), "(A_da, -Lovelace)!");
     },
   },
   {

@@ -1,27 +1,13 @@
 #include "bench/CallReferences.h"
 
-#include <memory>
-
 #include "bench/LuaReference.h"
+#include "bench/VirtualTarget.h"
 
 namespace quen::bench {
 
-namespace {
-
-struct Base {
-    virtual ~Base() = default;
-    virtual int m(int x) = 0;
-};
-struct Derived : Base {
-    int m(int x) override { return x + 1; }
-};
-
-}  // namespace
-
 void BM_VirtualCall(benchmark::State& state) {
-    std::unique_ptr<Base> b = std::make_unique<Derived>();
+    VirtualTarget* p = &virtualTarget();
     int x = 0;
-    Base* p = b.get();
     for (auto _ : state) {
         benchmark::DoNotOptimize(p);  // keeps the call virtual
         x = p->m(x);

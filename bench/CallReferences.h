@@ -1,6 +1,7 @@
 #pragma once
 // The references that the method-call benchmarks measure in the same run: a plain C++
-// virtual call, and Lua's o:m() where m sits at the end of seven __index tables.
+// virtual call to a class of another translation unit, and Lua's o:m() where m sits at the end of
+// seven __index tables.
 #include <benchmark/benchmark.h>
 
 namespace quen::bench {

@@ -33,8 +33,14 @@ double Measured::operator()(const std::string& benchmark, const std::string& cou
 
 void Measured::add(const benchmark::BenchmarkReporter::Run& run) {
     if (run.error_occurred) return;
-    auto& counters = counters_[run.benchmark_name()];
-    for (const auto& [name, counter] : run.counters) counters[name] = counter.value;
+    // With repetitions the median stands for the benchmark; the other aggregates are left out.
+    bool median = run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate;
+    if (median && run.aggregate_name != "median") return;
+    std::string name = run.run_name.str();
+    if (!median && medians_.count(name)) return;
+    if (median) medians_.insert(name);
+    auto& counters = counters_[name];
+    for (const auto& [counterName, counter] : run.counters) counters[counterName] = counter.value;
 }
 
 int runAndReport(int argc, char** argv, const std::function<void(const Measured&)>& printRatios) {

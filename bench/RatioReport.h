@@ -6,12 +6,13 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 namespace quen::bench {
 
 // A benchmark's counters by name, as Google Benchmark finalised them (rates per second,
-// averages per iteration).
+// averages per iteration); with repetitions, their medians.
 class Measured {
   public:
     // The counter of the named benchmark run; 0 when that run failed or lacks it.
@@ -20,6 +21,7 @@ class Measured {
 
   private:
     std::map<std::string, std::map<std::string, double>> counters_;
+    std::set<std::string> medians_;  // the benchmarks whose median has come
 };
 
 // Runs the benchmarks selected on the command line, then calls printRatios.

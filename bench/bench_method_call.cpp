@@ -1,6 +1,6 @@
-// A custom-method call whose handler sits 1 and 7 containers up, against two references
-// measured in the same run: a plain C++ virtual call and Lua's o:m() through a chain of
-// __index tables. The ratios are printed at the end.
+// A custom-method call whose handler sits 1 and 7 containers up, by a kept symbol and by
+// text, against two references measured in the same run: a plain C++ virtual call and
+// Lua's o:m() through a chain of __index tables. The ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -53,9 +53,23 @@ BENCHMARK(BM_VirtualCall);
 using bench::BM_LuaChain7;
 BENCHMARK(BM_LuaChain7);
 
+// The call as a caller that makes it often holds it: by the name's symbol, kept once.
 void BM_QuenCall(benchmark::State& state) {
     int depth = static_cast<int>(state.range(0));
     ChainForm form(depth);
+    const MethodName m = MethodName::interned("m");
+    Value x(std::int32_t{0});
+    for (auto _ : state) {
+        x = form.leaf.call(m, {x});
+        benchmark::DoNotOptimize(x);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QuenCall)->Arg(1)->Arg(7);
+
+// The same call naming the method by its text, which is looked up on every call.
+void BM_QuenCallByText(benchmark::State& state) {
+    ChainForm form(static_cast<int>(state.range(0)));
     Value x(std::int32_t{0});
     for (auto _ : state) {
         x = form.leaf.call("m", {x});
@@ -63,7 +77,7 @@ void BM_QuenCall(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_QuenCall)->Arg(1)->Arg(7);
+BENCHMARK(BM_QuenCallByText)->Arg(7);
 
 }  // namespace
 
@@ -71,8 +85,10 @@ int main(int argc, char** argv) {
     return quen::bench::runAndReport(argc, argv, [](const quen::bench::Measured& m) {
         double virt = 1e9 / m("BM_VirtualCall", "items_per_second");
         double lua = 1e9 / m("BM_LuaChain7", "items_per_second");
-        for (const char* name : {"BM_QuenCall/1", "BM_QuenCall/7"}) {
-            double q = 1e9 / m(name, "items_per_second");
+        for (const char* name : {"BM_QuenCall/1", "BM_QuenCall/7", "BM_QuenCallByText/7"}) {
+            double perSecond = m(name, "items_per_second");
+            if (perSecond <= 0) continue;
+            double q = 1e9 / perSecond;
             std::printf(
                 "%s: %.1f ns a call, %.1fx a C++ virtual call, %.2fx Lua o:m() through 7 tables\n",
                 name, q, q / virt, q / lua);

@@ -1,13 +1,15 @@
 // A snapshot of the demonstration form, whose two table frames show the sample table, over
-// the shipped 10 rows and over 100,000 rows, with both frames standing half-way down their
-// table. Drawing a frame reads only the rows it shows, so the two should cost about the
-// same: the ratio of the large table's snapshot to the small one's is printed at the end.
+// 1,000, 100,000 and 1,000,000 rows, with both frames standing half-way down their table.
+// Drawing a frame reads only the rows it shows, so all should cost about the same: the
+// ratios of the large tables' snapshots to the small one's are printed at the end.
 // So is the cost of a pointer move that changes nothing on screen, handled and published
 // as the loop does (it publishes nothing).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -25,7 +27,9 @@ namespace {
 using namespace quen;
 
 constexpr int kShipped = 10;
-constexpr int kBig = 100000;
+constexpr int kSmall = 1000;
+constexpr int kLarge = 100000;
+constexpr int kHuge = 1000000;
 
 // The shipped Quen directory, its sample table grown to `rows` rows, the demonstration form
 // open and its frames moved half-way down.
@@ -71,8 +75,16 @@ void perIteration(benchmark::State& state) {
         1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Made once for each size: growing the table to a million rows takes seconds.
+Demonstration& demonstration(int rows) {
+    static std::map<int, std::unique_ptr<Demonstration>> made;
+    auto& demo = made[rows];
+    if (!demo) demo = std::make_unique<Demonstration>(rows);
+    return *demo;
+}
+
 void BM_Snapshot(benchmark::State& state) {
-    Demonstration demo(static_cast<int>(state.range(0)));
+    Demonstration& demo = demonstration(static_cast<int>(state.range(0)));
     if (demo.frames != 2) state.SkipWithError("the form's two frames do not show the table");
     for (auto _ : state) {
         auto snapshot = demo.desktop.snapshot();
@@ -80,10 +92,10 @@ void BM_Snapshot(benchmark::State& state) {
     }
     perIteration(state);
 }
-BENCHMARK(BM_Snapshot)->Arg(kShipped)->Arg(kBig)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Snapshot)->Arg(kSmall)->Arg(kLarge)->Arg(kHuge)->Unit(benchmark::kMicrosecond);
 
 void BM_QuietPointerMove(benchmark::State& state) {
-    Demonstration demo(static_cast<int>(state.range(0)));
+    Demonstration& demo = demonstration(static_cast<int>(state.range(0)));
     int published = demo.published;
     int step = 0;
     for (auto _ : state) {
@@ -94,20 +106,21 @@ void BM_QuietPointerMove(benchmark::State& state) {
     if (demo.published != published) state.SkipWithError("a pointer move published a snapshot");
     perIteration(state);
 }
-BENCHMARK(BM_QuietPointerMove)->Arg(kShipped)->Arg(kBig)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuietPointerMove)->Arg(kSmall)->Arg(kHuge)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return quen::bench::runAndReport(argc, argv, [](const quen::bench::Measured& m) {
-        for (const char* name : {"BM_Snapshot", "BM_QuietPointerMove"}) {
-            std::string base = name;
-            double small = m(base + "/" + std::to_string(kShipped), "each");
-            double big = m(base + "/" + std::to_string(kBig), "each");
-            std::printf("%s over %d rows: %.2fx the same over %d rows (goal below 1.5x)\n",
-                        base == "BM_Snapshot" ? "A snapshot of the demonstration form"
-                                              : "A pointer move that changes nothing",
-                        kBig, small > 0 ? big / small : 0, kShipped);
-        }
+        auto ratio = [&](const char* name, const char* what, int rows) {
+            double small = m(std::string(name) + "/" + std::to_string(kSmall), "each");
+            double big = m(std::string(name) + "/" + std::to_string(rows), "each");
+            if (small <= 0 || big <= 0) return;
+            std::printf("%s over %d rows: %.2fx the same over %d rows (goal below 1.5x)\n", what,
+                        rows, big / small, kSmall);
+        };
+        ratio("BM_Snapshot", "A snapshot of the demonstration form", kLarge);
+        ratio("BM_Snapshot", "A snapshot of the demonstration form", kHuge);
+        ratio("BM_QuietPointerMove", "A pointer move that changes nothing", kHuge);
     });
 }

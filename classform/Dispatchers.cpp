@@ -1,6 +1,7 @@
 #include "classform/Dispatchers.h"
 
 #include "classform/CorvaneState.h"
+#include "classform/InstanceReading.h"
 #include "host/core/Failure.h"
 #include "host/desktop/Method.h"
 #include "host/objects/Event.h"
@@ -12,20 +13,17 @@ namespace {
 
 // The class handle for an instance: attached to its class object, or left unattached
 // (so that calling on it fails) when the class piece names none.
-UIObject classHandleFor(const Call& call, const Object& instance) {
-    UIObject vm;
-    if (Object* cls = call.state<CorvaneState>().classes.find(Registry::Class(instance)))
-        vm.attach(*cls);
-    return vm;
+const UIObject& classHandleFor(const CorvaneState& state, const Object& instance) {
+    return readInstance(instance).classHandle(state.classes);
 }
 
 // A dispatcher for the target of an event of type E.
 template <class E>
-MethodFn targetDispatcher(const char* classMethod) {
-    return [classMethod = MethodName::interned(classMethod)](Call& call) {
+MethodFn targetDispatcher(const CorvaneState& state, const char* classMethod) {
+    return [&state, classMethod = MethodName::interned(classMethod)](Call& call) {
         try {
             E& e = call.event<E>(0);
-            UIObject vm = classHandleFor(call, e.target());
+            UIObject vm = classHandleFor(state, e.target());
             vm.call(classMethod, {static_cast<Event*>(&e), vm});
         } catch (const Failure&) {
         }
@@ -35,12 +33,12 @@ MethodFn targetDispatcher(const char* classMethod) {
 
 // MyAction and MyError: the instance is the caller's second argument.
 template <class E>
-MethodFn objectDispatcher(const char* classMethod) {
-    return [classMethod = MethodName::interned(classMethod)](Call& call) {
+MethodFn objectDispatcher(const CorvaneState& state, const char* classMethod) {
+    return [&state, classMethod = MethodName::interned(classMethod)](Call& call) {
         try {
             E& e = call.event<E>(0);
             UIObject u = call.object(1);
-            UIObject vm = classHandleFor(call, u.get());
+            UIObject vm = classHandleFor(state, u.get());
             vm.call(classMethod, {static_cast<Event*>(&e), u, vm});
         } catch (const Failure&) {
         }
@@ -52,10 +50,12 @@ MethodFn objectDispatcher(const char* classMethod) {
 
 void bindDispatchers(OpenForm& form) {
     Object& root = form.root();
-    root.bind("MyOpen", [](Call& call) {
+    // The state lives as long as the form, and so as long as these methods.
+    const CorvaneState& state = form.state<CorvaneState>();
+    root.bind("MyOpen", [&state](Call& call) {
         try {
             Event& e = call.event(0);
-            UIObject vm = classHandleFor(call, e.target());
+            UIObject vm = classHandleFor(state, e.target());
             if (!vm.isAttached()) fail(e.target().path() + " has no class");
             vm.call("OInit", {&e, vm});
         } catch (const Failure&) {
@@ -67,22 +67,22 @@ void bindDispatchers(OpenForm& form) {
         call.state<CorvaneState>().registry.ReturnHandle(call.event(0).target());
         return Value();
     });
-    root.bind("MyPushButton", targetDispatcher<Event>("OPushButton"));
-    root.bind("MyNewValue", targetDispatcher<Event>("ONewValue"));
-    root.bind("MyMouseEnter", targetDispatcher<MouseEvent>("OMouseEnter"));
-    root.bind("MyMouseExit", targetDispatcher<MouseEvent>("OMouseExit"));
-    root.bind("MyMouseDown", targetDispatcher<MouseEvent>("OMouseDown"));
-    root.bind("MyMouseMove", targetDispatcher<MouseEvent>("OMouseMove"));
-    root.bind("MyMouseUp", targetDispatcher<MouseEvent>("OMouseUp"));
-    root.bind("MyMouseRightDown", targetDispatcher<MouseEvent>("OMouseRightDown"));
-    root.bind("MyMouseRightUp", targetDispatcher<MouseEvent>("OMouseRightUp"));
-    root.bind("MyMouseClick", targetDispatcher<MouseEvent>("OMouseClick"));
-    root.bind("MyMouseDouble", targetDispatcher<MouseEvent>("OMouseDouble"));
-    root.bind("MyMouseRightDouble", targetDispatcher<MouseEvent>("OMouseRightDouble"));
-    root.bind("MyTimer", targetDispatcher<TimerEvent>("OTimer"));
-    root.bind("MyDepart", targetDispatcher<MoveEvent>("ODepart"));
-    root.bind("MyAction", objectDispatcher<ActionEvent>("OAction"));
-    root.bind("MyError", objectDispatcher<ErrorEvent>("OError"));
+    root.bind("MyPushButton", targetDispatcher<Event>(state, "OPushButton"));
+    root.bind("MyNewValue", targetDispatcher<Event>(state, "ONewValue"));
+    root.bind("MyMouseEnter", targetDispatcher<MouseEvent>(state, "OMouseEnter"));
+    root.bind("MyMouseExit", targetDispatcher<MouseEvent>(state, "OMouseExit"));
+    root.bind("MyMouseDown", targetDispatcher<MouseEvent>(state, "OMouseDown"));
+    root.bind("MyMouseMove", targetDispatcher<MouseEvent>(state, "OMouseMove"));
+    root.bind("MyMouseUp", targetDispatcher<MouseEvent>(state, "OMouseUp"));
+    root.bind("MyMouseRightDown", targetDispatcher<MouseEvent>(state, "OMouseRightDown"));
+    root.bind("MyMouseRightUp", targetDispatcher<MouseEvent>(state, "OMouseRightUp"));
+    root.bind("MyMouseClick", targetDispatcher<MouseEvent>(state, "OMouseClick"));
+    root.bind("MyMouseDouble", targetDispatcher<MouseEvent>(state, "OMouseDouble"));
+    root.bind("MyMouseRightDouble", targetDispatcher<MouseEvent>(state, "OMouseRightDouble"));
+    root.bind("MyTimer", targetDispatcher<TimerEvent>(state, "OTimer"));
+    root.bind("MyDepart", targetDispatcher<MoveEvent>(state, "ODepart"));
+    root.bind("MyAction", objectDispatcher<ActionEvent>(state, "OAction"));
+    root.bind("MyError", objectDispatcher<ErrorEvent>(state, "OError"));
 }
 
 void bindStartUp(OpenForm& form) {

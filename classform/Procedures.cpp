@@ -8,10 +8,6 @@ namespace quen::corvane {
 
 namespace {
 
-Registry& registry(const Call& call) {
-    return call.state<CorvaneState>().registry;
-}
-
 // U, the instance, is passed by reference: registering renames the object it designates.
 Object& instance(const Call& call) {
     return call.objectRef(0).get();
@@ -21,38 +17,40 @@ Object& instance(const Call& call) {
 
 void bindProcedures(OpenForm& form) {
     Object& root = form.root();
-    root.bind("sv", [](Call& call) {
-        registry(call).sv(instance(call), call.value(1).asString(), call.value(2));
+    // The registry lives as long as the form, and so as long as these methods.
+    Registry& registry = form.state<CorvaneState>().registry;
+    root.bind("sv", [&registry](Call& call) {
+        registry.sv(instance(call), call.value(1).asString(), call.value(2));
         return Value();
     });
-    root.bind("gv", [](Call& call) {
-        return Value(registry(call).gv(instance(call), call.value(1).asString(), call.valueRef(2)));
+    root.bind("gv", [&registry](Call& call) {
+        return Value(registry.gv(instance(call), call.value(1).asString(), call.valueRef(2)));
     });
-    root.bind("SetCursor", [](Call& call) {
-        registry(call).SetCursor(instance(call), call.value(1).asString(), call.cursorRef(2));
+    root.bind("SetCursor", [&registry](Call& call) {
+        registry.SetCursor(instance(call), call.value(1).asString(), call.cursorRef(2));
         return Value();
     });
-    root.bind("getCursor", [](Call& call) {
+    root.bind("getCursor", [&registry](Call& call) {
         return Value(
-            registry(call).getCursor(instance(call), call.value(1).asString(), call.cursorRef(2)));
+            registry.getCursor(instance(call), call.value(1).asString(), call.cursorRef(2)));
     });
     root.bind("Class", [](Call& call) { return Value(Registry::Class(instance(call))); });
     root.bind("GetObName", [](Call& call) { return Value(Registry::GetObName(instance(call))); });
     root.bind("GetTagName",
-              [](Call& call) { return Value(registry(call).GetTagName(instance(call))); });
+              [&registry](Call& call) { return Value(registry.GetTagName(instance(call))); });
     root.bind("RegisterOb",
-              [](Call& call) { return Value(registry(call).RegisterOb(instance(call))); });
+              [&registry](Call& call) { return Value(registry.RegisterOb(instance(call))); });
     root.bind("RemoveRegTag", [](Call& call) {
         Registry::RemoveRegTag(instance(call));
         return Value();
     });
-    root.bind("GetNewObHandle", [](Call& call) { return Value(registry(call).GetNewObHandle()); });
-    root.bind("RemoveVars", [](Call& call) {
-        registry(call).RemoveVars(call.value(0).asInt());
+    root.bind("GetNewObHandle", [&registry](Call&) { return Value(registry.GetNewObHandle()); });
+    root.bind("RemoveVars", [&registry](Call& call) {
+        registry.RemoveVars(call.value(0).asInt());
         return Value();
     });
-    root.bind("ReturnHandle", [](Call& call) {
-        registry(call).ReturnHandle(instance(call));
+    root.bind("ReturnHandle", [&registry](Call& call) {
+        registry.ReturnHandle(instance(call));
         return Value();
     });
 }

@@ -3,35 +3,36 @@
 #include <algorithm>
 
 #include "classform/InstanceName.h"
+#include "classform/InstanceReading.h"
 #include "host/desktop/Desktop.h"
 #include "host/objects/Object.h"
 
 namespace quen::corvane {
 
 void Registry::sv(Object& u, std::string_view varName, Value value) {
-    TheVars.slot(GetTagName(u), varName) = std::move(value);
+    TheVars.slot(tagOf(u), varName) = std::move(value);
 }
 
 bool Registry::gv(Object& u, std::string_view varName, Value& theVar) {
-    const Value* stored = TheVars.find(GetTagName(u), varName);
+    const Value* stored = TheVars.find(tagOf(u), varName);
     if (!stored) return false;
     theVar = *stored;
     return true;
 }
 
 void Registry::SetCursor(Object& u, std::string_view varName, const TCursor& t) {
-    Cursors.slot(GetTagName(u), varName).attach(t);
+    Cursors.slot(tagOf(u), varName).attach(t);
 }
 
 bool Registry::getCursor(Object& u, std::string_view varName, TCursor& t) {
-    const TCursor* stored = Cursors.find(GetTagName(u), varName);
+    const TCursor* stored = Cursors.find(tagOf(u), varName);
     if (!stored) return false;
     t.attach(*stored);
     return true;
 }
 
 std::string Registry::Class(const Object& u) {
-    return classPiece(u.name());
+    return readInstance(u).className();
 }
 
 std::string Registry::GetObName(const Object& u) {
@@ -39,9 +40,13 @@ std::string Registry::GetObName(const Object& u) {
 }
 
 std::string Registry::GetTagName(Object& u) {
-    if (hasTag(u.name())) return tagText(u.name());
+    return tagOf(u);
+}
+
+const std::string& Registry::tagOf(Object& u) {
+    if (const InstanceReading& r = readInstance(u); r.tagged()) return r.handleText();
     RegisterOb(u);
-    return hasTag(u.name()) ? tagText(u.name()) : std::string();
+    return readInstance(u).handleText();
 }
 
 std::int32_t Registry::RegisterOb(Object& u) {

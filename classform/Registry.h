@@ -51,6 +51,8 @@ class Registry {
     void ReturnHandle(Object& u);
 
   private:
+    // The handle text as GetTagName gives it, from the instance's kept reading.
+    const std::string& tagOf(Object& u);
     Desktop& desktop_;
     const ClassIndex& classes_;
 };

@@ -6,7 +6,9 @@
 
 namespace quen {
 
-char foldCase(char c);
+inline char foldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 bool sameName(std::string_view a, std::string_view b);
 std::string folded(std::string_view s);
 

@@ -117,7 +117,7 @@ class Desktop final : public ObjectHost {
 
     // A failure that nothing caught: shown on the transcript and stderr, never fatal.
     void reportFailure(const std::string& where, const Failure& f) override;
-    Value callMethod(Object& start, MethodName name, Args args, CallKind kind) override;
+    Value callMethod(Object& start, const MethodName& name, ArgSpan args, CallKind kind) override;
 
     // What a person sees, published after each handled input unless updates are delayed
     // (host/desktop/Snapshot.h).

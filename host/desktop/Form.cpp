@@ -8,30 +8,33 @@
 
 namespace quen {
 
-Form::Form(OpenForm& form) : form_(form.weak_from_this()) {}
+Form::Form(OpenForm& form) : form_(form.weak_from_this()), raw_(&form) {}
 
 bool Form::attach(Desktop& desktop, std::string_view title) {
     OpenForm* f = desktop.findForm(title);
     if (!f) return false;
     form_ = f->weak_from_this();
+    raw_ = f;
     return true;
 }
 
 void Form::attach(const Call& call) {
-    form_ = call.form().weak_from_this();
+    raw_ = &call.form();
+    form_ = raw_->weak_from_this();
 }
 
 void Form::open(Desktop& desktop, std::string_view module) {
-    form_ = desktop.openForm(module).weak_from_this();
+    raw_ = &desktop.openForm(module);
+    form_ = raw_->weak_from_this();
 }
 
 bool Form::isAttached() const {
-    auto f = form_.lock();
+    OpenForm* f = live();
     return f && !f->closed();
 }
 
 OpenForm& Form::get() const {
-    auto f = form_.lock();
+    OpenForm* f = live();
     if (!f) fail("the form handle is not attached to a form");
     if (f->closed()) fail("the form \"" + f->title() + "\" is closed");
     return *f;
@@ -65,7 +68,7 @@ void Form::formReturn(Value v) const {
 
 Value Form::call(MethodName name, Args args) const {
     OpenForm& f = get();
-    return invokeMethod(f.desktop(), f.root(), name, std::move(args), CallKind::OnReceiver);
+    return invokeMethod(f.desktop(), f.root(), name, args, CallKind::OnReceiver);
 }
 
 void Form::action(int id) const {
@@ -85,7 +88,7 @@ bool Library::isAttached() const {
 Value Library::call(MethodName name, Args args) const {
     auto l = library_.lock();
     if (!l || l->closed()) fail("the library handle is not attached to an open library");
-    return invokeMethod(l->desktop(), l->root(), name, std::move(args), CallKind::OnReceiver);
+    return invokeMethod(l->desktop(), l->root(), name, args, CallKind::OnReceiver);
 }
 
 }  // namespace quen

@@ -39,7 +39,10 @@ class Form {
     void action(int id) const;
 
   private:
+    // Used on its desktop's thread, as object handles are: the check takes no hold.
+    OpenForm* live() const { return form_.expired() ? nullptr : raw_; }
     std::weak_ptr<OpenForm> form_;
+    OpenForm* raw_ = nullptr;
 };
 
 class Library {

@@ -4,16 +4,10 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
 #include "host/objects/Event.h"
+#include "host/objects/MethodRun.h"
 #include "host/objects/Object.h"
 
 namespace quen {
-
-namespace {
-
-// Containment is finite, but a design could be corrupted into a cycle; stop and say so.
-constexpr int kMaxLookupDepth = 256;
-
-}  // namespace
 
 const char* callKindName(CallKind kind) {
     switch (kind) {
@@ -30,30 +24,24 @@ const char* callKindName(CallKind kind) {
 }
 
 FoundMethod findMethod(Object& start, const MethodName& name, bool climb) {
-    int depth = 0;
-    for (Object* holder = &start; holder; holder = holder->container(), ++depth) {
-        if (depth == kMaxLookupDepth)
-            fail("the look-up of " + std::string(name.spelling) + " from " + start.path() +
-                 " climbed more than " + std::to_string(kMaxLookupDepth) + " containers");
-        if (auto fn = holder->ownMethod(name.symbol)) return {holder, std::move(fn)};
-        if (!climb) break;
-    }
-    return {};
+    if (!climb) return {&start, start.ownMethod(name.symbol)};
+    Object::Resolved found = start.resolve(name.symbol);
+    return {found.holder, found.fn};
 }
 
-Value runMethod(Desktop& desktop, const FoundMethod& method, Args& args) {
+Value runMethod(Desktop& desktop, const FoundMethod& method, ArgSpan args) {
+    MethodRun run;
     ++desktop.callDepth();
     struct Depth {
         Desktop& d;
         ~Depth() { --d.callDepth(); }
     } depthGuard{desktop};
     Call call(desktop, *method.holder, args);
-    // The method runs from the caller's hold on it: rebinding itself or closing its form
-    // drops only the holder's.
     return (*method.fn)(call);
 }
 
-Value invokeMethod(Desktop& desktop, Object& start, MethodName name, Args args, CallKind kind) {
+Value invokeMethod(Desktop& desktop, Object& start, const MethodName& name, ArgSpan args,
+                   CallKind kind) {
     FoundMethod found = findMethod(start, name, true);
     if (desktop.tracing())
         desktop.traceLine(
@@ -64,8 +52,8 @@ Value invokeMethod(Desktop& desktop, Object& start, MethodName name, Args args, 
     return runMethod(desktop, found, args);
 }
 
-Value Desktop::callMethod(Object& start, MethodName name, Args args, CallKind kind) {
-    return invokeMethod(*this, start, name, std::move(args), kind);
+Value Desktop::callMethod(Object& start, const MethodName& name, ArgSpan args, CallKind kind) {
+    return invokeMethod(*this, start, name, args, kind);
 }
 
 OpenForm& Call::form() const {
@@ -79,7 +67,7 @@ void Call::badArgument(std::size_t i, const char* wanted) const {
          (i < args_.size() ? " is not " : " is missing: wanted ") + wanted);
 }
 
-Value Call::value(std::size_t i) const {
+const Value& Call::value(std::size_t i) const {
     if (i >= args_.size()) badArgument(i, "a value");
     if (auto* v = std::get_if<Value>(&args_[i])) return *v;
     if (auto* p = std::get_if<Value*>(&args_[i])) return **p;
@@ -135,11 +123,11 @@ Value Call::parent(MethodName name, Args args) const {
     Object* start = holder_.container();
     if (!start)
         fail(holder_.path() + " has no container to call " + std::string(name.spelling) + " on");
-    return invokeMethod(desktop_, *start, name, std::move(args), CallKind::OnContainer);
+    return invokeMethod(desktop_, *start, name, args, CallKind::OnContainer);
 }
 
 Value Call::direct(MethodName name, Args args) const {
-    return invokeMethod(desktop_, holder_, name, std::move(args), CallKind::WithoutReceiver);
+    return invokeMethod(desktop_, holder_, name, args, CallKind::WithoutReceiver);
 }
 
 }  // namespace quen

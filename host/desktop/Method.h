@@ -23,7 +23,7 @@ const char* callKindName(CallKind kind);
 
 class Call {
   public:
-    Call(Desktop& desktop, Object& holder, Args& args)
+    Call(Desktop& desktop, Object& holder, ArgSpan args)
         : desktop_(desktop), holder_(holder), args_(args) {}
 
     Object& self() const { return holder_; }
@@ -33,7 +33,8 @@ class Call {
     T& state() const;
 
     std::size_t argCount() const { return args_.size(); }
-    Value value(std::size_t i) const;
+    // The argument's value, as passed or as the passed variable holds it, for the call.
+    const Value& value(std::size_t i) const;
     Value& valueRef(std::size_t i) const;
     template <class E = Event>
     E& event(std::size_t i) const;
@@ -53,24 +54,25 @@ class Call {
     [[noreturn]] void badArgument(std::size_t i, const char* wanted) const;
     Desktop& desktop_;
     Object& holder_;
-    Args& args_;
+    ArgSpan args_;
 };
 
-// A method a look-up found: the object that holds it, and the method, held for the run.
+// A method a look-up found: the object that holds it, and the method as the holder holds it.
 struct FoundMethod {
     Object* holder = nullptr;
-    std::shared_ptr<const MethodFn> fn;
+    const MethodFn* fn = nullptr;
 };
 
 // name on start itself, or, when climbing, on the first of start and its containers that
 // holds it; no holder when none does.
 FoundMethod findMethod(Object& start, const MethodName& name, bool climb);
 // Runs a found method on its holder, one call deeper.
-Value runMethod(Desktop& desktop, const FoundMethod& method, Args& args);
+Value runMethod(Desktop& desktop, const FoundMethod& method, ArgSpan args);
 
 // Looks name up on start, then on each container up to the form; runs the holder's method.
 // Fails when nothing holds it.
-Value invokeMethod(Desktop& desktop, Object& start, MethodName name, Args args, CallKind kind);
+Value invokeMethod(Desktop& desktop, Object& start, const MethodName& name, ArgSpan args,
+                   CallKind kind);
 
 }  // namespace quen
 

@@ -1,9 +1,11 @@
 #include "host/objects/Object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "host/core/Failure.h"
 #include "host/objects/Event.h"
+#include "host/objects/MethodRun.h"
 
 namespace quen {
 
@@ -36,6 +38,17 @@ const char* frameName(FrameStyle f) {
     return "none";
 }
 
+// Bumped by every bind, rename and move: what a climb found holds until then. Objects of
+// every desktop share it, as they share the symbols.
+std::atomic<std::uint64_t> generation{1};
+
+void lookupsChanged() {
+    generation.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Containment is finite, but a design could be corrupted into a cycle; stop and say so.
+constexpr int kMaxLookupDepth = 256;
+
 }  // namespace
 
 const char* kindName(ObjectKind kind) {
@@ -52,7 +65,19 @@ ObjectKind objectKindFromName(std::string_view name) {
 
 Object::Object(ObjectKind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
 
-Object::~Object() = default;
+Object::~Object() {
+    for (auto& [_, fn] : methods_) MethodRun::retire(std::move(fn));
+}
+
+void Object::setName(std::string name) {
+    name_ = std::move(name);
+    nameReading_.reset();
+    lookupsChanged();
+}
+
+std::uint64_t Object::lookupGeneration() {
+    return generation.load(std::memory_order_relaxed);
+}
 
 std::string Object::path() const {
     if (!container_) return name_;
@@ -62,6 +87,7 @@ std::string Object::path() const {
 Object& Object::add(std::shared_ptr<Object> child) {
     child->container_ = this;
     child->setForm(form_);
+    lookupsChanged();
     children_.push_back(std::move(child));
     return *children_.back();
 }
@@ -133,16 +159,41 @@ void Object::setValue(Value v) {
 }
 
 void Object::bind(Symbol name, MethodFn fn) {
-    auto held = std::make_shared<const MethodFn>(std::move(fn));
+    auto held = std::make_unique<const MethodFn>(std::move(fn));
     auto at = methods_.begin() + (methodSlot(name) - methods_.cbegin());
-    if (at != methods_.end() && at->first == name)
-        at->second = std::move(held);
-    else
+    if (at != methods_.end() && at->first == name) {
+        std::swap(at->second, held);
+        MethodRun::retire(std::move(held));
+    } else {
         methods_.emplace(at, name, std::move(held));
+    }
+    lookupsChanged();
 }
 
-const MethodFn* Object::ownMethod(std::string_view name) const {
-    return ownMethod(Symbol::find(name)).get();
+Object::Resolved Object::resolve(Symbol name) const {
+    if (!name) return {};
+    std::uint64_t now = lookupGeneration();
+    if (resolvedAt_ != now) {
+        resolved_.clear();
+        resolvedAt_ = now;
+    }
+    auto at = std::lower_bound(resolved_.begin(), resolved_.end(), name,
+                               [](const auto& r, Symbol s) { return r.first < s; });
+    if (at != resolved_.end() && at->first == name) return at->second;
+    Resolved found = climb(name);
+    resolved_.emplace(at, name, found);
+    return found;
+}
+
+Object::Resolved Object::climb(Symbol name) const {
+    int depth = 0;
+    for (const Object* holder = this; holder; holder = holder->container_, ++depth) {
+        if (depth == kMaxLookupDepth)
+            fail("the look-up of " + std::string(name.name()) + " from " + path() +
+                 " climbed more than " + std::to_string(kMaxLookupDepth) + " containers");
+        if (const MethodFn* fn = holder->ownMethod(name)) return {const_cast<Object*>(holder), fn};
+    }
+    return {};
 }
 
 bool Object::isEdit() const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "host/core/Forward.h"
@@ -57,7 +58,7 @@ class Object : public std::enable_shared_from_this<Object> {
 
     ObjectKind kind() const { return kind_; }
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     // "form.page.box.name", for messages and scripts.
     std::string path() const;
 
@@ -108,13 +109,37 @@ class Object : public std::enable_shared_from_this<Object> {
     // Methods bound by name: event methods ("pushButton") and custom methods alike.
     void bind(std::string_view name, MethodFn fn) { bind(Symbol::of(name), std::move(fn)); }
     void bind(Symbol name, MethodFn fn);
-    const MethodFn* ownMethod(std::string_view name) const;
-    // Shared with whoever runs it, so a method outlives its own rebinding or the close of
-    // its form while it runs.
-    std::shared_ptr<const MethodFn> ownMethod(Symbol name) const {
+    const MethodFn* ownMethod(std::string_view name) const { return ownMethod(Symbol::find(name)); }
+    // Held by this object until it is bound again or the object goes; a method running then
+    // is kept until the outermost run returns (see MethodRun).
+    const MethodFn* ownMethod(Symbol name) const {
         auto it = methodSlot(name);
-        return it != methods_.end() && it->first == name ? it->second : nullptr;
+        return it != methods_.end() && it->first == name ? it->second.get() : nullptr;
     }
+    // The object holding name that a call from here climbs to: this one or the first of its
+    // containers, with the method; null when none does. What a climb found is kept on the
+    // object until the next bind, rename or move of any object.
+    struct Resolved {
+        Object* holder = nullptr;
+        const MethodFn* fn = nullptr;
+    };
+    Resolved resolve(Symbol name) const;
+    // Grows with every bind, rename and move of any object: what was worked out from the
+    // objects' names, containment or methods holds while it stays the same.
+    static std::uint64_t lookupGeneration();
+
+    // What a module reads out of the object's name and keeps with it, so that a hot path does
+    // not parse the name again (a class form's instance handle): dropped when the name
+    // changes. One module's reading at a time; another's replaces it.
+    struct NameReading {
+        virtual ~NameReading() = default;
+    };
+    template <class T>
+    T* nameReading() const {
+        NameReading* r = nameReading_.get();
+        return r && typeid(*r) == typeid(T) ? static_cast<T*>(r) : nullptr;
+    }
+    void keepNameReading(std::unique_ptr<NameReading> r) const { nameReading_ = std::move(r); }
 
     // Edit mode, as IsEdit reports it: a table frame's, or that of the frame holding this.
     virtual bool isEdit() const;
@@ -204,13 +229,18 @@ class Object : public std::enable_shared_from_this<Object> {
     FrameStyle frame_ = FrameStyle::None;
     Font font_;
     Value value_;
-    // Sorted by symbol: every call climbs through here.
-    using HeldMethods = std::vector<std::pair<Symbol, std::shared_ptr<const MethodFn>>>;
+    // Sorted by symbol: every climb that misses the cache passes through here.
+    using HeldMethods = std::vector<std::pair<Symbol, std::unique_ptr<const MethodFn>>>;
     HeldMethods::const_iterator methodSlot(Symbol name) const {
         return std::lower_bound(methods_.begin(), methods_.end(), name,
                                 [](const auto& m, Symbol s) { return m.first < s; });
     }
+    Resolved climb(Symbol name) const;
     HeldMethods methods_;
+    // What climbs from here found, sorted by symbol, and the look-up generation it holds for.
+    mutable std::vector<std::pair<Symbol, Resolved>> resolved_;
+    mutable std::uint64_t resolvedAt_ = 0;
+    mutable std::unique_ptr<NameReading> nameReading_;
 };
 
 // Makes an object of a kind; a field is made for its display.

@@ -34,7 +34,8 @@ class ObjectHost : public TableContext {
     // A failure that nothing caught: shown to the person, never fatal.
     virtual void reportFailure(const std::string& where, const Failure& f) = 0;
     // A method call: looks name up from start, then each container up to the form.
-    virtual Value callMethod(Object& start, MethodName name, Args args, CallKind kind) = 0;
+    virtual Value callMethod(Object& start, const MethodName& name, ArgSpan args,
+                             CallKind kind) = 0;
 
   protected:
     ~ObjectHost() = default;

@@ -5,17 +5,19 @@
 
 namespace quen {
 
-UIObject::UIObject(Object& object) : object_(object.weak_from_this()) {}
+UIObject::UIObject(Object& object) : object_(object.weak_from_this()), raw_(&object) {}
 
 bool UIObject::attach(const ObjectForm& form, std::string_view name) {
     Object* o = form.root().find(name);
     if (!o) return false;
     object_ = o->weak_from_this();
+    raw_ = o;
     return true;
 }
 
 void UIObject::attach(Object& object) {
     object_ = object.weak_from_this();
+    raw_ = &object;
 }
 
 bool UIObject::isAttached() const {
@@ -23,16 +25,15 @@ bool UIObject::isAttached() const {
 }
 
 Object& UIObject::get() const {
-    auto p = object_.lock();
-    if (!p) fail("the object handle is not attached to an object");
-    return *p;
+    if (object_.expired()) fail("the object handle is not attached to an object");
+    return *raw_;
 }
 
 Value UIObject::call(MethodName name, Args args) const {
     Object& o = get();
     ObjectHost* host = o.host();
     if (!host) fail("the object " + o.path() + " is on no open form");
-    return host->callMethod(o, name, std::move(args), CallKind::OnReceiver);
+    return host->callMethod(o, name, args, CallKind::OnReceiver);
 }
 
 bool operator==(const UIObject& a, const UIObject& b) {

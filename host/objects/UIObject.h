@@ -30,7 +30,10 @@ class UIObject {
     friend bool operator==(const UIObject& a, const UIObject& b);
 
   private:
+    // A handle is used on the thread of its object's desktop, where nothing can end the object
+    // between the check that it lives and its use: the check reads the count, taking no hold.
     std::weak_ptr<Object> object_;
+    Object* raw_ = nullptr;
 };
 
 }  // namespace quen

@@ -165,6 +165,12 @@ TEST(MethodLookup, ThreeKindsOfCallStartWhereTheyShould) {
     EXPECT_EQ(c.call("Ask", {c}).asString(), "B,A,B");
     EXPECT_EQ(c.call("only", {}).asString(), "A only");
     EXPECT_EQ(c.call("Proc", {}).asString(), "form procedure");
+    // What C's look-ups found so far gives way to a later bind nearer to it, and to one that
+    // replaces the method where it was found.
+    form.root().find("B")->bind("ONLY", [](Call&) { return Value("B now"); });
+    EXPECT_EQ(c.call("only", {}).asString(), "B now");
+    form.root().bind("Proc", [](Call&) { return Value("the new procedure"); });
+    EXPECT_EQ(c.call("Proc", {}).asString(), "the new procedure");
     try {
         c.call("Missing", {});
         FAIL() << "a call that nothing holds must fail";

@@ -50,7 +50,7 @@ class RecordingHost final : public ObjectHost, public ObjectForm {
     void reportFailure(const std::string& where, const Failure& f) override {
         events.push_back("failure in " + where + ": " + f.what());
     }
-    Value callMethod(Object&, MethodName name, Args, CallKind) override {
+    Value callMethod(Object&, const MethodName& name, ArgSpan, CallKind) override {
         fail("no method " + std::string(name.spelling));
     }
 

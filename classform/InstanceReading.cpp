@@ -1,0 +1,33 @@
+#include "classform/InstanceReading.h"
+
+#include <memory>
+
+#include "classform/InstanceName.h"
+
+namespace quen::corvane {
+
+InstanceReading::InstanceReading(const Object& u)
+    : tagged_(hasTag(u.name())),
+      handleText_(tagged_ ? tagText(u.name()) : std::string()),
+      className_(classPiece(u.name())) {}
+
+const UIObject& InstanceReading::classHandle(const ClassIndex& classes) {
+    std::uint64_t now = Object::lookupGeneration();
+    if (classes_ != &classes || foundAt_ != now) {
+        classHandle_ = UIObject();
+        if (Object* cls = classes.find(className_)) classHandle_.attach(*cls);
+        classes_ = &classes;
+        foundAt_ = now;
+    }
+    return classHandle_;
+}
+
+InstanceReading& readInstance(const Object& u) {
+    if (auto* r = u.nameReading<InstanceReading>()) return *r;
+    auto made = std::make_unique<InstanceReading>(u);
+    InstanceReading& r = *made;
+    u.keepNameReading(std::move(made));
+    return r;
+}
+
+}  // namespace quen::corvane

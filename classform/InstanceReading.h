@@ -1,0 +1,37 @@
+#pragma once
+// What the class form reads from an instance's name, kept on the instance until its name
+// changes: every event and every sv and gv of the instance needs it, and parsing the name
+// each time was most of their cost.
+#include <cstdint>
+#include <string>
+
+#include "classform/ClassIndex.h"
+#include "host/objects/Object.h"
+#include "host/objects/UIObject.h"
+
+namespace quen::corvane {
+
+class InstanceReading final : public Object::NameReading {
+  public:
+    explicit InstanceReading(const Object& u);
+
+    bool tagged() const { return tagged_; }
+    const std::string& handleText() const { return handleText_; }  // "" when untagged
+    const std::string& className() const { return className_; }
+    // A handle to the class object that the class piece names in classes; unattached when
+    // it names none. Kept while no object is bound, renamed or moved.
+    const UIObject& classHandle(const ClassIndex& classes);
+
+  private:
+    bool tagged_;
+    std::string handleText_;
+    std::string className_;
+    const ClassIndex* classes_ = nullptr;
+    std::uint64_t foundAt_ = 0;
+    UIObject classHandle_;
+};
+
+// The instance's reading, made when it has none.
+InstanceReading& readInstance(const Object& u);
+
+}  // namespace quen::corvane

@@ -1,6 +1,8 @@
 // Draws the desktop of a snapshot: each shown form as a window at its screen place, and in
 // it every object at 15 twips to a pixel inside its container's element, in paint order
 // (later objects lie on top).
+const { labels, describe, describeWindow, createFocusFollower } = await import(`./roles.js${new URL(import.meta.url).search}`);
+
 const TWIPS_PER_PIXEL = 15;
 const TITLE_BAR_TWIPS = 330;
 
@@ -38,11 +40,13 @@ function findContainers(objects) {
   return new Map(objects.map((o) => [o.id, byId.get(o.parent) ?? null]));
 }
 
-// What an object's look takes from the objects around it: a table frame's grid and
-// columns for its header and rows, a check box drawn by the button inside its field, the
-// items of a drop-down list kept out of sight until it drops.
+// What an object's look takes from the objects around it: its container's kind and the
+// label read on it, a table frame's grid and columns for its header and rows, a check box
+// drawn by the button inside its field, the items of a drop-down list kept out of sight
+// until it drops.
 function lookContext(objects, containerOf) {
-  const context = new Map(objects.map((o) => [o.id, {}]));
+  const read = labels(objects, containerOf);
+  const context = new Map(objects.map((o) => [o.id, { in: containerOf.get(o.id)?.kind, label: read.get(o.id) }]));
   const childrenOf = new Map();
   for (const o of objects) {
     const c = containerOf.get(o.id);
@@ -122,7 +126,8 @@ function drawObject(el, o, ctx, focused, token) {
         // The list inside shows the value.
       } else {
         if (!ctx.readOnly) el.classList.add("editable");
-        el.append(o.caret === undefined ? node("span", "value", o.text ?? "") : editedValue(o));
+        // Only the focused field shows its caret: the rows of a table frame repeat its fields.
+        el.append(focused && o.caret !== undefined ? editedValue(o) : node("span", "value", o.text ?? ""));
         if (o.display === "dropdown") el.append(node("span", "drop-arrow"));
       }
       break;
@@ -175,6 +180,7 @@ function drawObject(el, o, ctx, focused, token) {
       }
       break;
   }
+  describe(el, o, ctx);
 }
 
 function drawLine(el, o) {
@@ -301,6 +307,7 @@ function drawWindow(win, form, focus, topmost, token) {
   el.className = `window frame-${form.frame}${topmost ? " active" : ""}`;
   el.dataset.form = form.id;
   el.dataset.title = form.title;
+  describeWindow(el, form);
   el.style.left = px(form.x);
   el.style.top = px(form.y);
   el.style.width = px(form.w);
@@ -346,6 +353,7 @@ function drawWindow(win, form, focus, topmost, token) {
 // is the zoom the windows are drawn at.
 export function createDesktopView(root, token, send, scale) {
   let windows = new Map();
+  const followFocus = createFocusFollower(() => document.querySelector("input.typing"));
   return {
     render(snapshot) {
       const next = new Map();
@@ -357,6 +365,7 @@ export function createDesktopView(root, token, send, scale) {
       });
       windows = next;
       arrange(root, [...next.values()].map((w) => w.el));
+      followFocus(root, snapshot.focus);
     },
   };
 }

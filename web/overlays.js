@@ -11,12 +11,15 @@ function node(tag, className, text) {
   return el;
 }
 
+let dialogCount = 0; // for the ids that tie a dialog to its text
+
 function buildDialog(dialog, send) {
   const backdrop = node("div", "modal-backdrop");
   const box = node("section", `dialog dialog-${dialog.kind}`);
   box.dataset.dialog = dialog.kind;
   box.setAttribute("role", "dialog");
   box.setAttribute("aria-label", dialog.title);
+  box.setAttribute("aria-modal", "true");
   box.append(node("header", "title-bar", dialog.title));
   const body = node("div", "dialog-body");
   let editor = null;
@@ -26,7 +29,12 @@ function buildDialog(dialog, send) {
     editor.spellcheck = false;
     body.append(editor);
   } else {
-    body.append(node("span", "dialog-icon", ICONS[dialog.kind] ?? ""), node("p", "dialog-text", dialog.text));
+    const text = node("p", "dialog-text", dialog.text);
+    text.id = `dialog-text-${++dialogCount}`;
+    box.setAttribute("aria-describedby", text.id);
+    const icon = node("span", "dialog-icon", ICONS[dialog.kind] ?? "");
+    icon.setAttribute("aria-hidden", "true");
+    body.append(icon, text);
   }
   const buttons = node("div", "dialog-buttons");
   for (const caption of dialog.buttons ?? []) {

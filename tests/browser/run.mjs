@@ -5,11 +5,13 @@
 // QUEN_BUILD_DIR names the build (default /work/main/build). Exits non-zero when a check
 // fails.
 import { mkdirSync } from "node:fs";
+import accessibility from "./accessibility.mjs";
 import { launchChromium } from "./chromium.mjs";
 import { openDesktop } from "./desktop.mjs";
 import interaction from "./interaction.mjs";
 import layout from "./layout.mjs";
 import lists from "./lists.mjs";
+import pictures from "./pictures.mjs";
 import safety from "./safety.mjs";
 import demonstration from "./demonstration.mjs";
 import demonstrationClasses from "./demonstration-classes.mjs";
@@ -40,7 +42,7 @@ let passed = 0;
 let failed = 0;
 // An argument keeps only the checks whose names hold it.
 const only = process.argv[2] ?? "";
-const checks = [...layout, ...interaction, ...editing, ...lists, ...safety, ...demonstration, ...demonstrationClasses, ...windows, ...designs, ...zoom, ...screenshots];
+const checks = [...layout, ...interaction, ...editing, ...lists, ...safety, ...demonstration, ...demonstrationClasses, ...windows, ...designs, ...zoom, ...accessibility, ...pictures, ...screenshots];
 for (const check of checks.filter((c) => c.name.includes(only))) {
   let server;
   try {

@@ -1,0 +1,91 @@
+// What assistive technology is told of the drawn desktop: each control's role, name and
+// state, and which of them has the focus. A control is named by what a person reads on it
+// (a button's or a check box's label), otherwise by its object's name.
+
+// The labels read on buttons and check boxes: the texts they hold, in paint order.
+export function labels(objects, containerOf) {
+  const read = new Map();
+  for (const o of objects) {
+    if (o.kind !== "text" || !o.text) continue;
+    for (let c = containerOf.get(o.id); c; c = containerOf.get(c.id))
+      if (c.kind === "button" || (c.kind === "field" && c.display === "checkbox"))
+        read.set(c.id, [read.get(c.id), o.text.trim()].filter(Boolean).join(" "));
+  }
+  return read;
+}
+
+const FOCUSABLE = new Set(["button", "field", "list"]);
+
+// Sets el's role, name and state for o. ctx is o's look context, with its container's kind
+// and the label read on it.
+export function describe(el, o, ctx) {
+  for (const a of ["role", "aria-label", "aria-checked", "aria-readonly", "tabindex"]) el.removeAttribute(a);
+  const name = ctx.label || o.text?.trim() || o.name || "";
+  const role = roleOf(o, ctx);
+  if (role) el.setAttribute("role", role);
+  if (FOCUSABLE.has(o.kind) && role !== "presentation") el.tabIndex = -1;
+  switch (role) {
+    case "button":
+    case "listbox":
+    case "grid":
+    case "textbox":
+    case "checkbox":
+      el.setAttribute("aria-label", name);
+      break;
+  }
+  if (role === "checkbox") el.setAttribute("aria-checked", String(Boolean(o.checked)));
+  if (role === "textbox" && ctx.readOnly) el.setAttribute("aria-readonly", "true");
+  if (role === "listbox")
+    for (const item of el.querySelectorAll(":scope > .list-item")) {
+      item.setAttribute("role", "option");
+      item.setAttribute("aria-selected", String(item.classList.contains("selected")));
+    }
+}
+
+function roleOf(o, ctx) {
+  switch (o.kind) {
+    case "button":
+      // The button of a check box is the box itself: the field carries the role.
+      return ctx.tick !== undefined ? "presentation" : "button";
+    case "field":
+      if (ctx.in === "record") return "gridcell";
+      if (o.display === "checkbox") return "checkbox";
+      if (o.display === "list") return null; // the list inside shows it
+      return "textbox";
+    case "list":
+      return "listbox";
+    case "tableFrame":
+      return "grid";
+    case "record":
+    case "header":
+      return ctx.in === "tableFrame" ? "row" : null;
+    case "text":
+      return ctx.in === "header" ? "columnheader" : null;
+    default:
+      return null;
+  }
+}
+
+// A form's window: a dialog for the dialog boxes and frameless tools, a region for the
+// others, named by its title.
+export function describeWindow(el, form) {
+  el.setAttribute("role", form.frame === "normal" ? "region" : "dialog");
+  el.setAttribute("aria-label", form.title);
+}
+
+// Moves the keyboard focus to the element of the object the host focused, when that focus
+// changes. A field that takes typing keeps it on the page's typing input, which is then
+// labelled with the field's name.
+export function createFocusFollower(typing) {
+  let followed = null;
+  return (root, focus) => {
+    const el = focus ? root.querySelector(`[data-id="${CSS.escape(focus)}"]`) : null;
+    const takesTyping = ["textbox", "gridcell"].includes(el?.getAttribute("role"));
+    const input = typing();
+    if (input) input.setAttribute("aria-label", takesTyping ? el.dataset.name : "Typing");
+    if (focus === followed) return;
+    followed = focus;
+    if (el && !takesTyping && el.tabIndex === -1) el.focus({ preventScroll: true });
+    else if (takesTyping && input && document.activeElement !== input) input.focus({ preventScroll: true });
+  };
+}

@@ -349,6 +349,22 @@ function drawWindow(win, form, focus, topmost, token) {
   for (const [id, entry] of drawn) arrange(entry.el, inside.get(id), firstChildObject(entry.el));
 }
 
+// The focused field's text scrolls, as a text box's does, just far enough from where it
+// stood to keep the caret in sight; a field that loses the focus shows its text from the
+// start again. Offsets are the layout's, so the zoom does not enter them.
+function keepCaretInView(win, focus) {
+  const value = win.drawn.get(focus)?.el.querySelector(":scope > .value");
+  const caret = value?.querySelector(":scope > .caret");
+  if (!caret) return;
+  const x = caret.offsetLeft - value.offsetLeft + value.scrollLeft;
+  const width = value.clientWidth;
+  let left = win.textScroll?.id === focus ? win.textScroll.left : 0;
+  if (x < left) left = x;
+  else if (x > left + width - 1) left = x - width + 1;
+  value.scrollLeft = Math.max(0, Math.min(left, value.scrollWidth - width));
+  win.textScroll = { id: focus, left: value.scrollLeft };
+}
+
 // send takes what a window's title bar gives: a press of its close box, a drag; scale()
 // is the zoom the windows are drawn at.
 export function createDesktopView(root, token, send, scale) {
@@ -365,6 +381,7 @@ export function createDesktopView(root, token, send, scale) {
       });
       windows = next;
       arrange(root, [...next.values()].map((w) => w.el));
+      for (const win of windows.values()) keepCaretInView(win, snapshot.focus);
       followFocus(root, snapshot.focus);
     },
   };

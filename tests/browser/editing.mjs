@@ -101,6 +101,37 @@ export default [
     },
   },
   {
+    name: "text longer than its field scrolls to keep the caret in sight, and a click there lands under the pointer",
+    async run(check) {
+      const { page } = await openDesktop(check);
+      const text = "The quick brown fox jumps over the lazy dog, and then over it again";
+      await typeInto(page, "name", text);
+      const caretInside = () =>
+        page.evaluate(() => {
+          const field = document.querySelector('[data-name="name"]').getBoundingClientRect();
+          const caret = document.querySelector('[data-name="name"] .caret')?.getBoundingClientRect();
+          return Boolean(caret) && caret.left >= field.left && caret.right <= field.right;
+        });
+      const scrolled = () => page.evaluate(() => document.querySelector('[data-name="name"] .value').scrollLeft);
+      assert(await caretInside(), "the caret at the end of the text is out of sight");
+      assert((await scrolled()) > 0, "the text did not scroll");
+      // A character in sight near the end, clicked before, takes the typing there.
+      const p = await beforeCharacter(page, "name", text.length - 5);
+      await page.mouse.click(p.x, p.y);
+      await page.keyboard.type("X");
+      await expectText(page, value("name"), `${text.slice(0, -5)}X${text.slice(-5)}`);
+      assert(await caretInside(), "the caret after the click is out of sight");
+      await page.keyboard.press("Home");
+      await waitUntil(page, "the text back at its start", () => document.querySelector('[data-name="name"] .value').scrollLeft === 0);
+      assert(await caretInside(), "the caret at the start is out of sight");
+      // Another field takes the focus: this one shows its start.
+      await page.keyboard.press("End");
+      await waitUntil(page, "the text scrolled to its end", () => document.querySelector('[data-name="name"] .value').scrollLeft > 0);
+      await page.keyboard.press("Tab");
+      await waitUntil(page, "the text shown from its start", () => document.querySelector('[data-name="name"] .value').scrollLeft === 0);
+    },
+  },
+  {
     name: "a double click selects a word, a drag selects from the press to the release",
     async run(check) {
       const { page } = await openDesktop(check);

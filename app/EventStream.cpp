@@ -2,6 +2,8 @@
 
 #include <boost/asio/write.hpp>
 
+#include "app/Session.h"
+#include "app/Sessions.h"
 #include "app/SnapshotFeed.h"
 #include "app/WebServer.h"
 
@@ -24,10 +26,13 @@ std::string sseEvent(const char* event, const std::string& data, std::uint64_t i
 }  // namespace
 
 EventStream::EventStream(WebSite& site, asio::ip::tcp::socket socket,
-                         ConnectionCount::Ticket ticket)
+                         ConnectionCount::Ticket ticket, std::shared_ptr<Session> session,
+                         std::string tab)
     : site_(site),
       stream_(std::move(socket)),
       ticket_(std::move(ticket)),
+      session_(std::move(session)),
+      tab_(std::move(tab)),
       quiet_(stream_.get_executor()) {}
 
 EventStream::~EventStream() {
@@ -36,18 +41,19 @@ EventStream::~EventStream() {
 
 void EventStream::start() {
     site_.peers.insert(this);
-    reader_ = site_.feed.attach();
+    site_.routes.sessions().touch(*session_);
+    reader_ = session_->attach(tab_);
     watchPeer();
     send(WebRoutes::eventStreamHead() + "retry: 1000\n\n", false);
 }
 
-void EventStream::feedChanged() {
-    if (!writing_ && !ended_) next();
+void EventStream::feedChanged(const SnapshotFeed* feed) {
+    if (feed == &session_->feed() && !writing_ && !ended_) next();
 }
 
 void EventStream::next() {
     SnapshotFeed::Frame frame;
-    switch (site_.feed.poll(reader_, sent_, frame)) {
+    switch (session_->feed().poll(reader_, sent_, frame)) {
         case SnapshotFeed::News::Frame:
             sent_ = frame.version;
             return send(sseEvent("snapshot", frame.json, frame.version), false);

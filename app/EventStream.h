@@ -17,12 +17,17 @@
 
 namespace quen {
 
+class Session;
+
+// The stream of one page tab of a session: its attach makes that tab the one that drives the
+// session.
 class EventStream : public WebPeer, public std::enable_shared_from_this<EventStream> {
   public:
-    EventStream(WebSite& site, boost::asio::ip::tcp::socket socket, ConnectionCount::Ticket ticket);
+    EventStream(WebSite& site, boost::asio::ip::tcp::socket socket, ConnectionCount::Ticket ticket,
+                std::shared_ptr<Session> session, std::string tab);
     ~EventStream() override;
     void start();
-    void feedChanged() override;
+    void feedChanged(const SnapshotFeed* feed) override;
     // The stream ends by itself once the feed is closed.
     void stop() override {}
 
@@ -35,6 +40,8 @@ class EventStream : public WebPeer, public std::enable_shared_from_this<EventStr
     WebSite& site_;
     boost::beast::tcp_stream stream_;
     ConnectionCount::Ticket ticket_;
+    std::shared_ptr<Session> session_;
+    std::string tab_;
     boost::asio::steady_timer quiet_;
     std::uint64_t reader_ = 0;
     std::uint64_t sent_ = 0;

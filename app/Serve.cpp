@@ -3,16 +3,19 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 #include "app/Resources.h"
+#include "app/Session.h"
+#include "app/Sessions.h"
 #include "app/SnapshotFeed.h"
 #include "app/WebGuard.h"
-#include "app/WebInput.h"
 #include "app/WebServer.h"
 #include "host/core/Clock.h"
 #include "host/desktop/Desktop.h"
@@ -63,35 +66,57 @@ class StopSignals {
 }  // namespace
 
 int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& setupDesktop) {
-    WebInput input;
-    input.setLongestWait(kDesignLookMs);
-    SnapshotFeed feed;
+    const std::string module = options.module.empty() ? kDefaultModule : options.module;
+    std::filesystem::path forms;
+    std::filesystem::path pictures;
+    std::mutex formsMutex;
+    // Each session's desktop, on the session's own thread.
+    auto runner = [&](Session& session) {
+        SteadyClock clock;
+        Desktop desktop(clock);
+        try {
+            setupDesktop(desktop);
+            for (const auto& [name, dir] : options.aliases) desktop.setAlias(name, dir);
+            session.input().setLongestWait(kDesignLookMs);
+            desktop.setInput(&session.input());
+            SnapshotFeed& feed = session.feed();
+            desktop.setSnapshotSink([&feed](const Snapshot& snapshot) {
+                // Texts that are not UTF-8 reach the page as replacement characters.
+                feed.publish(
+                    snapshot.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            });
+            {
+                std::lock_guard lock(formsMutex);
+                forms = desktop.aliasDir(desktop.defaultAlias());
+                pictures = desktop.aliasDir("Quen") / "pictures";
+            }
+            desktop.openForm(module);
+        } catch (const Failure& f) {
+            return session.ready(f.what());
+        }
+        session.ready("");
+        desktop.run();
+    };
+
+    // Before any thread starts, so that every thread has the signals blocked.
+    std::mutex stopMutex;
+    std::condition_variable stopped;
+    bool stop = false;
     StopSignals signals([&] {
-        feed.close();
-        input.shutdown();
+        std::lock_guard lock(stopMutex);
+        stop = true;
+        stopped.notify_all();
     });
 
     SteadyClock clock;
-    Desktop desktop(clock);
-    std::string module;
-    std::filesystem::path pictures;
-    std::filesystem::path forms;
-    try {
-        setupDesktop(desktop);
-        for (const auto& [name, dir] : options.aliases) desktop.setAlias(name, dir);
-        module = options.module.empty() ? kDefaultModule : options.module;
-        desktop.setInput(&input);
-        desktop.setSnapshotSink([&feed](const Snapshot& snapshot) {
-            // Texts that are not UTF-8 reach the page as replacement characters.
-            feed.publish(
-                snapshot.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-        });
-        forms = desktop.aliasDir(desktop.defaultAlias());
-        pictures = desktop.aliasDir("Quen") / "pictures";
-        desktop.openForm(module);
-    } catch (const Failure& f) {
-        std::cerr << "quen serve: cannot open " << (module.empty() ? "the desktop" : module) << ": "
-                  << f.what() << "\n";
+    SessionLimits limits;
+    limits.maxSessions = options.maxSessions;
+    limits.idleMs = options.idleMinutes * 60 * 1000;
+    Sessions sessions(clock, limits, runner);
+    // The first desktop is set up before the server starts, so that a module that does not
+    // open is reported at once.
+    if (std::string failure = sessions.prepare(); !failure.empty()) {
+        std::cerr << "quen serve: cannot open " << module << ": " << failure << "\n";
         return 1;
     }
 
@@ -102,7 +127,7 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     serverOptions.webDir = webDir();
     serverOptions.picturesDir = pictures;
     serverOptions.formsDir = forms;
-    WebServer server(serverOptions, input, feed);
+    WebServer server(serverOptions, sessions);
     try {
         server.start();
     } catch (const std::runtime_error& e) {
@@ -111,7 +136,10 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     }
     std::cout << "quen serves " << module << " at " << server.address() << std::endl;
 
-    desktop.run();
+    // Idle sessions are looked for now and then; their time is counted in minutes.
+    for (std::unique_lock lock(stopMutex); !stop;)
+        if (!stopped.wait_for(lock, std::chrono::seconds(1), [&] { return stop; }))
+            sessions.endIdle();
     server.stop();
     std::cout << "quen serve: stopped" << std::endl;
     return 0;

@@ -1,6 +1,8 @@
 #pragma once
-// quen serve: opens a module on a desktop, serves it to the browser and runs the desktop
-// until SIGINT or SIGTERM.
+// quen serve: serves a module to browsers, each session on a desktop of its own, until
+// SIGINT or SIGTERM.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -15,9 +17,12 @@ struct ServeOptions {
     std::string host = "127.0.0.1";
     int port = 0;  // 0: a free port
     std::vector<std::pair<std::string, std::string>> aliases;
+    std::size_t maxSessions = 64;
+    std::int64_t idleMinutes = 60;  // a session without input that long is ended
 };
 
-// setupDesktop registers the modules and aliases before the options' own aliases apply.
+// setupDesktop registers the modules and aliases of each desktop before the options' own
+// aliases apply; it runs on the desktop's thread.
 // Returns the exit status.
 int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& setupDesktop);
 

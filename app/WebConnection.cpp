@@ -100,9 +100,12 @@ void WebConnection::onBody(error_code ec) {
     if (ec == http::error::body_limit) return respond(tooLarge(), false);
     if (ec) return;
     if (WebRoutes::isEventStream(parser_->get())) {
+        auto session = site_.routes.sessionOf(parser_->get());
+        if (!session) return respond(WebRoutes::error(403, "this page's session has ended"), false);
         stream_.expires_never();
         auto stream =
-            std::make_shared<EventStream>(site_, stream_.release_socket(), std::move(ticket_));
+            std::make_shared<EventStream>(site_, stream_.release_socket(), std::move(ticket_),
+                                          std::move(session), WebRoutes::ticketOf(parser_->get()));
         return stream->start();
     }
     bool keepAlive = parser_->get().keep_alive();

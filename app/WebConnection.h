@@ -18,11 +18,11 @@ namespace quen {
 class SnapshotFeed;
 struct WebLimits;
 
-// What the server holds open: told when the feed changes and when the server stops.
+// What the server holds open: told when a session's feed changes and when the server stops.
 class WebPeer {
   public:
     virtual ~WebPeer() = default;
-    virtual void feedChanged() {}
+    virtual void feedChanged(const SnapshotFeed*) {}
     virtual void stop() = 0;
 };
 
@@ -30,7 +30,6 @@ class WebPeer {
 struct WebSite {
     const WebLimits& limits;
     const WebRoutes& routes;
-    SnapshotFeed& feed;
     std::unordered_set<WebPeer*> peers;
 };
 

@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+#include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
+
 namespace quen {
 
 bool WebInput::push(Input in) {
@@ -12,6 +15,16 @@ bool WebInput::push(Input in) {
             queue_.back() = std::move(in);
         else
             queue_.push_back(std::move(in));
+    }
+    ready_.notify_one();
+    return true;
+}
+
+bool WebInput::post(std::function<void(Desktop&)> task) {
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) return false;
+        tasks_.push_back(std::move(task));
     }
     ready_.notify_one();
     return true;
@@ -31,15 +44,30 @@ bool WebInput::isShutDown() const {
     return closed_;
 }
 
-std::optional<Input> WebInput::next(Desktop&, std::string_view, std::int64_t timeoutMs) {
+std::optional<Input> WebInput::next(Desktop& desktop, std::string_view, std::int64_t timeoutMs) {
     std::unique_lock lock(mutex_);
-    auto ready = [this] { return closed_ || !queue_.empty(); };
+    auto ready = [this] { return closed_ || !queue_.empty() || !tasks_.empty(); };
     if (longestWait_ >= 0 && (timeoutMs < 0 || timeoutMs > longestWait_)) timeoutMs = longestWait_;
     if (timeoutMs < 0)
         ready_.wait(lock, ready);
     else
         ready_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
     timedOut_ = false;
+    // A task queued before the shutdown still runs: it may be what shut it down.
+    if (!tasks_.empty()) {
+        auto tasks = std::move(tasks_);
+        tasks_.clear();
+        lock.unlock();
+        for (auto& task : tasks) try {
+                task(desktop);
+            } catch (const Failure& f) {
+                desktop.reportFailure("the server's work on the desktop", f);
+            }
+        lock.lock();
+        // The loop goes round, as after a timeout, and shows what the tasks changed.
+        timedOut_ = !closed_;
+        return std::nullopt;
+    }
     if (closed_) return std::nullopt;
     if (queue_.empty()) {
         timedOut_ = true;

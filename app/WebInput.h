@@ -1,8 +1,10 @@
 #pragma once
-// The desktop's input from the browser: HTTP threads queue, the host thread takes.
+// The desktop's input from the browser: HTTP threads queue, the host thread takes. Tasks
+// queued for the desktop run on the host thread too, between inputs.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -16,6 +18,9 @@ class WebInput : public InputSource {
     // Queues the input; a move that follows a queued move replaces it, so a busy host never
     // falls behind the pointer. False once shut down.
     bool push(Input in);
+    // Queues work for the desktop, run on the host thread before the next input; false once
+    // shut down.
+    bool post(std::function<void(Desktop&)> task);
     // Wakes the host: next() returns nothing from now on.
     void shutdown();
     bool isShutDown() const;
@@ -31,6 +36,7 @@ class WebInput : public InputSource {
     mutable std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Input> queue_;
+    std::deque<std::function<void(Desktop&)>> tasks_;
     bool closed_ = false;
     bool timedOut_ = false;  // written and read by the host thread only
     std::int64_t longestWait_ = -1;

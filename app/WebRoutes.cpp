@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/FormList.h"
+#include "app/Session.h"
+#include "app/Sessions.h"
 #include "app/WebGuard.h"
 #include "app/WebInput.h"
 #include "app/WebProtocol.h"
@@ -99,10 +101,41 @@ std::optional<boost::urls::url_view> targetOf(const WebRequestHead& head) {
     return *url;
 }
 
+// The value of the cookie of that name in a Cookie header, or "".
+std::string_view cookieValue(std::string_view header, std::string_view name) {
+    while (!header.empty()) {
+        auto end = header.find(';');
+        std::string_view pair = header.substr(0, end);
+        header = end == std::string_view::npos ? std::string_view() : header.substr(end + 1);
+        while (pair.starts_with(' ')) pair.remove_prefix(1);
+        if (pair.size() > name.size() && pair.starts_with(name) && pair[name.size()] == '=')
+            return pair.substr(name.size() + 1);
+    }
+    return {};
+}
+
 }  // namespace
 
-WebRoutes::WebRoutes(const WebServerOptions& options, WebInput& input)
-    : options_(options), input_(input) {}
+WebRoutes::WebRoutes(const WebServerOptions& options, Sessions& sessions)
+    : options_(options), sessions_(sessions) {}
+
+void WebRoutes::setPort(int port) {
+    cookie_ = "quen-session-" + std::to_string(port);
+}
+
+std::string WebRoutes::ticketOf(const WebRequestHead& head) {
+    auto url = targetOf(head);
+    if (url) {
+        auto param = url->params().find("token");
+        if (param != url->params().end()) return std::string((*param).value);
+    }
+    return std::string(head["X-Quen-Token"]);
+}
+
+std::shared_ptr<Session> WebRoutes::sessionOf(const WebRequestHead& head) const {
+    std::string_view id = cookieValue(head[http::field::cookie], cookie_);
+    return id.empty() ? nullptr : sessions_.find(id);
+}
 
 WebResponse WebRoutes::error(unsigned status, const std::string& message) {
     return respond(status, nlohmann::json{{"error", message}}.dump(), "application/json");
@@ -125,13 +158,10 @@ std::optional<WebResponse> WebRoutes::refuse(const WebRequestHead& head) const {
         return error(403, "requests from another origin are refused");
     auto url = targetOf(head);
     if (!url) return error(400, "the request's target is not a path");
-    auto param = url->params().find("token");
-    std::string token = param != url->params().end() ? std::string((*param).value)
-                                                     : std::string(head["X-Quen-Token"]);
-    if (!sameToken(token, options_.token))
-        return error(403, "this address needs the token that quen serve printed");
-
     Route route = routeOf(*url);
+    bool session = sessionOf(head) != nullptr;
+    if (!session && !sameToken(ticketOf(head), options_.token))
+        return error(403, "this address needs the token that quen serve printed");
     if (route.kind == Route::None) return error(404, "no such page");
     http::verb wanted = route.kind == Route::Input ? http::verb::post : http::verb::get;
     if (head.method() != wanted) {
@@ -140,6 +170,9 @@ std::optional<WebResponse> WebRoutes::refuse(const WebRequestHead& head) const {
         res.set(http::field::allow, http::to_string(wanted));
         return res;
     }
+    // The stream and the input are a session's: the token alone opens none.
+    if (!session && (route.kind == Route::Events || route.kind == Route::Input))
+        return error(403, "this page has no session: open the address that quen serve printed");
     return std::nullopt;
 }
 
@@ -153,15 +186,8 @@ WebResponse WebRoutes::answer(const WebRequest& request) const {
     std::string body;
     const char* type = nullptr;
     switch (route.kind) {
-        case Route::Page: {
-            if (!readServable(options_.webDir, "index.html", false, body, type))
-                return error(500, "the page is missing from " + options_.webDir.string());
-            // The page's links carry the token, as every request must.
-            static constexpr std::string_view kSlot = "{{token}}";
-            for (auto at = body.find(kSlot); at != std::string::npos; at = body.find(kSlot, at))
-                body.replace(at, kSlot.size(), options_.token);
-            return respond(200, std::move(body), type);
-        }
+        case Route::Page:
+            return page(request);
         case Route::Static:
             if (!readServable(options_.webDir, route.name, false, body, type))
                 return error(404, "no such file");
@@ -172,23 +198,63 @@ WebResponse WebRoutes::answer(const WebRequest& request) const {
             return respond(200, std::move(body), type);
         case Route::Forms:
             return respond(200, formListJson(listForms(options_.formsDir)), "application/json");
-        case Route::Input: {
-            Input in;
-            try {
-                in = parseWebInput(request.body());
-            } catch (const WebInputError& e) {
-                return error(400, e.what());
-            }
-            if (!input_.push(std::move(in))) return error(503, "the server is stopping");
-            WebResponse res = respond(204, {}, "application/json");
-            res.erase(http::field::content_type);
-            return res;
-        }
+        case Route::Input:
+            return input(request);
         case Route::Events:
         case Route::None:
             break;
     }
     return error(404, "no such page");
+}
+
+WebResponse WebRoutes::page(const WebRequest& request) const {
+    std::string body;
+    const char* type = nullptr;
+    if (!readServable(options_.webDir, "index.html", false, body, type))
+        return error(500, "the page is missing from " + options_.webDir.string());
+    // A reload, or a second tab of the same browser, rejoins its session; the token opens one.
+    std::shared_ptr<Session> session = sessionOf(request);
+    bool opened = false;
+    if (!session) {
+        session = sessions_.open();
+        if (!session)
+            return respond(
+                503,
+                "<!doctype html><meta charset=\"utf-8\"><title>Quen</title><p>This quen serve "
+                "already holds " +
+                    std::to_string(sessions_.limit()) +
+                    " desktops, as many as it may. Try again once someone has left.</p>",
+                "text/html; charset=utf-8");
+        opened = true;
+    }
+    // The page's links carry its tab ticket, as every request of the page does.
+    static constexpr std::string_view kSlot = "{{token}}";
+    const std::string ticket = makeToken();
+    for (auto at = body.find(kSlot); at != std::string::npos; at = body.find(kSlot, at))
+        body.replace(at, kSlot.size(), ticket);
+    WebResponse res = respond(200, std::move(body), type);
+    if (opened)
+        res.set(http::field::set_cookie,
+                cookie_ + "=" + session->id() + "; Path=/; HttpOnly; SameSite=Strict");
+    return res;
+}
+
+WebResponse WebRoutes::input(const WebRequest& request) const {
+    Input in;
+    try {
+        in = parseWebInput(request.body());
+    } catch (const WebInputError& e) {
+        return error(400, e.what());
+    }
+    std::shared_ptr<Session> session = sessionOf(request);
+    if (!session) return error(403, "this page's session has ended: reload to start again");
+    if (!session->drivenBy(ticketOf(request)))
+        return error(409, "this desktop was opened in another tab: take it back to use it here");
+    sessions_.touch(*session);
+    if (!session->input().push(std::move(in))) return error(503, "the server is stopping");
+    WebResponse res = respond(204, {}, "application/json");
+    res.erase(http::field::content_type);
+    return res;
 }
 
 }  // namespace quen

@@ -2,14 +2,21 @@
 // What the web server answers: who may come in, the page and its files, the pictures of
 // the Quen directory and the input (/input). The snapshot stream (/events) is the
 // connection's to run; this only tells it apart.
+//
+// The tokened address admits a browser: its page request opens a session, whose id the
+// answer sets as a cookie, and every later request of that browser comes in by the cookie.
+// Each page load is handed a tab ticket of its own in the token's place, which its stream
+// and its input carry: the tab whose stream attached last drives the session.
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace quen {
 
-class WebInput;
+class Session;
+class Sessions;
 struct WebServerOptions;
 
 using WebRequestHead = boost::beast::http::request_header<>;
@@ -18,13 +25,20 @@ using WebResponse = boost::beast::http::response<boost::beast::http::string_body
 
 class WebRoutes {
   public:
-    WebRoutes(const WebServerOptions& options, WebInput& input);
+    WebRoutes(const WebServerOptions& options, Sessions& sessions);
+    // The cookie is named after the port, since browsers keep cookies by host alone.
+    void setPort(int port);
 
     // The refusal of a request that may not come in, from its head alone, so that such a
-    // request costs nothing more: a foreign host or origin, no token, a malformed target, a
-    // path or method this server has no answer for.
+    // request costs nothing more: a foreign host or origin, neither the token nor a session,
+    // a malformed target, a path or method this server has no answer for.
     std::optional<WebResponse> refuse(const WebRequestHead& head) const;
     static bool isEventStream(const WebRequestHead& head);
+    // The session the request's cookie names, if it is open.
+    std::shared_ptr<Session> sessionOf(const WebRequestHead& head) const;
+    // The token or tab ticket the request carries (the token parameter, else X-Quen-Token).
+    static std::string ticketOf(const WebRequestHead& head);
+    Sessions& sessions() const { return sessions_; }
     // The answer to a request that came in.
     WebResponse answer(const WebRequest& request) const;
 
@@ -34,8 +48,12 @@ class WebRoutes {
     static std::string eventStreamHead();
 
   private:
+    WebResponse page(const WebRequest& request) const;
+    WebResponse input(const WebRequest& request) const;
+
     const WebServerOptions& options_;
-    WebInput& input_;
+    Sessions& sessions_;
+    std::string cookie_ = "quen-session";
 };
 
 }  // namespace quen

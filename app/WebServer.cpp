@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ConnectionCount.h"
+#include "app/Sessions.h"
 #include "app/SnapshotFeed.h"
 #include "app/WebConnection.h"
 #include "app/WebGuard.h"
@@ -29,10 +30,10 @@ constexpr auto kStopGrace = std::chrono::seconds(1);
 }  // namespace
 
 struct WebServer::Loop {
-    Loop(const WebServerOptions& options, WebInput& input, SnapshotFeed& feed)
-        : routes(options, input),
+    Loop(const WebServerOptions& options, Sessions& sessions)
+        : routes(options, sessions),
           count(options.limits.connectionsPerAddress, options.limits.connections),
-          site{options.limits, routes, feed, {}} {}
+          site{options.limits, routes, {}} {}
 
     void accept() {
         acceptor.async_accept([this](error_code ec, tcp::socket socket) {
@@ -61,10 +62,11 @@ struct WebServer::Loop {
     }
 
     // Every open connection and stream hears of it.
-    void tellPeers(void (WebPeer::*what)()) {
+    template <class... Args>
+    void tellPeers(void (WebPeer::*what)(Args...), Args... args) {
         std::vector<WebPeer*> peers(site.peers.begin(), site.peers.end());
         for (WebPeer* p : peers)
-            if (site.peers.contains(p)) (p->*what)();
+            if (site.peers.contains(p)) (p->*what)(args...);
     }
 
     // What the connections use outlives the loop, whose end destroys the connections
@@ -78,10 +80,10 @@ struct WebServer::Loop {
     asio::steady_timer grace{io};
 };
 
-WebServer::WebServer(WebServerOptions options, WebInput& input, SnapshotFeed& feed)
+WebServer::WebServer(WebServerOptions options, Sessions& sessions)
     : options_(std::move(options)),
-      feed_(feed),
-      loop_(std::make_unique<Loop>(options_, input, feed)) {}
+      sessions_(sessions),
+      loop_(std::make_unique<Loop>(options_, sessions)) {}
 
 WebServer::~WebServer() {
     stop();
@@ -111,14 +113,17 @@ void WebServer::start() {
                                  (options_.port ? ":" + std::to_string(options_.port) : "") + ": " +
                                  ec.message());
     Loop& loop = *loop_;
-    feed_.onChange(
-        [&loop] { asio::post(loop.io, [&loop] { loop.tellPeers(&WebPeer::feedChanged); }); });
+    loop.routes.setPort(port_);
+    // The stream compares the feed with its own and never reads it through this pointer.
+    sessions_.onFeedChange([&loop](const SnapshotFeed* feed) {
+        asio::post(loop.io, [&loop, feed] { loop.tellPeers(&WebPeer::feedChanged, feed); });
+    });
     loop.accept();
     thread_ = std::thread([&loop] { loop.io.run(); });
 }
 
 void WebServer::stop() {
-    feed_.close();
+    sessions_.closeFeeds();
     if (!thread_.joinable()) return;
     Loop& loop = *loop_;
     asio::post(loop.io, [&loop] {
@@ -129,7 +134,7 @@ void WebServer::stop() {
         loop.finish(std::chrono::steady_clock::now() + kStopGrace);
     });
     thread_.join();
-    feed_.onChange({});
+    sessions_.onFeedChange({});
 }
 
 }  // namespace quen

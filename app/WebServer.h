@@ -1,8 +1,8 @@
 #pragma once
 // The HTTP side of quen serve: the page and its files, the pictures of the Quen directory,
-// the snapshot stream (/events) and the input (/input). It runs one event loop on a thread
-// of its own, so that no client, however slow, holds up another, and touches the desktop
-// only through the input queue and the snapshot feed.
+// the snapshot streams (/events) and the input (/input) of the sessions. It runs one event
+// loop on a thread of its own, so that no client, however slow, holds up another, and
+// touches a session's desktop only through its input queue and its snapshot feed.
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -12,8 +12,7 @@
 
 namespace quen {
 
-class SnapshotFeed;
-class WebInput;
+class Sessions;
 
 // What clients may hold of the server.
 struct WebLimits {
@@ -39,15 +38,15 @@ struct WebServerOptions {
 
 class WebServer {
   public:
-    WebServer(WebServerOptions options, WebInput& input, SnapshotFeed& feed);
+    WebServer(WebServerOptions options, Sessions& sessions);
     ~WebServer();
     WebServer(const WebServer&) = delete;
     WebServer& operator=(const WebServer&) = delete;
 
     // Binds and serves; throws std::runtime_error when the address cannot be bound.
     void start();
-    // Closes the feed, which ends the streams, then every connection, and waits for the
-    // thread.
+    // Closes the sessions' feeds, which ends the streams, then every connection, and waits
+    // for the thread.
     void stop();
     int port() const { return port_; }
     // The address to open, token included.
@@ -57,7 +56,7 @@ class WebServer {
     struct Loop;
 
     WebServerOptions options_;
-    SnapshotFeed& feed_;
+    Sessions& sessions_;
     std::unique_ptr<Loop> loop_;
     std::thread thread_;
     int port_ = 0;

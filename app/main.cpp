@@ -224,6 +224,18 @@ int main(int argc, char** argv) {
     serve->add_option("--host", serveOptions.host, "The address to listen on")
         ->type_name("H")
         ->capture_default_str();
+    serve
+        ->add_option("--max-sessions", serveOptions.maxSessions,
+                     "How many browser sessions may be open at once; more are refused")
+        ->type_name("N")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    serve
+        ->add_option("--idle-minutes", serveOptions.idleMinutes,
+                     "A session without input for this long is ended, its forms closed")
+        ->type_name("M")
+        ->check(CLI::Range(1, 10 * 365 * 24 * 60))
+        ->capture_default_str();
     addAliasOption(*serve, aliasSpecs);
     addProjectOption(*serve, projectDir);
 

@@ -1,6 +1,9 @@
 // The page of quen serve: draws each snapshot the server streams and sends what the
 // person does. The host decides everything; the page only shows and forwards.
+// The page's tab ticket, which every request of this tab carries; the session itself is the
+// browser's cookie, so the run's token leaves the address bar.
 const token = new URL(import.meta.url).searchParams.get("token") ?? "";
+if (location.search) history.replaceState(null, "", location.pathname);
 const load = (name) => import(`./${name}?token=${encodeURIComponent(token)}`);
 const [{ createDesktopView }, { createOverlays }, { createSender, listenToPerson }, { createStartPage }, { createZoom }] =
   await Promise.all([load("draw.js"), load("overlays.js"), load("input.js"), load("start.js"), load("zoom.js")]);
@@ -9,12 +12,24 @@ const desktopEl = document.querySelector("[data-desktop]");
 const statusEl = document.querySelector("[data-status]");
 const noticeEl = document.querySelector("[data-connection]");
 
-function notice(text) {
+function notice(text, action) {
   noticeEl.textContent = text;
+  if (action) {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.textContent = action.label;
+    button.dataset.noticeAction = "";
+    button.addEventListener("click", action.run);
+    noticeEl.append(" ", button);
+  }
   noticeEl.hidden = !text;
 }
 
-const send = createSender(token, (message) => notice(message));
+// Once another tab has the desktop, this one sends nothing: the server would refuse it.
+const sendToHost = createSender(token, (message) => notice(message));
+const send = (message) => {
+  if (!("superseded" in document.body.dataset)) sendToHost(message);
+};
 const zoom = createZoom(document.querySelector("[data-zoom]"), desktopEl, () => {
   person.resized();
   overlays.fit();
@@ -51,11 +66,13 @@ events.addEventListener("snapshot", (e) => {
 });
 events.addEventListener("superseded", () => {
   events.close();
-  notice("This desktop is now shown in another tab; reload to bring it back here.");
+  document.body.dataset.superseded = "";
+  // Loading the page again attaches this tab, which takes the desktop back.
+  notice("This desktop was opened in another tab.", { label: "Use it here", run: () => location.reload() });
 });
 events.addEventListener("closed", () => {
   events.close();
-  notice("quen serve has stopped.");
+  notice("This desktop has ended: quen serve stopped, or it stood idle too long. Open the address quen serve printed to start again.");
 });
 events.addEventListener("error", () => {
   notice(

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "app/WebInput.h"
 #include "host/core/Clock.h"
+#include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
 
 namespace quen {
@@ -77,6 +79,38 @@ TEST_F(WebInputTest, ShutdownWakesTheHostAndRefusesMore) {
     EXPECT_FALSE(input.push(of(InputKind::Key, "Tab")));
     EXPECT_FALSE(take());
     EXPECT_FALSE(input.timedOut());
+}
+
+// Work for the desktop, queued from another thread, runs on the thread that takes input,
+// before the input queued with it; the loop then goes round as after a timeout.
+TEST_F(WebInputTest, TasksRunOnTheHostThreadBeforeTheNextInput) {
+    std::thread::id ranOn;
+    std::thread producer([&] {
+        input.push(of(InputKind::Key, "Tab"));
+        input.post([&](Desktop& d) {
+            ranOn = std::this_thread::get_id();
+            d.setStatus("told");
+        });
+    });
+    producer.join();
+    EXPECT_FALSE(take(-1));
+    EXPECT_TRUE(input.timedOut());
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(desktop.status(), "told");
+    auto in = take();
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->text, "Tab");
+    // A task that fails is reported, and what comes after it still comes.
+    input.post([](Desktop&) { fail("no such thing"); });
+    input.push(of(InputKind::Key, "Enter"));
+    EXPECT_FALSE(take());
+    const auto& lines = desktop.transcript().lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("no such thing") != std::string::npos;
+    }));
+    ASSERT_TRUE(take());
+    input.shutdown();
+    EXPECT_FALSE(input.post([](Desktop&) {}));
 }
 
 TEST_F(WebInputTest, DesktopRunsItsInputUntilShutdown) {

@@ -5,8 +5,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <thread>
 
+#include "app/Session.h"
+#include "app/Sessions.h"
 #include "app/SnapshotFeed.h"
 #include "app/WebInput.h"
 #include "app/WebServer.h"
@@ -44,23 +47,67 @@ class WebServerTest : public ::testing::Test {
         serve({});
     }
     void TearDown() override {
+        streams.clear();
         server->stop();
         fs::remove_all(root);
     }
 
-    // Starts the server again with these limits.
-    void serve(const WebLimits& limits) {
+    // Starts the server again with these limits, with no session open.
+    void serve(const WebLimits& limits, SessionLimits sessionLimits = {}) {
         if (server) server->stop();
+        server.reset();
+        streams.clear();
+        sessions = std::make_unique<Sessions>(clock, sessionLimits, Session::Runner());
         WebServerOptions options;
         options.token = token;
         options.webDir = root / "web";
         options.picturesDir = root / "pictures";
         options.limits = limits;
-        server = std::make_unique<WebServer>(options, input, feed);
+        server = std::make_unique<WebServer>(options, *sessions);
         server->start();
         client = std::make_unique<HttpClient>(net, server->port());
+        cookie.clear();
+        tab.clear();
     }
 
+    // A browser of its own opens the tokened address: its session's cookie and the page's
+    // tab ticket.
+    struct Browser {
+        std::string cookie;
+        std::string tab;
+    };
+    Browser admit() {
+        auto page = client->get("/?token=" + token);
+        if (!page || page->result_int() != 200) return {};
+        std::string set((*page)["Set-Cookie"]);
+        std::smatch ticket;
+        std::regex_search(page->body(), ticket, std::regex("token=([0-9a-f]+)"));
+        return {set.substr(0, set.find(';')), ticket[1]};
+    }
+    // Opens the fixture's browser page and attaches its tab's stream, which then drives the
+    // session.
+    void openPage() {
+        Browser b = admit();
+        cookie = b.cookie;
+        tab = b.tab;
+        streams.push_back(attach(tab));
+        ASSERT_TRUE(streams.back()->readUntil("retry:")) << streams.back()->received();
+    }
+    std::unique_ptr<RawConnection> attach(const std::string& ticket,
+                                          const std::string& withCookie = {}) {
+        auto stream = std::make_unique<RawConnection>(net, server->port());
+        stream->send(request(eventsPath(ticket), withCookie.empty() ? cookie : withCookie));
+        return stream;
+    }
+    std::shared_ptr<Session> session() const {
+        return sessions->find(cookie.substr(cookie.find('=') + 1));
+    }
+    // What the page's own requests carry.
+    HttpFields fromPage(HttpFields more = {}) {
+        more.emplace_back("Cookie", cookie);
+        more.emplace_back("X-Quen-Token", tab);
+        return more;
+    }
     HttpFields withToken(HttpFields more = {}) {
         more.emplace_back("X-Quen-Token", token);
         return more;
@@ -73,20 +120,23 @@ class WebServerTest : public ::testing::Test {
         auto res = client->post("/input", body, fields);
         return res ? res->result_int() : -1;
     }
-    std::string eventsPath() const { return "/events?token=" + token; }
-    std::string request(const std::string& path) const {
-        return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::string eventsPath(const std::string& ticket) const { return "/events?token=" + ticket; }
+    std::string request(const std::string& path, const std::string& withCookie = {}) const {
+        return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+               (withCookie.empty() ? "" : "Cookie: " + withCookie + "\r\n") + "\r\n";
     }
-    // What the host would take next, without waiting.
-    std::optional<Input> queued() { return input.next(desktop, "", 0); }
+    // What the session's host would take next, without waiting.
+    std::optional<Input> queued() { return session()->input().next(desktop, "", 0); }
 
     const std::string token = "0123456789abcdef0123456789abcdef";
     fs::path root;
     ManualClock clock;
     Desktop desktop{clock};
-    WebInput input;
-    SnapshotFeed feed;
+    std::unique_ptr<Sessions> sessions;
     std::unique_ptr<WebServer> server;
+    std::string cookie;  // the fixture's browser's, once openPage() ran
+    std::string tab;
+    std::vector<std::unique_ptr<RawConnection>> streams;
     boost::asio::io_context net;
     std::unique_ptr<HttpClient> client;
 };
@@ -96,14 +146,22 @@ TEST_F(WebServerTest, PrintsAnAddressWithTheToken) {
               "http://127.0.0.1:" + std::to_string(server->port()) + "/?token=" + token);
 }
 
-TEST_F(WebServerTest, EveryPathNeedsTheToken) {
+TEST_F(WebServerTest, EveryPathNeedsTheTokenOrASession) {
+    openPage();
+    const std::string stranger = cookie.substr(0, cookie.find('=') + 1) + std::string(64, 'a');
     for (const char* path :
          {"/", "/static/quen.js", "/pictures/btnup.svg", "/events", "/nothing"}) {
         EXPECT_EQ(status(path, {}), 403) << path;
         EXPECT_EQ(status(std::string(path) + "?token=wrong", {}), 403) << path;
         EXPECT_EQ(status(path, {{"X-Quen-Token", token + "0"}}), 403) << path;
+        EXPECT_EQ(status(path, {{"Cookie", stranger}}), 403) << path;
     }
+    EXPECT_EQ(status("/static/quen.js", {{"Cookie", cookie}}), 200);
     EXPECT_EQ(post(R"({"kind":"dismiss"})", {}), 403);
+    EXPECT_EQ(post(R"({"kind":"dismiss"})", {{"Cookie", stranger}, {"X-Quen-Token", tab}}), 403);
+    // The token admits a browser to the page, but streams and input are a session's.
+    EXPECT_EQ(post(R"({"kind":"dismiss"})", withToken()), 403);
+    EXPECT_EQ(status(eventsPath(token), {}), 403);
     EXPECT_FALSE(queued());
 }
 
@@ -115,21 +173,32 @@ TEST_F(WebServerTest, RefusesOtherOriginsAndHosts) {
         // A page of another site whose name was made to point at the loopback address.
         {"Host", "evil.example"},
     };
+    openPage();
     for (const auto& [name, value] : headers) {
         EXPECT_EQ(status("/?token=" + token, {{name, value}}), 403) << name << ": " << value;
-        EXPECT_EQ(post(R"({"kind":"dismiss"})", withToken({{name, value}})), 403) << value;
+        EXPECT_EQ(post(R"({"kind":"dismiss"})", fromPage({{name, value}})), 403) << value;
     }
     EXPECT_FALSE(queued());
     std::string own = "http://127.0.0.1:" + std::to_string(server->port());
-    EXPECT_EQ(post(R"({"kind":"dismiss"})", withToken({{"Origin", own}})), 204);
+    EXPECT_EQ(post(R"({"kind":"dismiss"})", fromPage({{"Origin", own}})), 204);
 }
 
-TEST_F(WebServerTest, ServesThePageWithItsTokenAndOnlyItsOwnFiles) {
+TEST_F(WebServerTest, ServesThePageWithATabTicketAndOnlyItsOwnFiles) {
     auto page = client->get("/?token=" + token);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->result_int(), 200);
-    EXPECT_EQ(page->body(), "<script src=\"/static/quen.js?token=" + token + "\">");
+    std::smatch ticket;
+    ASSERT_TRUE(
+        std::regex_match(page->body(), ticket,
+                         std::regex(R"re(<script src="/static/quen.js\?token=([0-9a-f]{32})">)re")))
+        << page->body();
+    EXPECT_NE(ticket[1], token) << "the page carries a ticket of its own, not the run's token";
     EXPECT_EQ((*page)["Referrer-Policy"], "no-referrer");
+    std::string set((*page)["Set-Cookie"]);
+    EXPECT_TRUE(
+        std::regex_match(set, std::regex("quen-session-" + std::to_string(server->port()) +
+                                         "=[0-9a-f]{64}; Path=/; HttpOnly; SameSite=Strict")))
+        << set;
 
     auto script = client->get("/static/quen.js", withToken());
     ASSERT_TRUE(script);
@@ -150,15 +219,16 @@ TEST_F(WebServerTest, ServesThePageWithItsTokenAndOnlyItsOwnFiles) {
 }
 
 TEST_F(WebServerTest, QueuesGoodInputAndRefusesMalformedInput) {
+    openPage();
     for (const char* body : {"{", R"({"kind":"fly"})", R"({"kind":"move","x":1})", "[]"}) {
-        auto res = client->post("/input", body, withToken());
+        auto res = client->post("/input", body, fromPage());
         ASSERT_TRUE(res);
         EXPECT_EQ(res->result_int(), 400) << body;
         EXPECT_NE(res->body().find("\"error\""), std::string::npos) << res->body();
     }
     EXPECT_FALSE(queued());
 
-    EXPECT_EQ(post(R"({"kind":"down","button":"left","x":30,"y":45})", withToken()), 204);
+    EXPECT_EQ(post(R"({"kind":"down","button":"left","x":30,"y":45})", fromPage()), 204);
     auto press = queued();
     ASSERT_TRUE(press);
     EXPECT_EQ(press->kind, InputKind::LeftDown);
@@ -167,13 +237,15 @@ TEST_F(WebServerTest, QueuesGoodInputAndRefusesMalformedInput) {
 }
 
 TEST_F(WebServerTest, InputAfterShutdownIsRefused) {
-    input.shutdown();
-    EXPECT_EQ(post(R"({"kind":"dismiss"})", withToken()), 503);
+    openPage();
+    session()->input().shutdown();
+    EXPECT_EQ(post(R"({"kind":"dismiss"})", fromPage()), 503);
 }
 
 // A body the server will not take is refused with its own reason, and a request without
 // the token is refused before its body is read.
 TEST_F(WebServerTest, RefusesARequestBodyOverTheLimitAfterTheToken) {
+    openPage();
     const std::string huge(10 << 20, 'x');
     struct Case {
         const char* what;
@@ -182,8 +254,9 @@ TEST_F(WebServerTest, RefusesARequestBodyOverTheLimitAfterTheToken) {
         const char* text;
     };
     const Case cases[] = {
-        {"a 10 MB body", withToken(), 413, "a request body may be at most 1048576 bytes"},
+        {"a 10 MB body", fromPage(), 413, "a request body may be at most 1048576 bytes"},
         {"a 10 MB body without the token", {}, 403, "needs the token"},
+        {"a 10 MB body with the token but no session", withToken(), 403, "has no session"},
     };
     for (const Case& c : cases) {
         auto res = client->post("/input", huge, c.fields);
@@ -194,7 +267,7 @@ TEST_F(WebServerTest, RefusesARequestBodyOverTheLimitAfterTheToken) {
 
     // Only the header of the 10 MB: answered without waiting for the body.
     RawConnection declared(net, server->port());
-    ASSERT_TRUE(declared.send("POST /input HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Quen-Token: " + token +
+    ASSERT_TRUE(declared.send("POST /input HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie +
                               "\r\nContent-Length: 10485760\r\n\r\n"));
     EXPECT_TRUE(declared.readUntil("at most 1048576 bytes")) << declared.received();
     EXPECT_TRUE(declared.received().starts_with("HTTP/1.1 413")) << declared.received();
@@ -202,7 +275,7 @@ TEST_F(WebServerTest, RefusesARequestBodyOverTheLimitAfterTheToken) {
     // A chunked body that grows past the limit.
     RawConnection chunked(net, server->port());
     std::string chunk(1 << 16, 'x');
-    std::string head = "POST /input HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Quen-Token: " + token +
+    std::string head = "POST /input HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie +
                        "\r\nTransfer-Encoding: chunked\r\n\r\n";
     ASSERT_TRUE(chunked.send(head));
     for (int i = 0; i < 20 && chunked.isOpen(); ++i) chunked.send("10000\r\n" + chunk + "\r\n");
@@ -275,33 +348,117 @@ TEST_F(WebServerTest, CapsConnectionsPerAddressAndInAll) {
 }
 
 TEST_F(WebServerTest, StreamsTheCurrentSnapshotThenEachNewOne) {
+    Browser browser = admit();
+    cookie = browser.cookie;
+    SnapshotFeed& feed = session()->feed();
     feed.publish(R"({"version":1})");
     RawConnection page(net, server->port());
-    ASSERT_TRUE(page.send(request(eventsPath())));
+    ASSERT_TRUE(page.send(request(eventsPath(browser.tab), cookie)));
     EXPECT_TRUE(page.readUntil("event: snapshot\ndata: {\"version\":1}\n\n")) << page.received();
     EXPECT_NE(page.received().find("Content-Type: text/event-stream"), std::string::npos);
     feed.publish(R"({"version":2})");
     EXPECT_TRUE(page.readUntil("event: snapshot\ndata: {\"version\":2}\n\n")) << page.received();
 }
 
-TEST_F(WebServerTest, NewPageTakesOverTheStream) {
+// A second tab of the same browser (a reload is one) rejoins the session and takes it over:
+// the tab before it is told, and its input is refused from then on.
+TEST_F(WebServerTest, ASecondTabTakesTheSessionOver) {
+    openPage();
+    SnapshotFeed& feed = session()->feed();
     feed.publish("{}");
-    RawConnection first(net, server->port());
-    ASSERT_TRUE(first.send(request(eventsPath())));
+    auto& first = *streams.back();
     ASSERT_TRUE(first.readUntil("event: snapshot")) << first.received();
-    RawConnection second(net, server->port());
-    ASSERT_TRUE(second.send(request(eventsPath())));
-    EXPECT_TRUE(second.readUntil("event: snapshot")) << second.received();
+    auto page = client->get("/", {{"Cookie", cookie}});
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->result_int(), 200);
+    EXPECT_EQ((*page)["Set-Cookie"], "") << "the session stays the one it was";
+    EXPECT_EQ(sessions->count(), 1u);
+    std::smatch ticket;
+    ASSERT_TRUE(std::regex_search(page->body(), ticket, std::regex("token=([0-9a-f]+)")));
+    const std::string secondTab = ticket[1];
+    ASSERT_NE(secondTab, tab);
+
+    EXPECT_EQ(post(R"({"kind":"dismiss"})", fromPage()), 204) << "the first tab drives it still";
+    auto second = attach(secondTab);
+    EXPECT_TRUE(second->readUntil("event: snapshot")) << second->received();
     EXPECT_TRUE(first.readUntil("event: superseded")) << first.received();
     EXPECT_TRUE(first.closedWithin(1s));
+    ASSERT_TRUE(queued());
+    auto refused = client->post("/input", R"({"kind":"dismiss"})", fromPage());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->result_int(), 409);
+    EXPECT_NE(refused->body().find("opened in another tab"), std::string::npos) << refused->body();
+    EXPECT_FALSE(queued());
+    EXPECT_EQ(post(R"({"kind":"dismiss"})", {{"Cookie", cookie}, {"X-Quen-Token", secondTab}}),
+              204);
+    EXPECT_TRUE(queued());
     feed.publish("{\"next\":1}");
-    EXPECT_TRUE(second.readUntil("{\"next\":1}")) << second.received();
+    EXPECT_TRUE(second->readUntil("{\"next\":1}")) << second->received();
+}
+
+// Browsers of their own get sessions of their own, up to the limit; beyond it a page says so.
+TEST_F(WebServerTest, EachBrowserHasItsOwnSessionUpToTheLimit) {
+    SessionLimits limits;
+    limits.maxSessions = 2;
+    serve({}, limits);
+    Browser one = admit();
+    Browser two = admit();
+    ASSERT_FALSE(one.cookie.empty());
+    ASSERT_FALSE(two.cookie.empty());
+    EXPECT_NE(one.cookie, two.cookie);
+    auto full = client->get("/?token=" + token);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->result_int(), 503);
+    EXPECT_EQ((*full)["Content-Type"], "text/html; charset=utf-8");
+    EXPECT_NE(full->body().find("already holds 2 desktops"), std::string::npos) << full->body();
+    EXPECT_EQ((*full)["Set-Cookie"], "");
+
+    // Each tab drives its own session: input goes to its own queue only.
+    auto a = attach(one.tab, one.cookie);
+    auto b = attach(two.tab, two.cookie);
+    ASSERT_TRUE(a->readUntil("retry:"));
+    ASSERT_TRUE(b->readUntil("retry:"));
+    EXPECT_EQ(post(R"({"kind":"key","key":"Enter"})",
+                   {{"Cookie", one.cookie}, {"X-Quen-Token", one.tab}}),
+              204);
+    EXPECT_EQ(post(R"({"kind":"dismiss"})", {{"Cookie", one.cookie}, {"X-Quen-Token", two.tab}}),
+              409)
+        << "a tab of another session drives nothing here";
+    auto of = [&](const Browser& b) {
+        return sessions->find(b.cookie.substr(b.cookie.find('=') + 1));
+    };
+    auto first = of(one)->input().next(desktop, "", 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->kind, InputKind::Key);
+    EXPECT_FALSE(of(two)->input().next(desktop, "", 0));
+}
+
+// A session without input for the idle time is ended: its stream says so, and its cookie
+// admits no one any more.
+TEST_F(WebServerTest, AnIdleSessionIsEnded) {
+    SessionLimits limits;
+    limits.idleMs = 60'000;
+    serve({}, limits);
+    openPage();
+    Browser other = admit();
+    clock.advance(50'000);
+    EXPECT_EQ(post(R"({"kind":"dismiss"})", fromPage()), 204);
+    clock.advance(20'000);
+    sessions->endIdle();
+    EXPECT_TRUE(session()) << "its input came 20 s ago";
+    EXPECT_FALSE(sessions->find(other.cookie.substr(other.cookie.find('=') + 1)));
+    clock.advance(60'000);
+    sessions->endIdle();
+    EXPECT_FALSE(session());
+    EXPECT_TRUE(streams.back()->readUntil("event: closed")) << streams.back()->received();
+    EXPECT_EQ(status("/", {{"Cookie", cookie}}), 403);
+    EXPECT_EQ(post(R"({"kind":"dismiss"})", fromPage()), 403);
 }
 
 TEST_F(WebServerTest, StoppingEndsTheStream) {
-    feed.publish("{}");
-    RawConnection page(net, server->port());
-    ASSERT_TRUE(page.send(request(eventsPath())));
+    openPage();
+    session()->feed().publish("{}");
+    RawConnection& page = *streams.back();
     ASSERT_TRUE(page.readUntil("event: snapshot"));
     server->stop();
     EXPECT_TRUE(page.readUntil("event: closed")) << page.received();
@@ -311,6 +468,9 @@ TEST_F(WebServerTest, StoppingEndsTheStream) {
 // streams that each take over from the one before. The page and an input still get their
 // answers at once.
 TEST_F(WebServerTest, AnswersThePageAndInputWhileSlowHeadsAndEventStreamsHoldOn) {
+    Browser browser = admit();
+    cookie = browser.cookie;
+    SnapshotFeed& feed = session()->feed();
     feed.publish("{}");
     std::vector<std::unique_ptr<RawConnection>> slow;
     auto slowSince = std::chrono::steady_clock::now();
@@ -327,16 +487,15 @@ TEST_F(WebServerTest, AnswersThePageAndInputWhileSlowHeadsAndEventStreamsHoldOn)
             std::this_thread::sleep_for(100ms);
         }
     });
-    std::vector<std::unique_ptr<RawConnection>> streams;
     for (int i = 0; i < 200; ++i) {
-        streams.push_back(std::make_unique<RawConnection>(net, server->port()));
-        ASSERT_TRUE(streams.back()->send(request(eventsPath())));
+        tab = "tab" + std::to_string(i);
+        streams.push_back(attach(tab));
         ASSERT_TRUE(streams.back()->readUntil("event: snapshot")) << i;
     }
 
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(status("/?token=" + token, {}), 200);
-    EXPECT_EQ(post(R"({"kind":"dismiss"})", withToken()), 204);
+    EXPECT_EQ(post(R"({"kind":"dismiss"})", fromPage()), 204);
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, 1s);
     feed.publish(R"({"after":1})");

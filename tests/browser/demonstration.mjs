@@ -19,8 +19,8 @@ export default [
     name: "every object of the demonstration stands where the snapshot puts it",
     module: "Pravel",
     async run(check) {
-      const { page } = await openDesktop(check, { title: TITLE });
-      const snapshot = await currentSnapshot(check.server);
+      const { page, context } = await openDesktop(check, { title: TITLE });
+      const snapshot = await currentSnapshot(check.server, context);
       await waitUntil(page, `version ${snapshot.version} drawn`, (v) => document.body.dataset.version === String(v), snapshot.version);
       const boxes = await page.evaluate(() =>
         Object.fromEntries([...document.querySelectorAll("[data-id]")].map((el) => {

@@ -57,10 +57,17 @@ export function assert(condition, message) {
   if (!condition) throw new Error(message);
 }
 
-// The snapshot the server streams now. Reading it takes the stream over from the page,
-// which keeps what it drew last.
-export async function currentSnapshot(server) {
-  const res = await fetch(`${server.origin}/events?token=${server.token}`);
+// The request headers of the page's session, from the context's cookie, and a tab ticket
+// of their own.
+export async function sessionHeaders(server, context, ticket = "probe") {
+  const cookie = (await context.cookies(server.origin)).map((c) => `${c.name}=${c.value}`).join("; ");
+  return { Cookie: cookie, "X-Quen-Token": ticket };
+}
+
+// The snapshot the session of the context's page streams now. Reading it takes the
+// session over from the page, which keeps what it drew last.
+export async function currentSnapshot(server, context) {
+  const res = await fetch(`${server.origin}/events?token=probe`, { headers: await sessionHeaders(server, context) });
   const reader = res.body.getReader();
   const decoder = new TextDecoder();
   let text = "";

@@ -223,7 +223,7 @@ export default [
   {
     name: "Tab moves the focus marker round the example form, and the snapshot says where",
     async run(check) {
-      const { page } = await openDesktop(check);
+      const { page, context } = await openDesktop(check);
       await clickObject(page, "name");
       await waitUntil(page, "the name field focused", () => document.querySelector('[data-name="name"]').classList.contains("focused"));
       const order = ["agree", "Ask", "Show", "fruitField", "name", "agree"];
@@ -253,7 +253,7 @@ export default [
       }
       const unmarked = await page.evaluate(() => getComputedStyle(document.querySelector('[data-name="Show"]'), "::after").content);
       assert(unmarked === "none", `Show still carries a marker: ${unmarked}`);
-      const snapshot = await currentSnapshot(check.server);
+      const snapshot = await currentSnapshot(check.server, context);
       const focused = snapshot.forms.flatMap((f) => f.objects).find((o) => o.id === snapshot.focus);
       assert(focused?.name === "Ask", `the snapshot's focus is ${JSON.stringify(focused?.name)}`);
     },
@@ -262,7 +262,7 @@ export default [
     name: "Tab moves the focus marker over the demonstration's fields and buttons",
     module: "Pravel",
     async run(check) {
-      const { page } = await openDesktop(check, { title: "quenexample" });
+      const { page, context } = await openDesktop(check, { title: "quenexample" });
       const focused = () => page.evaluate(() => [...document.querySelectorAll(".obj.focused")].map((el) => el.dataset.id));
       const seen = [];
       let before = (await focused())[0] ?? null;
@@ -281,7 +281,7 @@ export default [
       }
       const kinds = await page.evaluate((ids) => ids.map((id) => document.querySelector(`[data-id="${id}"]`).dataset.kind), seen);
       assert(kinds.includes("button") && kinds.includes("field"), `Tab visited ${kinds}`);
-      const snapshot = await currentSnapshot(check.server);
+      const snapshot = await currentSnapshot(check.server, context);
       assert(snapshot.focus === before, `the page marks ${before}, the snapshot's focus is ${snapshot.focus}`);
     },
   },

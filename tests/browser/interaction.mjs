@@ -189,10 +189,11 @@ export default [
     },
   },
   {
-    name: "a new tab takes the desktop over and the old one says so",
+    name: "a new tab of the same browser takes the desktop over and the old one says so",
     async run(check) {
       const first = await openDesktop(check);
-      const second = await openDesktop(check);
+      const second = { page: await first.context.newPage() };
+      await second.page.goto(check.server.origin + "/");
       await waitUntil(first.page, "the take-over notice", () =>
         /another tab/.test(document.querySelector("[data-connection]").textContent));
       await clickObject(second.page, "name");

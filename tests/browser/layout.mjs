@@ -78,8 +78,8 @@ export default [
     module: "Nested",
     designs: { Nested: nested },
     async run(check) {
-      const { page } = await openDesktop(check, { title: "Nested" });
-      const snapshot = await currentSnapshot(check.server);
+      const { page, context } = await openDesktop(check, { title: "Nested" });
+      const snapshot = await currentSnapshot(check.server, context);
       await waitUntil(page, `version ${snapshot.version} drawn`, (v) => document.body.dataset.version === String(v), snapshot.version);
       const holders = await page.evaluate(() =>
         Object.fromEntries([...document.querySelectorAll("[data-id]")].map((el) => [el.dataset.id, el.parentElement.dataset.id ?? el.parentElement.className])));

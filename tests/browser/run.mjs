@@ -13,6 +13,7 @@ import layout from "./layout.mjs";
 import lists from "./lists.mjs";
 import pictures from "./pictures.mjs";
 import safety from "./safety.mjs";
+import sessions from "./sessions.mjs";
 import demonstration from "./demonstration.mjs";
 import demonstrationClasses from "./demonstration-classes.mjs";
 import designs from "./designs.mjs";
@@ -42,7 +43,7 @@ let passed = 0;
 let failed = 0;
 // An argument keeps only the checks whose names hold it.
 const only = process.argv[2] ?? "";
-const checks = [...layout, ...interaction, ...editing, ...lists, ...safety, ...demonstration, ...demonstrationClasses, ...windows, ...designs, ...zoom, ...accessibility, ...pictures, ...screenshots];
+const checks = [...layout, ...interaction, ...editing, ...lists, ...safety, ...sessions, ...demonstration, ...demonstrationClasses, ...windows, ...designs, ...zoom, ...accessibility, ...pictures, ...screenshots];
 for (const check of checks.filter((c) => c.name.includes(only))) {
   let server;
   try {

@@ -12,6 +12,19 @@ function expectAll(results) {
   assert(!wrong.length, wrong.join("; "));
 }
 
+// A session of its own, as a browser gets from the tokened address, and a stream of its
+// tab attached so that the tab drives it: the headers of its requests, and close().
+async function admit(server) {
+  const page = await fetch(`${server.origin}/?token=${server.token}`);
+  const cookie = page.headers.get("set-cookie").split(";")[0];
+  const ticket = (await page.text()).match(/token=([0-9a-f]+)/)[1];
+  const headers = { Cookie: cookie, "X-Quen-Token": ticket };
+  const stream = await fetch(`${server.origin}/events?token=${ticket}`, { headers });
+  const reader = stream.body.getReader();
+  for (let text = ""; !text.includes("retry:"); ) text += new TextDecoder().decode((await reader.read()).value);
+  return { headers, close: () => reader.cancel() };
+}
+
 export default [
   {
     name: "requests without the token or from another origin are refused",
@@ -26,6 +39,8 @@ export default [
         ["the events without a token", "/events", {}, 403],
         ["a picture without a token", "/pictures/none.svg", {}, 403],
         ["input without a token", "/input", { method: "POST", body: dismiss }, 403],
+        ["input with the token but no session", "/input", { method: "POST", body: dismiss, headers: withToken }, 403],
+        ["the events with the token but no session", `/events?token=${t}`, {}, 403],
         ["the page from another origin", `/?token=${t}`, { headers: { Origin: "http://evil.example" } }, 403],
         ["input from another origin", "/input", { method: "POST", body: dismiss, headers: { ...withToken, Origin: "http://evil.example" } }, 403],
         ["the page with its token", `/?token=${t}`, {}, 200],
@@ -39,7 +54,8 @@ export default [
   {
     name: "malformed input gets 400 and files outside the page's folder are not served",
     async run({ server }) {
-      const headers = { "X-Quen-Token": server.token, "Content-Type": "application/json" };
+      const session = await admit(server);
+      const headers = { ...session.headers, "Content-Type": "application/json" };
       const post = (body) => ({ method: "POST", headers, body });
       const cases = [
         ["input that is not JSON", "/input", post("{kind:"), 400],
@@ -53,6 +69,7 @@ export default [
       ];
       const results = [];
       for (const [what, path, options, want] of cases) results.push({ what, want, got: await status(server, path, options) });
+      await session.close();
       expectAll(results);
     },
   },

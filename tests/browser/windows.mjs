@@ -55,14 +55,18 @@ export default [
       const { page } = await openDesktop(check);
       await page.click(`${win("Example")} .close-box`);
       await startPageShown(page, true);
-      const status = await page.evaluate(async (token) => {
+      const status = await page.evaluate(async () => {
         const res = await fetch("/input", {
           method: "POST",
-          headers: { "Content-Type": "application/json", "X-Quen-Token": token },
+          headers: { "Content-Type": "application/json", "X-Quen-Token": pageTicket() },
           body: JSON.stringify({ kind: "open", module: "Nowhere" }),
         });
         return res.status;
-      }, check.server.token);
+        // The page's own tab ticket, which its script's address carries.
+        function pageTicket() {
+          return new URL(document.querySelector("script[type=module]").src).searchParams.get("token");
+        }
+      });
       assert(status === 204, `the open message was answered ${status}`);
       await waitUntil(page, "the failure on the status line", () =>
         /^Cannot open "Nowhere": there is no form/.test(document.querySelector("[data-status]").textContent));
@@ -125,7 +129,7 @@ export default [
   {
     name: "a window dragged by its title bar stays where it is dropped, and the host has it there",
     async run(check) {
-      const { page, sent } = await openDesktop(check);
+      const { page, sent, context } = await openDesktop(check);
       const before = await page.locator(win("Example")).boundingBox();
       const bar = await page.locator(`${win("Example")} .caption`).boundingBox();
       await page.mouse.move(bar.x + 20, bar.y + 5);
@@ -137,7 +141,7 @@ export default [
       const want = { kind: "place", title: "Example", x: (before.x + 50) * 15, y: (before.y + 30) * 15 };
       assert(JSON.stringify(place) === JSON.stringify(want), `sent ${JSON.stringify(place)}, not ${JSON.stringify(want)}`);
       assert(!sent.some((m) => m.kind === "down"), "the title bar's press reached the form as a press");
-      const snapshot = await currentSnapshot(check.server);
+      const snapshot = await currentSnapshot(check.server, context);
       const form = snapshot.forms.find((f) => f.title === "Example");
       assert(form.x === want.x && form.y === want.y, `the host has the window at ${form.x} ${form.y}`);
       const after = await page.locator(win("Example")).boundingBox();

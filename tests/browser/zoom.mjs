@@ -43,7 +43,7 @@ export default [
     name: "at 200% every object is drawn twice as large and a press at a button's drawn place presses it",
     module: "Pravel",
     async run(check) {
-      const { page, sent } = await openDesktop(check, { title: TITLE, size: SIZE });
+      const { page, sent, context } = await openDesktop(check, { title: TITLE, size: SIZE });
       assert((await zoomShown(page)) === "100%", `the page starts at ${await zoomShown(page)}`);
       for (let i = 0; i < 5; i++) await page.keyboard.press("Control+Equal");
       await expectZoom(page, 200);
@@ -55,7 +55,7 @@ export default [
       await page.click('[data-dialog="stop"] [data-caption="OK"]');
 
       // Reading the snapshot takes the stream over; the page keeps what it drew.
-      const snapshot = await currentSnapshot(check.server);
+      const snapshot = await currentSnapshot(check.server, context);
       const wrong = await misplaced(page, snapshot, 2);
       assert(!wrong.length, wrong.slice(0, 10).join("; "));
 

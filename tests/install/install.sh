@@ -60,7 +60,11 @@ grep -q "quen serves Pravel at" "$work/serve.txt" || fail "quen serve did not se
 token=${address##*token=}
 origin=${address%%/\?*}
 curl -sf "$address" -o "$work/page.html" || fail "the page was not served from $address"
-sed "s/{{token}}/$token/g" "$prefix/share/quen/web/index.html" | cmp -s - "$work/page.html" ||
+# The page carries a tab ticket of its own where the installed one has its slot.
+ticket=$(grep -o 'token=[0-9a-f]*' "$work/page.html" | head -n 1)
+ticket=${ticket#token=}
+[ -n "$ticket" ] || fail "the served page carries no tab ticket"
+sed "s/{{token}}/$ticket/g" "$prefix/share/quen/web/index.html" | cmp -s - "$work/page.html" ||
   fail "the served page is not the installed one"
 curl -sf "$origin/static/quen.js?token=$token" | cmp -s - "$prefix/share/quen/web/quen.js" ||
   fail "the page's script is not the installed one"

@@ -1,9 +1,10 @@
 // The message service's DisplayMessage in a Message table of 10,000 rows, called through the
 // library handle as forms call it, with every dialog answered at once: a dialog lookup (in
-// key order) and an error lookup (on ErrorIndex). The reference, measured in the same run,
-// is the least that any table-driven lookup does: open the SQLite file, run one prepared
-// query for the row on the same index, and close it. Figures are per call; the ratios are
-// printed at the end.
+// key order) and an error lookup (on ErrorIndex). Two references are measured in the same
+// run: the least that a lookup that opens its table each time does (open the SQLite file,
+// run one query for the row on the same index, close it), and the least that any lookup
+// does at all (one warm prepared statement on a connection kept open). Figures are per
+// call; the ratios are printed at the end.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -124,6 +125,58 @@ void BM_RawErrorLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_RawErrorLookup);
 
+// One connection opened once and one statement prepared once; each lookup binds, steps,
+// reads the row's three fields and resets.
+class WarmLookup {
+  public:
+    WarmLookup(const std::filesystem::path& file, const char* sql) {
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    }
+    ~WarmLookup() {
+        sqlite3_finalize(stmt_);
+        sqlite3_close(db_);
+    }
+    std::string byText(const char* id) {
+        sqlite3_bind_text(stmt_, 1, id, -1, SQLITE_STATIC);
+        return row();
+    }
+    std::string byNumber(int id) {
+        sqlite3_bind_int(stmt_, 1, id);
+        return row();
+    }
+
+  private:
+    std::string row() {
+        std::string type;
+        if (sqlite3_step(stmt_) == SQLITE_ROW)
+            for (int c = 0; c < 3; ++c)
+                type += reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
+        sqlite3_reset(stmt_);
+        return type;
+    }
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+void BM_WarmDialogLookup(benchmark::State& state) {
+    WarmLookup lookup(messages().dir / "Message.db",
+                      "SELECT DialogType, TitleText, MessageText FROM data WHERE DialogId = ?1"
+                      " ORDER BY DialogId, ErrorId, rowid LIMIT 1");
+    for (auto _ : state) benchmark::DoNotOptimize(lookup.byText(kDialogId));
+    perCall(state);
+}
+BENCHMARK(BM_WarmDialogLookup);
+
+void BM_WarmErrorLookup(benchmark::State& state) {
+    WarmLookup lookup(messages().dir / "Message.db",
+                      "SELECT DialogType, TitleText, MessageText FROM data"
+                      " WHERE ErrorId = ?1 ORDER BY ErrorId, rowid LIMIT 1");
+    for (auto _ : state) benchmark::DoNotOptimize(lookup.byNumber(kErrorId));
+    perCall(state);
+}
+BENCHMARK(BM_WarmErrorLookup);
+
 void BM_DisplayMessageDialog(benchmark::State& state) {
     Messages& m = messages();
     for (auto _ : state) {
@@ -148,14 +201,17 @@ BENCHMARK(BM_DisplayMessageError);
 
 int main(int argc, char** argv) {
     return quen::bench::runAndReport(argc, argv, [](const quen::bench::Measured& m) {
-        auto report = [&](const char* what, const char* name, const char* reference) {
-            double us = m(name, "per_call") * 1e6, ref = m(reference, "per_call") * 1e6;
+        auto report = [&](const char* what, const char* name, const char* opening,
+                          const char* warm) {
+            double us = m(name, "per_call") * 1e6, open = m(opening, "per_call") * 1e6,
+                   kept = m(warm, "per_call") * 1e6;
             std::printf(
-                "DisplayMessage, %s in %d messages: %.1f us a call, %.1fx opening the file "
-                "for one SQLite query\n",
-                what, kRows, us, ref > 0 ? us / ref : 0);
+                "DisplayMessage, %s in %d messages: %.1f us a call, %.2fx opening the file "
+                "for one SQLite query, %.2fx a warm prepared statement (goal 1.5x at most)\n",
+                what, kRows, us, open > 0 ? us / open : 0, kept > 0 ? us / kept : 0);
         };
-        report("dialog lookup", "BM_DisplayMessageDialog", "BM_RawDialogLookup");
-        report("error lookup", "BM_DisplayMessageError", "BM_RawErrorLookup");
+        report("dialog lookup", "BM_DisplayMessageDialog", "BM_RawDialogLookup",
+               "BM_WarmDialogLookup");
+        report("error lookup", "BM_DisplayMessageError", "BM_RawErrorLookup", "BM_WarmErrorLookup");
     });
 }

@@ -3,6 +3,7 @@
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
 #include "host/objects/Object.h"
+#include "host/tables/FieldType.h"
 #include "host/tables/TCursor.h"
 
 namespace quen {
@@ -25,6 +26,17 @@ constexpr TypeCode kTypeCodes[] = {
     {"I", DialogKind::Info, false},        {"S", DialogKind::Stop, false},
 };
 
+// Whether the field can hold the id: one longer than it holds is simply not found, and
+// reported, where a locate would refuse it.
+bool fits(const FieldType& type, std::string_view id) {
+    try {
+        toFieldValue(type, Value(id));
+        return true;
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 std::string displayMessage(Desktop& desktop, std::string_view dialogId, bool isError,
@@ -42,14 +54,11 @@ std::string displayMessage(Desktop& desktop, std::string_view dialogId, bool isE
         };
         if (isError) {
             if (messages.locate("ErrorId", Value(errorId))) take();
-        } else {
-            // Compared here rather than by a locate, which fails on an id longer than the
-            // field can hold: such an id is simply not found, and reported.
-            messages.scan([&] {
-                if (!found && messages.field("DialogId").asString() == dialogId) take();
-            });
+        } else if (fits(messages.fieldInfo("DialogId").type, dialogId) &&
+                   messages.locate("DialogId", Value(dialogId))) {
+            take();
         }
-        messages.close();  // not held open while a dialog waits
+        messages.close();  // nothing of the table is locked while a dialog waits
     }
     if (!found) {
         if (!isError)

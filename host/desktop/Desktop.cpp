@@ -8,6 +8,7 @@
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
 #include "host/objects/Object.h"
+#include "host/tables/TCursor.h"
 
 namespace quen {
 
@@ -24,7 +25,7 @@ std::filesystem::path findFile(const std::filesystem::path& dir, const std::stri
 
 }  // namespace
 
-Desktop::Desktop(Clock& clock) : clock_(clock) {}
+Desktop::Desktop(Clock& clock) : clock_(clock), tables_(std::make_unique<TableCache>()) {}
 
 Desktop::~Desktop() {
     // Forms go without their close events: the desktop itself is ending.

@@ -50,6 +50,8 @@ class Desktop final : public ObjectHost {
     const std::string& defaultAlias() const { return defaultAlias_; }
     // Splits ":Alias:Name" or "Name" into directory and name; the name can never climb out.
     std::pair<std::filesystem::path, std::string> resolveName(std::string_view spec) const override;
+    // The desktop's cursors share its open tables.
+    TableCache* tableCache() const override { return tables_.get(); }
 
     void addModule(ModuleDef def);
     // Runs hook for every form whose design holds key, after the module's own install.
@@ -205,6 +207,7 @@ class Desktop final : public ObjectHost {
     int callDepth_ = 0;
     mutable std::uint64_t snapshotVersion_ = 0;
     std::unique_ptr<Snapshot> published_;  // the last one sent, but for its version
+    std::unique_ptr<TableCache> tables_;
 };
 
 }  // namespace quen

@@ -76,7 +76,8 @@ Database::Database(const std::filesystem::path& file, Mode mode, std::string lab
 }
 
 Database::~Database() {
-    for (sqlite3_stmt* s : {version_, begin_, commit_, beginWrite_, rollback_}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {version_, schema_, begin_, commit_, beginWrite_, rollback_})
+        sqlite3_finalize(s);
     sqlite3_close_v2(db_);
 }
 
@@ -117,6 +118,21 @@ Statement Database::prepare(const std::string& sql) {
 
 std::int64_t Database::lastInsertRowid() const {
     return sqlite3_last_insert_rowid(db_);
+}
+
+std::int64_t Database::schemaVersion() {
+    sqlite3_stmt* s = cached(schema_, "PRAGMA schema_version");
+    int rc = sqlite3_step(s);
+    std::int64_t version = sqlite3_column_int64(s, 0);
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW) fault("the table's schema counter cannot be read");
+    return version;
+}
+
+bool Database::hasMoved() {
+    int moved = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) return true;
+    return moved != 0;
 }
 
 std::int64_t Database::dataVersion() {

@@ -40,7 +40,11 @@ class Database {
     void exec(const std::string& sql);
     Statement prepare(const std::string& sql);
     std::int64_t lastInsertRowid() const;
-    std::int64_t dataVersion();  // changes when another connection commits
+    std::int64_t dataVersion();    // changes when another connection commits
+    std::int64_t schemaVersion();  // changes with every change to the file's schema
+    // Whether the file this connection has open is no longer the one at its path: renamed,
+    // deleted or replaced since it was opened.
+    bool hasMoved();
     // Statements that may write to this file, run by any connection of this process.
     std::uint64_t fileWrites() const { return *fileWrites_; }
 
@@ -57,6 +61,7 @@ class Database {
     void wrote();
     std::shared_ptr<std::atomic<std::uint64_t>> fileWrites_;
     sqlite3_stmt* version_ = nullptr;
+    sqlite3_stmt* schema_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* beginWrite_ = nullptr;

@@ -1,6 +1,8 @@
 #include "host/tables/TCursor.h"
 
 #include <algorithm>
+#include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "host/core/Failure.h"
@@ -21,7 +23,15 @@ struct ResetOnExit {
 
 }  // namespace
 
-// What the cursors of one table share: the connection and the schema.
+// An order a cursor can follow: a secondary index's, the primary key's, or the records' own.
+struct TCursor::Order {
+    std::string index;                 // the index as the schema names it; "" for the key's
+    std::vector<std::string> terms;    // quoted ORDER BY terms, rowid last
+    std::vector<std::size_t> columns;  // the fields those terms order by, rowid aside
+};
+
+// What the cursors of one table share: the connection, the schema, the orders read from it
+// and the statements prepared on it.
 struct TCursor::Table {
     Table(const TablePath& path, std::string spec)
         : requested(std::move(spec)),
@@ -30,17 +40,141 @@ struct TCursor::Table {
 
     // Other processes' commits change the version; this process's show in the file's count.
     Stamp stamp() { return {db.dataVersion(), db.fileWrites()}; }
+    // Reads the fields; fails on a file that is not a table of ours.
+    void readSchema();
+    // The order of the named index, or the key's for none; fails when there is no such index.
+    const Order& order(std::string_view index);
+    // Prepared once for the table; each use resets it when done.
+    sql::Statement& statement(const std::string& sql) {
+        auto it = statements.find(sql);
+        if (it == statements.end()) it = statements.emplace(sql, db.prepare(sql)).first;
+        return it->second;
+    }
+    // Whether what was read of the file still holds: the same file, its schema unchanged.
+    bool current() { return !db.hasMoved() && db.schemaVersion() == schemaVersion; }
 
     std::string requested;
     std::string label;
     sql::Database db;  // before the statements, which must go first
+    std::int64_t schemaVersion = 0;
     std::vector<FieldInfo> fields;
     std::string rowid;             // a name of the rowid that no field hides
     std::string columnList;        // every field, quoted, in schema order
     std::vector<std::size_t> key;  // the primary key's fields; none when it has no key
     std::string table = sql::quoteIdentifier(kDataTable);
     std::optional<sql::Statement> rowStmt;
+    std::map<std::string, Order, NameLess> orders;  // by the index asked for
+    std::unordered_map<std::string, sql::Statement> statements;
 };
+
+void TCursor::Table::readSchema() {
+    schemaVersion = db.schemaVersion();
+    // A table file is data: it holds the table and its indexes, as a fixture builds them. A
+    // trigger would run code of the file's own on our writes, and a view or a second table is
+    // nothing a fixture makes; such files are refused before anything else is read.
+    sql::Statement extra = db.prepare(
+        "SELECT type, name FROM sqlite_schema WHERE NOT ((type = 'table' AND (name = ?1 OR name"
+        " LIKE 'sqlite\\_%' ESCAPE '\\')) OR (type = 'index' AND tbl_name = ?1)) LIMIT 1");
+    extra.bindText(1, kDataTable);
+    if (extra.next())
+        fail(label + " is refused: the file holds the " + extra.columnText(0) + " " +
+             inQuotes(extra.columnText(1)) +
+             ", and a table file holds only its table and its "
+             "indexes");
+
+    sql::Statement info = db.prepare("SELECT name, type, pk FROM pragma_table_info(?1)");
+    info.bindText(1, kDataTable);
+    while (info.next()) {
+        std::string name = info.columnText(0);
+        std::string declared = info.columnText(1);
+        auto type = fromDeclaredType(declared);
+        if (!type)
+            fail(label + ": the field " + inQuotes(name) + " is of the type " + inQuotes(declared) +
+                 ", which is no Quen field type");
+        if (info.columnInt(2) > 0) key.push_back(fields.size());
+        fields.push_back({std::move(name), *type});
+    }
+    if (fields.empty())
+        fail(label + " is not a Quen table: the file holds no table " + inQuotes(kDataTable));
+    for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
+        bool hidden = std::any_of(fields.begin(), fields.end(),
+                                  [&](const FieldInfo& f) { return sameName(f.name, candidate); });
+        if (!hidden) {
+            rowid = candidate;
+            break;
+        }
+    }
+    if (rowid.empty()) fail(label + ": its fields hide every name of the record number");
+    for (const auto& f : fields) {
+        if (!columnList.empty()) columnList += ", ";
+        columnList += sql::quoteIdentifier(f.name);
+    }
+    rowStmt.emplace(
+        db.prepare("SELECT " + columnList + " FROM " + table + " WHERE " + rowid + " = ?1"));
+}
+
+const TCursor::Order& TCursor::Table::order(std::string_view index) {
+    if (auto it = orders.find(index); it != orders.end()) return it->second;
+    // The order: the named index's, else the primary key's, else the records' own; ties in
+    // record-number order, as SQLite's index entries are.
+    Order made;
+    std::string indexName;
+    {
+        sql::Statement list = db.prepare("SELECT name, origin FROM pragma_index_list(?1)");
+        list.bindText(1, kDataTable);
+        while (list.next()) {
+            std::string name = list.columnText(0);
+            std::string origin = list.columnText(1);
+            bool wanted = index.empty() ? origin == "pk" : origin == "c" && sameName(name, index);
+            if (wanted) {
+                indexName = name;
+                break;
+            }
+        }
+    }
+    if (!index.empty() && indexName.empty()) fail(label + " has no index " + inQuotes(index));
+    if (!indexName.empty()) {
+        sql::Statement cols = db.prepare(
+            "SELECT cid, name, desc, coll FROM pragma_index_xinfo(?1) WHERE key = 1"
+            " ORDER BY seqno");
+        cols.bindText(1, indexName);
+        while (cols.next()) {
+            if (cols.columnInt(0) < 0)
+                fail(label + ": the index " + inQuotes(indexName) +
+                     " orders by an expression, which a cursor cannot follow");
+            std::string term = sql::quoteIdentifier(cols.columnText(1));
+            if (!cols.columnIsNull(3))
+                term += " COLLATE " + sql::quoteIdentifier(cols.columnText(3));
+            if (cols.columnInt(2) != 0) term += " DESC";
+            made.terms.push_back(std::move(term));
+            made.columns.push_back(static_cast<std::size_t>(cols.columnInt(0)));
+        }
+    }
+    made.terms.push_back(rowid);
+    made.index = index.empty() ? std::string() : indexName;
+    return orders.emplace(std::string(index), std::move(made)).first->second;
+}
+
+TableCache::TableCache() = default;
+TableCache::~TableCache() = default;
+
+std::shared_ptr<TCursor::Table> TableCache::find(const TablePath& path, std::string_view spec) {
+    auto it = tables_.find(key(path, spec));
+    return it == tables_.end() ? nullptr : it->second;
+}
+
+void TableCache::drop(const TablePath& path, std::string_view spec) {
+    tables_.erase(key(path, spec));
+}
+
+void TableCache::keep(const TablePath& path, std::string_view spec,
+                      std::shared_ptr<TCursor::Table> table) {
+    tables_[key(path, spec)] = std::move(table);
+}
+
+std::string TableCache::key(const TablePath& path, std::string_view spec) {
+    return path.file.string() + '\n' + std::string(spec);
+}
 
 TCursor::TCursor() = default;
 TCursor::~TCursor() = default;
@@ -90,97 +224,33 @@ std::string TCursor::orderBy() const {
 void TCursor::open(const TableContext& context, std::string_view tableSpec,
                    std::string_view index) {
     if (isOpen()) close();
-    TablePath path = resolveTable(context, tableSpec);
-    auto t = std::make_shared<Table>(path, std::string(tableSpec));
-    sql::ReadScope read(t->db);  // the schema and the first record under one round of locks
-
-    // A table file is data: it holds the table and its indexes, as a fixture builds them. A
-    // trigger would run code of the file's own on our writes, and a view or a second table is
-    // nothing a fixture makes; such files are refused before anything else is read.
-    sql::Statement extra = t->db.prepare(
-        "SELECT type, name FROM sqlite_schema WHERE NOT ((type = 'table' AND (name = ?1 OR name"
-        " LIKE 'sqlite\\_%' ESCAPE '\\')) OR (type = 'index' AND tbl_name = ?1)) LIMIT 1");
-    extra.bindText(1, kDataTable);
-    if (extra.next())
-        fail(t->label + " is refused: the file holds the " + extra.columnText(0) + " " +
-             inQuotes(extra.columnText(1)) +
-             ", and a table file holds only its table and its "
-             "indexes");
-
-    sql::Statement info = t->db.prepare("SELECT name, type, pk FROM pragma_table_info(?1)");
-    info.bindText(1, kDataTable);
-    while (info.next()) {
-        std::string name = info.columnText(0);
-        std::string declared = info.columnText(1);
-        auto type = fromDeclaredType(declared);
-        if (!type)
-            fail(t->label + ": the field " + inQuotes(name) + " is of the type " +
-                 inQuotes(declared) + ", which is no Quen field type");
-        if (info.columnInt(2) > 0) t->key.push_back(t->fields.size());
-        t->fields.push_back({std::move(name), *type});
-    }
-    if (t->fields.empty())
-        fail(t->label + " is not a Quen table: the file holds no table " + inQuotes(kDataTable));
-    for (const char* candidate : {"rowid", "_rowid_", "oid"}) {
-        bool hidden = std::any_of(t->fields.begin(), t->fields.end(),
-                                  [&](const FieldInfo& f) { return sameName(f.name, candidate); });
-        if (!hidden) {
-            t->rowid = candidate;
-            break;
+    TableCache* cache = context.tableCache();
+    TablePath path = resolveTable(context, tableSpec, cache ? &cache->folders_ : nullptr);
+    // Whether a kept table still holds is asked under the same round of the file's locks as
+    // the order and the first record are read.
+    std::shared_ptr<Table> t = cache ? cache->find(path, tableSpec) : nullptr;
+    std::optional<sql::ReadScope> read;
+    if (t) {
+        read.emplace(t->db);
+        if (!t->current()) {
+            read.reset();
+            cache->drop(path, tableSpec);
+            t.reset();
         }
     }
-    if (t->rowid.empty()) fail(t->label + ": its fields hide every name of the record number");
-    for (const auto& f : t->fields) {
-        if (!t->columnList.empty()) t->columnList += ", ";
-        t->columnList += sql::quoteIdentifier(f.name);
+    if (!t) {
+        t = std::make_shared<Table>(path, std::string(tableSpec));
+        read.emplace(t->db);
+        t->readSchema();
+        if (cache) cache->keep(path, tableSpec, t);
     }
-
-    // The order: the named index's, else the primary key's, else the records' own; ties in
-    // record-number order, as SQLite's index entries are.
-    std::vector<std::string> terms;
-    std::vector<std::size_t> termColumns;
-    std::string indexName;
-    {
-        sql::Statement list = t->db.prepare("SELECT name, origin FROM pragma_index_list(?1)");
-        list.bindText(1, kDataTable);
-        while (list.next()) {
-            std::string name = list.columnText(0);
-            std::string origin = list.columnText(1);
-            bool wanted = index.empty() ? origin == "pk" : origin == "c" && sameName(name, index);
-            if (wanted) {
-                indexName = name;
-                break;
-            }
-        }
-    }
-    if (!index.empty() && indexName.empty()) fail(t->label + " has no index " + inQuotes(index));
-    if (!indexName.empty()) {
-        sql::Statement cols = t->db.prepare(
-            "SELECT cid, name, desc, coll FROM pragma_index_xinfo(?1) WHERE key = 1"
-            " ORDER BY seqno");
-        cols.bindText(1, indexName);
-        while (cols.next()) {
-            if (cols.columnInt(0) < 0)
-                fail(t->label + ": the index " + inQuotes(indexName) +
-                     " orders by an expression, which a cursor cannot follow");
-            std::string term = sql::quoteIdentifier(cols.columnText(1));
-            if (!cols.columnIsNull(3))
-                term += " COLLATE " + sql::quoteIdentifier(cols.columnText(3));
-            if (cols.columnInt(2) != 0) term += " DESC";
-            terms.push_back(std::move(term));
-            termColumns.push_back(static_cast<std::size_t>(cols.columnInt(0)));
-        }
-    }
-    terms.push_back(t->rowid);
-
-    t->rowStmt.emplace(t->db.prepare("SELECT " + t->columnList + " FROM " + t->table + " WHERE " +
-                                     t->rowid + " = ?1"));
+    const Order& order = t->order(index);
 
     // Commit to the new table only now that everything has been read.
     table_ = std::move(t);
-    index_ = index.empty() ? std::string() : indexName;
-    orderTerms_ = std::move(terms);
-    orderColumns_ = std::move(termColumns);
+    index_ = order.index;
+    orderTerms_ = order.terms;
+    orderColumns_ = order.columns;
     edit_ = false;
     inserting_ = false;
     onRecord_ = false;
@@ -194,9 +264,10 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec,
     seen_ = check();
     ++changes_;
 
-    sql::Statement firstRow =
-        table_->db.prepare("SELECT " + table_->rowid + " FROM " + table_->table + " ORDER BY " +
-                           orderBy() + " LIMIT 1");
+    sql::Statement& firstRow =
+        table_->statement("SELECT " + table_->rowid + " FROM " + table_->table + " ORDER BY " +
+                          orderBy() + " LIMIT 1");
+    ResetOnExit reset{firstRow};
     if (firstRow.next()) {
         standOn(firstRow.columnInt(0));
         position_ = 0;
@@ -327,8 +398,9 @@ void TCursor::refresh() {
 const std::vector<std::int64_t>& TCursor::order() {
     if (!order_) {
         Table& t = table();
-        sql::Statement s =
-            t.db.prepare("SELECT " + t.rowid + " FROM " + t.table + " ORDER BY " + orderBy());
+        sql::Statement& s =
+            t.statement("SELECT " + t.rowid + " FROM " + t.table + " ORDER BY " + orderBy());
+        ResetOnExit reset{s};
         std::vector<std::int64_t> rows;
         while (s.next()) rows.push_back(s.columnInt(0));
         order_ = std::move(rows);
@@ -368,7 +440,8 @@ std::size_t TCursor::recordCount() {
     refresh();
     if (order_) return order_->size();
     Table& t = table();
-    sql::Statement s = t.db.prepare("SELECT count(*) FROM " + t.table);
+    sql::Statement& s = t.statement("SELECT count(*) FROM " + t.table);
+    ResetOnExit reset{s};
     if (!s.next()) t.db.fault("its records cannot be counted");
     return static_cast<std::size_t>(s.columnInt(0));
 }
@@ -404,8 +477,9 @@ std::vector<std::vector<Value>> TCursor::readFields(const std::vector<std::strin
     }
     sql::ReadScope read(t.db);
     refresh();
-    sql::Statement s = t.db.prepare("SELECT " + list + " FROM " + t.table + " ORDER BY " +
-                                    orderBy() + " LIMIT ?1");
+    sql::Statement& s =
+        t.statement("SELECT " + list + " FROM " + t.table + " ORDER BY " + orderBy() + " LIMIT ?1");
+    ResetOnExit reset{s};
     s.bindInt(1, static_cast<std::int64_t>(limit));  // too large a limit wraps to -1: none
     std::vector<std::vector<Value>> rows;
     while (s.next()) {
@@ -506,8 +580,9 @@ bool TCursor::locate(std::string_view field, const Value& value) {
         where = "(" + column + " IS NULL OR " + column + " = '')";
     else
         where = column + " IS NULL";
-    sql::Statement s = t.db.prepare("SELECT " + t.rowid + " FROM " + t.table + " WHERE " + where +
+    sql::Statement& s = t.statement("SELECT " + t.rowid + " FROM " + t.table + " WHERE " + where +
                                     " ORDER BY " + orderBy() + " LIMIT 1");
+    ResetOnExit reset{s};
     if (!v.isBlank()) bindFieldValue(s, 1, f.type, v);
     if (!s.next()) return false;
     standOn(s.columnInt(0));
@@ -626,7 +701,8 @@ bool TCursor::post() {
     sql::WriteScope write(t.db);
     const bool unseenWrites = check() != seen_;  // the order may be stale whatever this post does
     if (!inserting_) requireUnchanged(editedFrom_ ? *editedFrom_ : row_, false, "posted");
-    sql::Statement s = t.db.prepare(sql);
+    sql::Statement& s = t.statement(sql);
+    ResetOnExit reset{s};
     int param = 0;
     for (std::size_t i : cols) {
         const Value& v = pending_[i] ? *pending_[i] : row_[i];
@@ -701,7 +777,8 @@ void TCursor::deleteRecord() {
     sql::WriteScope write(t.db);
     requireUnchanged(row_, true, "deleted");
     std::size_t p = position();
-    sql::Statement s = t.db.prepare("DELETE FROM " + t.table + " WHERE " + t.rowid + " = ?1");
+    sql::Statement& s = t.statement("DELETE FROM " + t.table + " WHERE " + t.rowid + " = ?1");
+    ResetOnExit reset{s};
     s.bindInt(1, rowid_);
     if (s.step() == sql::Step::Constraint)
         fail(t.label + ": the record cannot be deleted: " + s.constraintMessage());

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "host/core/Value.h"
 #include "host/tables/FieldType.h"
 #include "host/tables/TableContext.h"
+#include "host/tables/TableName.h"
 
 namespace quen {
 
@@ -124,7 +126,9 @@ class TCursor {
     void attach(const TCursor& other);
 
   private:
+    friend class TableCache;
     struct Table;
+    struct Order;
     struct Stamp {
         std::int64_t dataVersion = -1;
         std::uint64_t fileWrites = 0;
@@ -168,6 +172,30 @@ class TCursor {
     Stamp seen_;
     std::uint64_t changes_ = 0;
     std::string keyViolation_;
+};
+
+// The tables one run time keeps open for its cursors, so that opening a cursor does not open
+// its file again: each file's connection, schema, orders and prepared statements. A table is
+// used again while its file is the same file (not moved, replaced or deleted since it was
+// opened) with the same schema (by the file's schema counter); changes to the data need no
+// check here, as every cursor reads them through the connection as ever.
+class TableCache {
+  public:
+    TableCache();
+    ~TableCache();
+    TableCache(const TableCache&) = delete;
+    TableCache& operator=(const TableCache&) = delete;
+
+  private:
+    friend class TCursor;
+    // The table kept for the file under that spelling, or null; the caller checks that it
+    // still holds, inside its read transaction.
+    std::shared_ptr<TCursor::Table> find(const TablePath& path, std::string_view spec);
+    void keep(const TablePath& path, std::string_view spec, std::shared_ptr<TCursor::Table> table);
+    void drop(const TablePath& path, std::string_view spec);
+    static std::string key(const TablePath& path, std::string_view spec);
+    std::map<std::string, std::shared_ptr<TCursor::Table>> tables_;
+    FolderListings folders_;
 };
 
 }  // namespace quen

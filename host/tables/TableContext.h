@@ -8,11 +8,16 @@
 
 namespace quen {
 
+class TableCache;
+
 class TableContext {
   public:
     // Splits ":Alias:Name" or "Name" into directory and name; fails on an unknown alias.
     virtual std::pair<std::filesystem::path, std::string> resolveName(
         std::string_view spec) const = 0;
+    // Where tables opened through this context stay open between cursors; null when each
+    // cursor opens its own.
+    virtual TableCache* tableCache() const { return nullptr; }
 
   protected:
     ~TableContext() = default;

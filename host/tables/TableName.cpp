@@ -1,5 +1,6 @@
 #include "host/tables/TableName.h"
 
+#include <chrono>
 #include <system_error>
 #include <vector>
 
@@ -47,7 +48,30 @@ std::string tableFileName(std::string_view name) {
     return std::string(name) + std::string(kTableExtension);
 }
 
-TablePath resolveTable(const TableContext& context, std::string_view spec) {
+const std::vector<FolderListings::Entry>& FolderListings::entries(const std::filesystem::path& dir,
+                                                                  std::string_view spec) {
+    std::error_code ec;
+    auto modified = std::filesystem::last_write_time(dir, ec);
+    if (!ec)
+        if (auto it = listings_.find(dir);
+            it != listings_.end() && it->second.settled && it->second.modified == modified)
+            return it->second.entries;
+    // The file system stamps times in coarse ticks: a change in the tick of the listing would
+    // leave the time as it was. A listing is trusted only once taken well after the last one.
+    auto listedAt = std::filesystem::file_time_type::clock::now();
+    Listing listing{modified, !ec && listedAt - modified > std::chrono::seconds(1), {}};
+    std::filesystem::directory_iterator it(dir, ec);
+    if (ec)
+        fail("the table " + inQuotes(spec) + " cannot be opened: its alias directory " +
+             dir.string() + " cannot be read (" + ec.message() + ")");
+    for (const auto& entry : it) {
+        bool plain = !entry.is_symlink(ec) && entry.is_regular_file(ec);
+        listing.entries.push_back({entry.path(), plain});
+    }
+    return (listings_[dir] = std::move(listing)).entries;
+}
+
+TablePath resolveTable(const TableContext& context, std::string_view spec, FolderListings* kept) {
     for (char c : spec)
         if (static_cast<unsigned char>(c) < 0x20)
             fail("the table name " + inQuotes(spec) + " would reach outside its alias directory");
@@ -65,18 +89,14 @@ TablePath resolveTable(const TableContext& context, std::string_view spec) {
 
     std::string want = tableFileName(name);
     std::vector<std::filesystem::path> found;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(dir, ec);
-    if (ec)
-        fail("the table " + inQuotes(spec) + " cannot be opened: its alias directory " +
-             dir.string() + " cannot be read (" + ec.message() + ")");
-    for (const auto& entry : it) {
-        if (!sameName(entry.path().filename().string(), want)) continue;
+    FolderListings fresh;
+    for (const auto& entry : (kept ? *kept : fresh).entries(dir, spec)) {
+        if (!sameName(entry.path.filename().string(), want)) continue;
         // Only plain files of the directory itself: a link could lead anywhere.
-        if (entry.is_symlink(ec) || !entry.is_regular_file(ec))
-            fail("the table " + inQuotes(spec) + " cannot be opened: " + entry.path().string() +
+        if (!entry.plain)
+            fail("the table " + inQuotes(spec) + " cannot be opened: " + entry.path.string() +
                  " is not a plain file");
-        found.push_back(entry.path());
+        found.push_back(entry.path);
     }
     if (found.empty())
         fail("there is no table " + inQuotes(spec) + ": no file " + want + " in " + dir.string());

@@ -3,8 +3,10 @@
 // file "<Name>.db" in the alias directory, letter case ignored. Inside the file the table
 // is the SQLite table kDataTable.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/tables/TableContext.h"
 
@@ -18,9 +20,32 @@ struct TablePath {
     std::string name;            // the table's name without alias and extension, as asked
 };
 
+// What resolving names read of alias directories: each directory's files, kept while the
+// directory is unchanged (by its modification time), so that a name resolves again without
+// listing it.
+class FolderListings {
+  public:
+    struct Entry {
+        std::filesystem::path path;
+        bool plain;  // a plain file, not a link or anything else
+    };
+    // The directory's entries; fails as resolveTable does when it cannot be read.
+    const std::vector<Entry>& entries(const std::filesystem::path& dir, std::string_view spec);
+
+  private:
+    struct Listing {
+        std::filesystem::file_time_type modified;
+        bool settled;  // listed long enough after its last change to be kept
+        std::vector<Entry> entries;
+    };
+    std::map<std::filesystem::path, Listing> listings_;
+};
+
 // Resolves a table name to its file. Fails, naming the table and why, on an unknown alias,
 // a name that would reach outside the alias directory, no matching file, or more than one.
-TablePath resolveTable(const TableContext& context, std::string_view spec);
+// With kept, the directories are listed only when they changed.
+TablePath resolveTable(const TableContext& context, std::string_view spec,
+                       FolderListings* kept = nullptr);
 
 // "<name>.db": the file a table of that name is kept in.
 std::string tableFileName(std::string_view name);

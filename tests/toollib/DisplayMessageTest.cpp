@@ -1,6 +1,7 @@
 // The message service: dialog and error lookups in the Message table, type codes, answers.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <optional>
@@ -185,31 +186,31 @@ TEST_F(DisplayMessage, ATableThatCannotBeOpenedFailsAndShowsNothing) {
     EXPECT_TRUE(dialogs().empty());
 }
 
-// Whether this process holds a file of the table open: the table itself or its journal.
-bool heldOpen(const std::filesystem::path& table) {
-    const std::string file = std::filesystem::canonical(table).string();
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
-        if (!ec && target.rfind(file, 0) == 0) return true;
-    }
-    return false;
+// Whether the table is locked: another connection cannot at once take the lock that shuts
+// out every reader. The desktop keeps its tables open between calls, never a lock on them.
+bool locked(const std::filesystem::path& table) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(table.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    bool refused =
+        sqlite3_exec(db, "BEGIN EXCLUSIVE; ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK;
+    sqlite3_close(db);
+    return refused;
 }
 
 // Input that gives none: the dialog waiting on it fails. It notes whether the Message
-// table was held open while the dialog waited.
+// table was locked while the dialog waited.
 struct NoAnswer : InputSource {
     std::optional<Input> next(Desktop&, std::string_view, std::int64_t) override {
-        heldWhileWaiting = heldOpen(table);
+        lockedWhileWaiting = locked(table);
         asked = true;
         return std::nullopt;
     }
     std::filesystem::path table;
     bool asked = false;
-    bool heldWhileWaiting = false;
+    bool lockedWhileWaiting = false;
 };
 
-TEST_F(DisplayMessage, ADialogThatFailsLeavesTheTableClosed) {
+TEST_F(DisplayMessage, ADialogThatFailsLeavesTheTableUnlocked) {
     struct Case {
         const char* name;
         const char* id;
@@ -227,8 +228,8 @@ TEST_F(DisplayMessage, ADialogThatFailsLeavesTheTableClosed) {
         t.desktop().setInput(&none);
         EXPECT_THROW(call(c.id, c.isError, c.errorId), Failure);
         EXPECT_TRUE(none.asked);
-        EXPECT_FALSE(none.heldWhileWaiting);
-        EXPECT_FALSE(heldOpen(none.table));
+        EXPECT_FALSE(none.lockedWhileWaiting);
+        EXPECT_FALSE(locked(none.table));
         // The failed dialog is gone: the next call shows and answers its own.
         t.desktop().setInput(&input);
         input.answer("No");

@@ -65,8 +65,9 @@ void Desktop::pointerMoved(Point to, std::optional<std::int64_t> at) {
     if (!target && !chain.empty()) target = chain.back();
     if (target && target->form() && !target->form()->closed())
         mouseEvent(EventKind::MouseMove, *target);
-    // A drag from a press in a field's text selects from where it began.
-    if (at && leftDown_ && target == captured_.lock() && target->form() &&
+    // A drag from a press in a field's text selects from where it began, unless the
+    // mouseMove was refused.
+    if (at && leftDown_ && target == captured_.lock() && lastMouseError_ == 0 && target->form() &&
         !target->form()->closed())
         target->pointAtText(TextGesture::Drag, *at);
 }

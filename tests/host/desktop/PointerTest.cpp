@@ -132,13 +132,30 @@ TEST_F(Pointer, ThePointerOnAFieldsTextPlacesTheCaretSelectsAndTheClipboardKeysU
     }
 }
 
-TEST_F(Pointer, APressThatMouseDownRefusesPlacesNoCaret) {
-    OpenForm& form = *t.desktop().findForm("Controls");
-    form.root().find("typed")->bind("mouseDown", [](Call& call) {
-        call.event(0).setErrorCode(UserError + 1);
-        return Value();
-    });
-    t.play("click typed AT 1\nexpect caret typed 3 0");
+TEST_F(Pointer, APressDoublePressOrDragWhoseMouseEventIsRefusedLeavesTheCaret) {
+    struct Case {
+        const char* refused;
+        const char* script;
+        const char* caret;
+    };
+    // "typed" holds "old words".
+    const Case cases[] = {
+        {"mouseDown", "click typed AT 1", "9 0"},  // the focus arriving selected it all
+        {"mouseDouble", "doubleclick typed AT 1", "1"},
+        {"mouseMove", "down typed AT 1\nmove typed AT 2\nup typed AT 3", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.refused) + ": " + c.script);
+        t.play("press tick");
+        Object& typed = *t.desktop().findForm("Controls")->root().find("typed");
+        typed.setValue(Value("old words"));
+        typed.bind(c.refused, [](Call& call) {
+            call.event(0).setErrorCode(UserError + 1);
+            return Value();
+        });
+        t.play(std::string(c.script) + "\nexpect caret typed " + c.caret);
+        typed.bind(c.refused, [](Call&) { return Value(); });
+    }
 }
 
 TEST_F(Pointer, PointingAtACharacterNeedsAFieldShownAsTextAndACharacterInIt) {

@@ -58,6 +58,11 @@ void EventStream::next() {
             sent_ = frame.version;
             return send(sseEvent("snapshot", frame.json, frame.version), false);
         case SnapshotFeed::News::None:
+            // Only the latest word: a host busy for a moment may never be told of.
+            if (bool busy = session_->feed().busy(); busy != sentBusy_) {
+                sentBusy_ = busy;
+                return send(sseEvent("busy", busy ? "true" : "false"), false);
+            }
             quiet_.expires_after(kKeepAlive);
             return quiet_.async_wait([self = shared_from_this()](error_code ec) {
                 if (!ec && !self->writing_ && !self->ended_) self->send(": still here\n\n", false);

@@ -45,6 +45,7 @@ class EventStream : public WebPeer, public std::enable_shared_from_this<EventStr
     boost::asio::steady_timer quiet_;
     std::uint64_t reader_ = 0;
     std::uint64_t sent_ = 0;
+    bool sentBusy_ = false;
     std::string out_;
     bool writing_ = false;
     bool ended_ = false;

@@ -80,6 +80,7 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
             session.input().setLongestWait(kDesignLookMs);
             desktop.setInput(&session.input());
             SnapshotFeed& feed = session.feed();
+            session.input().onBusy([&feed](bool busy) { feed.setBusy(busy); });
             desktop.setSnapshotSink([&feed](const Snapshot& snapshot) {
                 // Texts that are not UTF-8 reach the page as replacement characters.
                 feed.publish(

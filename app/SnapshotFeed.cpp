@@ -9,6 +9,18 @@ void SnapshotFeed::publish(std::string json) {
     changed();
 }
 
+void SnapshotFeed::setBusy(bool busy) {
+    std::lock_guard lock(mutex_);
+    if (busy == busy_) return;
+    busy_ = busy;
+    changed();
+}
+
+bool SnapshotFeed::busy() {
+    std::lock_guard lock(mutex_);
+    return busy_;
+}
+
 std::uint64_t SnapshotFeed::attach() {
     std::lock_guard lock(mutex_);
     reader_ = ++readers_;

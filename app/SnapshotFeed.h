@@ -24,13 +24,16 @@ class SnapshotFeed {
     };
 
     void publish(std::string json);
+    // Whether the host is at work on an input, for the page's wait cursor.
+    void setBusy(bool busy);
+    bool busy();
     // Makes the caller the one reader; returns its ticket.
     std::uint64_t attach();
     // What there is for the reader that has the version `after`; never waits.
     News poll(std::uint64_t reader, std::uint64_t after, Frame& frame);
     void close();
-    // Called on every publish, take-over and close, on the thread that made it, under the
-    // feed's lock: it must only pass the word on, never call the feed.
+    // Called on every publish, change of busy, take-over and close, on the thread that made it,
+    // under the feed's lock: it must only pass the word on, never call the feed.
     void onChange(std::function<void()> listener);
 
   private:
@@ -42,6 +45,7 @@ class SnapshotFeed {
     std::uint64_t reader_ = 0;
     std::uint64_t readers_ = 0;
     bool closed_ = false;
+    bool busy_ = false;
 };
 
 }  // namespace quen

@@ -44,7 +44,26 @@ bool WebInput::isShutDown() const {
     return closed_;
 }
 
+void WebInput::tellBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (onBusy_) onBusy_(busy);
+}
+
 std::optional<Input> WebInput::next(Desktop& desktop, std::string_view, std::int64_t timeoutMs) {
+    bool idle;
+    {
+        std::lock_guard lock(mutex_);
+        idle = queue_.empty();
+    }
+    // Told outside the lock: the listener may take locks of its own.
+    if (idle) tellBusy(false);
+    std::optional<Input> in = take(desktop, timeoutMs);
+    if (in) tellBusy(true);
+    return in;
+}
+
+std::optional<Input> WebInput::take(Desktop& desktop, std::int64_t timeoutMs) {
     std::unique_lock lock(mutex_);
     auto ready = [this] { return closed_ || !queue_.empty() || !tasks_.empty(); };
     if (longestWait_ >= 0 && (timeoutMs < 0 || timeoutMs > longestWait_)) timeoutMs = longestWait_;

@@ -28,11 +28,18 @@ class WebInput : public InputSource {
     // looks about itself now and then even with no input: at design files that changed.
     void setLongestWait(std::int64_t ms) { longestWait_ = ms; }
 
+    // Told, on the host thread, when the host takes an input to work on (true) and when it
+    // comes back for more and finds none waiting (false); only changes are told.
+    void onBusy(std::function<void(bool)> listener) { onBusy_ = std::move(listener); }
+
     std::optional<Input> next(Desktop& desktop, std::string_view awaiting,
                               std::int64_t timeoutMs) override;
     bool timedOut() const override { return timedOut_; }
 
   private:
+    std::optional<Input> take(Desktop& desktop, std::int64_t timeoutMs);
+    void tellBusy(bool busy);
+
     mutable std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Input> queue_;
@@ -40,6 +47,8 @@ class WebInput : public InputSource {
     bool closed_ = false;
     bool timedOut_ = false;  // written and read by the host thread only
     std::int64_t longestWait_ = -1;
+    std::function<void(bool)> onBusy_;
+    bool busy_ = false;  // as last told; host thread only
 };
 
 }  // namespace quen

@@ -64,6 +64,13 @@ events.addEventListener("snapshot", (e) => {
   notice("");
   draw(JSON.parse(e.data));
 });
+// The wait cursor, once the host has been at work on an input for 300 ms.
+let waitCursor = 0;
+events.addEventListener("busy", (e) => {
+  clearTimeout(waitCursor);
+  if (JSON.parse(e.data)) waitCursor = setTimeout(() => document.body.classList.add("busy"), 300);
+  else document.body.classList.remove("busy");
+});
 events.addEventListener("superseded", () => {
   events.close();
   document.body.dataset.superseded = "";

@@ -54,6 +54,20 @@ TEST_F(WebInputTest, KeepsOrderAndMergesMovesThatFollowEachOther) {
     EXPECT_TRUE(input.timedOut());
 }
 
+TEST_F(WebInputTest, TellsWhenTheHostTakesWorkAndWhenItRunsOut) {
+    std::vector<bool> told;
+    input.onBusy([&told](bool busy) { told.push_back(busy); });
+    EXPECT_FALSE(take());  // nothing to do: still idle, nothing told
+    input.push(of(InputKind::Key, "Enter"));
+    input.push(of(InputKind::Key, "Tab"));
+    ASSERT_TRUE(take());
+    ASSERT_TRUE(take());  // came back with more waiting: busy all along
+    EXPECT_EQ(told, (std::vector<bool>{true}));
+    EXPECT_FALSE(take());
+    EXPECT_FALSE(take());
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
 TEST_F(WebInputTest, WaitsForInputFromAnotherThread) {
     std::thread producer([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

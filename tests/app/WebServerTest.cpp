@@ -360,6 +360,20 @@ TEST_F(WebServerTest, StreamsTheCurrentSnapshotThenEachNewOne) {
     EXPECT_TRUE(page.readUntil("event: snapshot\ndata: {\"version\":2}\n\n")) << page.received();
 }
 
+TEST_F(WebServerTest, StreamsWhenTheHostIsBusyAndWhenItIsIdleAgain) {
+    Browser browser = admit();
+    cookie = browser.cookie;
+    SnapshotFeed& feed = session()->feed();
+    feed.publish("{}");
+    RawConnection page(net, server->port());
+    ASSERT_TRUE(page.send(request(eventsPath(browser.tab), cookie)));
+    ASSERT_TRUE(page.readUntil("event: snapshot")) << page.received();
+    feed.setBusy(true);
+    EXPECT_TRUE(page.readUntil("event: busy\ndata: true\n\n")) << page.received();
+    feed.setBusy(false);
+    EXPECT_TRUE(page.readUntil("event: busy\ndata: false\n\n")) << page.received();
+}
+
 // A second tab of the same browser (a reload is one) rejoins the session and takes it over:
 // the tab before it is told, and its input is refused from then on.
 TEST_F(WebServerTest, ASecondTabTakesTheSessionOver) {

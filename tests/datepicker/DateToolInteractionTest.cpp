@@ -55,6 +55,17 @@ TEST_F(DateToolTest, StartDateShowsTheToolAtThePointerInsideTheWindow) {
     }
 }
 
+TEST_F(DateToolTest, StaysInsideTheWindowWhenItShrinks) {
+    t.play("screen 12000 9000");
+    start(ymd(1994, 6, 15), {3000, 3000});
+    t.play(
+        "expect window \"DateTool\" 3000 3000 2055 2610\n"
+        "screen 6000 4000\n"
+        "expect window \"DateTool\" 3000 1330 2055 2610\n"
+        "screen 4000 4000\n"
+        "expect window \"DateTool\" 1885 1330 2055 2610\n");
+}
+
 TEST_F(DateToolTest, StartDateWithoutADateLeavesTheToolHiddenAndTheScreenLive) {
     for (Value nothing : {Value(), Value::blank()}) {
         Form f;

@@ -154,4 +154,30 @@ export default [
       assert(JSON.stringify(look) === JSON.stringify(want), `drawn ${JSON.stringify(look)}\nwanted ${JSON.stringify(want)}`);
     },
   },
+  {
+    name: "the pointer is the I-beam over fields that take typing and the arrow elsewhere",
+    module: "Pravel",
+    async run(check) {
+      const { page } = await openDesktop(check, { title: "quenexample", size: { width: 1100, height: 720 } });
+      const cursors = () =>
+        page.evaluate(() => {
+          const at = (selector) => getComputedStyle(document.querySelector(selector)).cursor;
+          return {
+            field: at('[data-name="Analyte"] [data-name="ListField"]'),
+            button: at('[data-name="_Bsetvar_mine¬61"]'),
+            frameField: at('[data-name="_LT_¬1"] [data-name="a"]'),
+            text: at('[data-name="mainlist2"] [data-name="ListField"]'),
+          };
+        });
+      const before = await cursors();
+      const want = { field: "text", button: "default", frameField: "default", text: "default" };
+      assert(JSON.stringify(before) === JSON.stringify(want), `the cursors are ${JSON.stringify(before)}`);
+      // In edit mode the table frame's fields take typing.
+      const cell = await page.locator('[data-name="_LT_¬1"] [data-name="a"]').first().boundingBox();
+      await page.mouse.click(cell.x + 5, cell.y + cell.height / 2);
+      await page.keyboard.press("F9");
+      await waitUntil(page, "the I-beam over the frame's fields", () =>
+        getComputedStyle(document.querySelector('[data-name="_LT_¬1"] [data-name="a"]')).cursor === "text");
+    },
+  },
 ];

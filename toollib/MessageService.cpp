@@ -45,19 +45,20 @@ std::string displayMessage(Desktop& desktop, std::string_view dialogId, bool isE
     bool found = false;
     {
         TCursor messages;
-        messages.open(desktop, kMessageTable, isError ? kErrorIndex : std::string_view());
         auto take = [&] {
             found = true;
             type = messages.field("DialogType").asString();
             title = messages.field("TitleText").asString();
             text = messages.field("MessageText").asString();
         };
-        if (isError) {
-            if (messages.locate("ErrorId", Value(errorId))) take();
-        } else if (fits(messages.fieldInfo("DialogId").type, dialogId) &&
-                   messages.locate("DialogId", Value(dialogId))) {
-            take();
-        }
+        messages.open(desktop, kMessageTable, isError ? kErrorIndex : std::string_view(), [&] {
+            if (isError) {
+                if (messages.locate("ErrorId", Value(errorId))) take();
+            } else if (fits(messages.fieldInfo("DialogId").type, dialogId) &&
+                       messages.locate("DialogId", Value(dialogId))) {
+                take();
+            }
+        });
         messages.close();  // nothing of the table is locked while a dialog waits
     }
     if (!found) {

@@ -223,6 +223,11 @@ std::string TCursor::orderBy() const {
 
 void TCursor::open(const TableContext& context, std::string_view tableSpec,
                    std::string_view index) {
+    open(context, tableSpec, index, [] {});
+}
+
+void TCursor::open(const TableContext& context, std::string_view tableSpec, std::string_view index,
+                   const std::function<void()>& inside) {
     if (isOpen()) close();
     TableCache* cache = context.tableCache();
     TablePath path = resolveTable(context, tableSpec, cache ? &cache->folders_ : nullptr);
@@ -267,11 +272,14 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec,
     sql::Statement& firstRow =
         table_->statement("SELECT " + table_->rowid + " FROM " + table_->table + " ORDER BY " +
                           orderBy() + " LIMIT 1");
-    ResetOnExit reset{firstRow};
-    if (firstRow.next()) {
-        standOn(firstRow.columnInt(0));
-        position_ = 0;
+    {
+        ResetOnExit reset{firstRow};
+        if (firstRow.next()) {
+            standOn(firstRow.columnInt(0));
+            position_ = 0;
+        }
     }
+    inside();
 }
 
 void TCursor::close() {

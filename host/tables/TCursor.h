@@ -44,6 +44,10 @@ class TCursor {
     // an index name, the order is that secondary index's. Fails on a missing table or index,
     // a file that is not a readable table, or an unknown field type.
     void open(const TableContext& context, std::string_view table, std::string_view index = {});
+    // As open(), then runs inside on the open cursor under the same round of the file's locks:
+    // an open and the look-up that follows it take them once.
+    void open(const TableContext& context, std::string_view table, std::string_view index,
+              const std::function<void()>& inside);
     // Posts unposted changes and closes; fails (closed all the same) when they violate a key.
     void close();
     bool isOpen() const { return table_ != nullptr; }

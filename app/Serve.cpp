@@ -21,6 +21,7 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
+#include "host/tables/Sqlite.h"
 
 namespace quen {
 
@@ -31,6 +32,8 @@ constexpr const char* kDefaultModule = "Pravel";
 // How often an idle host looks whether the design file of an open form changed; each look
 // publishes the snapshot only when it did.
 constexpr std::int64_t kDesignLookMs = 500;
+// How often an idle desktop asks its tables' files whether another process wrote to them.
+constexpr std::int64_t kFileLookMs = 500;
 
 // SIGINT and SIGTERM are blocked in every thread and taken here, so that the stop runs
 // as ordinary code rather than in a signal handler.
@@ -70,10 +73,24 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     std::filesystem::path forms;
     std::filesystem::path pictures;
     std::mutex formsMutex;
+    Sessions* everyone = nullptr;  // set before the first desktop starts
     // Each session's desktop, on the session's own thread.
     auto runner = [&](Session& session) {
         SteadyClock clock;
         Desktop desktop(clock);
+        // What one desktop writes, the others show at once; what other processes write
+        // shows within the time of a look at the files, taken while no input comes.
+        session.input().setBetweenInputs(
+            [&session, &everyone, seen = sql::threadWrites()](Desktop&) mutable {
+                if (sql::threadWrites() == seen) return;
+                seen = sql::threadWrites();
+                everyone->tablesChanged(session);
+            });
+        session.input().setOnQuiet([&clock, looked = std::int64_t(0)](Desktop& d) mutable {
+            if (clock.nowMs() - looked < kFileLookMs) return;
+            looked = clock.nowMs();
+            d.catchUpData(true);
+        });
         try {
             setupDesktop(desktop);
             for (const auto& [name, dir] : options.aliases) desktop.setAlias(name, dir);
@@ -114,6 +131,7 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     limits.maxSessions = options.maxSessions;
     limits.idleMs = options.idleMinutes * 60 * 1000;
     Sessions sessions(clock, limits, runner);
+    everyone = &sessions;
     // The first desktop is set up before the server starts, so that a module that does not
     // open is reported at once.
     if (std::string failure = sessions.prepare(); !failure.empty()) {

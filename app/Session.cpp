@@ -42,6 +42,14 @@ bool Session::drivenBy(std::string_view tab) const {
     return !tab_.empty() && tab == tab_;
 }
 
+void Session::tablesChanged() {
+    if (catchingUp_.exchange(true)) return;
+    input_.post([this](Desktop& desktop) {
+        catchingUp_ = false;
+        desktop.catchUpData(true);
+    });
+}
+
 void Session::end() {
     feed_.close();
     input_.post([this](Desktop& desktop) {

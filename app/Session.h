@@ -51,6 +51,9 @@ class Session {
     // closed as a person closing it would, and the desktop stops. Returns at once.
     void end();
     bool finished() const { return finished_; }
+    // Another desktop wrote to the tables: between inputs this one catches up with the files,
+    // once however often it is told before it gets round to it.
+    void tablesChanged();
 
   private:
     std::string id_;
@@ -62,6 +65,7 @@ class Session {
     std::promise<std::string> ready_;
     bool said_ = false;
     std::atomic<bool> finished_ = false;
+    std::atomic<bool> catchingUp_ = false;
     std::thread thread_;
 };
 

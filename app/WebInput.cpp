@@ -51,6 +51,7 @@ void WebInput::tellBusy(bool busy) {
 }
 
 std::optional<Input> WebInput::next(Desktop& desktop, std::string_view, std::int64_t timeoutMs) {
+    if (between_) between_(desktop);
     bool idle;
     {
         std::lock_guard lock(mutex_);
@@ -90,6 +91,10 @@ std::optional<Input> WebInput::take(Desktop& desktop, std::int64_t timeoutMs) {
     if (closed_) return std::nullopt;
     if (queue_.empty()) {
         timedOut_ = true;
+        if (quiet_) {
+            lock.unlock();
+            quiet_(desktop);
+        }
         return std::nullopt;
     }
     Input in = std::move(queue_.front());

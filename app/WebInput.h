@@ -27,6 +27,10 @@ class WebInput : public InputSource {
     // next() waits at most this long (-1: as long as it is asked to), so that the host
     // looks about itself now and then even with no input: at design files that changed.
     void setLongestWait(std::int64_t ms) { longestWait_ = ms; }
+    // Runs on the host thread each time the host asks for input, that is once it has handled
+    // what came before; and when a wait ran out with nothing come.
+    void setBetweenInputs(std::function<void(Desktop&)> work) { between_ = std::move(work); }
+    void setOnQuiet(std::function<void(Desktop&)> work) { quiet_ = std::move(work); }
 
     // Told, on the host thread, when the host takes an input to work on (true) and when it
     // comes back for more and finds none waiting (false); only changes are told.
@@ -49,6 +53,8 @@ class WebInput : public InputSource {
     std::int64_t longestWait_ = -1;
     std::function<void(bool)> onBusy_;
     bool busy_ = false;  // as last told; host thread only
+    std::function<void(Desktop&)> between_;
+    std::function<void(Desktop&)> quiet_;
 };
 
 }  // namespace quen

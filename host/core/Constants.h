@@ -22,5 +22,6 @@ inline constexpr int peKeyViol = 9729;
 inline constexpr int peNotInEditMode = 9730;
 inline constexpr int peFieldValidation = 9731;
 inline constexpr int peRecordChanged = 9732;  // deleted or changed elsewhere since it was read
+inline constexpr int peRecordLocked = 9733;   // another desktop is editing the record
 
 }  // namespace quen

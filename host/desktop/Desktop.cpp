@@ -210,6 +210,7 @@ void Desktop::closeObjects(Object& object) {
     auto children = object.children();
     Event close(EventKind::Close, object.shared_from_this());
     raise(close);
+    object.detachData();
     for (const auto& c : children) closeObjects(*c);
 }
 

@@ -52,6 +52,9 @@ class Desktop final : public ObjectHost {
     std::pair<std::filesystem::path, std::string> resolveName(std::string_view spec) const override;
     // The desktop's cursors share its open tables.
     TableCache* tableCache() const override { return tables_.get(); }
+    // The records this desktop edits are locked for it alone; holder names its person.
+    const LockOwner& lockOwner() const override { return lockOwner_; }
+    void setPerson(std::string name) { lockOwner_.setHolder(std::move(name)); }
 
     void addModule(ModuleDef def);
     // Runs hook for every form whose design holds key, after the module's own install.
@@ -116,6 +119,10 @@ class Desktop final : public ObjectHost {
     void run();
     void runUntil(const std::function<bool()>& done, std::string_view awaiting);
     void sleep();  // runs what is pending: due timers
+    // Shown data follows its tables: what this process wrote shows at once, other
+    // processes' writes when askFiles (a statement per open table). The loop does it around
+    // every input; a desktop told that its tables changed does it between inputs.
+    void catchUpData(bool askFiles);
 
     // A failure that nothing caught: shown on the transcript and stderr, never fatal.
     void reportFailure(const std::string& where, const Failure& f) override;
@@ -149,7 +156,6 @@ class Desktop final : public ObjectHost {
     std::int64_t msToNextTimer() const;
     void runEventPhases(Event& e);
     void openObjects(Object& object);
-    void catchUpData(bool askFiles);
     void closeObjects(Object& object);
     Object* hitTest(Point p) const;
     OpenForm* modalForm() const;  // the topmost shown form being waited on, or modal
@@ -173,6 +179,7 @@ class Desktop final : public ObjectHost {
     Snapshot describeAll() const;  // the snapshot but for its version
 
     Clock& clock_;
+    LockOwner lockOwner_;
     Transcript transcript_;
     std::map<std::string, std::filesystem::path, NameLess> aliases_;
     std::string defaultAlias_ = "Quen";

@@ -187,6 +187,8 @@ class Object : public std::enable_shared_from_this<Object> {
     virtual Object* hit(Point p);
     // Runs when the form has opened; bound objects read their data here.
     virtual void attachData() {}
+    // Its form closed, after its close event: it lets go of what it holds in the tables.
+    virtual void detachData() {}
     // Runs between inputs: a bound object whose data changed since it last read shows the
     // change. Only with askFiles may it ask the files for other processes' changes.
     virtual void catchUp(bool /*askFiles*/) {}

@@ -115,6 +115,11 @@ void TableFrame::attachData() {
     showCurrent();
 }
 
+void TableFrame::detachData() {
+    typed_.clear();
+    if (cursor_.isOpen()) cursor_.cancelRecord();
+}
+
 void TableFrame::raiseError(Object& on, int code, std::string reason) {
     ObjectHost* d = host();
     if (!d) return;
@@ -206,6 +211,10 @@ void TableFrame::deleteRecord() {
     if (!cursor_.isOpen() || !cursor_.hasRecord()) return;
     if (!edit_) {
         raiseError(*this, peNotInEditMode, "the table frame " + path() + " is not in edit mode");
+        return;
+    }
+    if (auto locked = cursor_.lockedElsewhere()) {
+        raiseError(*this, peRecordLocked, *locked);
         return;
     }
     typed_.clear();
@@ -317,7 +326,10 @@ bool TableFrame::editField(Object& object, Value v) {
     }
     if (!cursor_.hasRecord()) return false;
     const FieldInfo& info = cursor_.fieldInfo(field.fieldName());
-    cursor_.beginChanges();
+    if (!cursor_.beginChanges()) {
+        raiseError(*this, peRecordLocked, cursor_.lockConflict());
+        return false;
+    }
     // A text column's width bounds what can be typed into its field.
     if (info.type.kind == FieldKind::Alpha && v.kind() == ValueKind::Text)
         v = Value(

@@ -22,7 +22,9 @@
 // Errors are ErrorEvents raised with Desktop::raise: peNotInEditMode on the field typed
 // into (or on the frame, for a delete) outside edit mode, peKeyViol on the frame when a
 // post would repeat a key, peFieldValidation when a typed value does not fit its field,
-// peRecordChanged on the frame when a post or delete finds the record changed elsewhere.
+// peRecordChanged on the frame when a post or delete finds the record changed elsewhere,
+// peRecordLocked on the frame when typing into or deleting a record that another desktop is
+// editing (its lock, see TCursor::beginChanges).
 #include <cstddef>
 #include <map>
 #include <string>
@@ -76,6 +78,8 @@ class TableFrame : public Object {
     Object* hit(Point p) override;
     bool defaultPress(Point p) override;
     void attachData() override;
+    // What was typed and not posted goes, and with it the record's lock.
+    void detachData() override;
     void catchUp(bool askFiles) override;
 
   protected:

@@ -277,7 +277,10 @@ void buildTable(const std::filesystem::path& fixtureFile, const std::filesystem:
     for (std::filesystem::directory_iterator it(outDir, ec), end; !ec && it != end;
          it.increment(ec))
         if (sameName(it->path().filename().string(), fileName)) older.push_back(it->path());
-    for (const auto& o : older) std::filesystem::remove(o, ec);
+    // Nor may the new file take on the write-ahead log of the one it replaces.
+    for (const auto& o : older)
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(o.string() + suffix, ec);
     std::filesystem::rename(part, outDir / fileName, ec);
     if (ec)
         fail("table fixture " + source + ": the table " + (outDir / fileName).string() +

@@ -1,6 +1,7 @@
 #include "host/tables/Sqlite.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <map>
@@ -14,6 +15,7 @@ namespace quen::sql {
 namespace {
 
 std::atomic<std::uint64_t> statementsInProcess{0};
+thread_local std::uint64_t writesOfThread = 0;
 
 int countRun(unsigned, void*, void*, void*) {
     statementsInProcess.fetch_add(1, std::memory_order_relaxed);
@@ -81,7 +83,12 @@ Database::~Database() {
     sqlite3_close_v2(db_);
 }
 
+std::uint64_t threadWrites() {
+    return writesOfThread;
+}
+
 void Database::wrote() {
+    ++writesOfThread;
     fileWrites_->fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -114,6 +121,15 @@ Statement Database::prepare(const std::string& sql) {
         SQLITE_OK)
         fault("the table cannot be read");
     return Statement(*this, stmt);
+}
+
+void Database::useWriteAheadLog() {
+    // The log and its index lie beside the file: both must be writable.
+    const char* file = sqlite3_db_filename(db_, "main");
+    if (!file || !*file || ::access(file, W_OK) != 0) return;
+    std::filesystem::path dir = std::filesystem::path(file).parent_path();
+    if (::access(dir.empty() ? "." : dir.c_str(), W_OK) != 0) return;
+    sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
 }
 
 std::int64_t Database::lastInsertRowid() const {

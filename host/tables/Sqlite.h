@@ -22,6 +22,9 @@ class Statement;
 // How many statements this process has prepared or run, through any connection: every run of
 // a statement counts, those inside the table services' own helpers too.
 std::uint64_t statementCount();
+// How many statements that may write the calling thread has run, through any connection: a
+// desktop, which runs on one thread, knows by it that it wrote.
+std::uint64_t threadWrites();
 
 class Database {
   public:
@@ -45,6 +48,9 @@ class Database {
     // Whether the file this connection has open is no longer the one at its path: renamed,
     // deleted or replaced since it was opened.
     bool hasMoved();
+    // Puts the file in write-ahead-log mode, where readers never wait for the writer, when
+    // the file and its folder may be written; a file that cannot be stays as it is.
+    void useWriteAheadLog();
     // Statements that may write to this file, run by any connection of this process.
     std::uint64_t fileWrites() const { return *fileWrites_; }
 

@@ -8,6 +8,7 @@
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
+#include "host/tables/RecordLocks.h"
 #include "host/tables/Sqlite.h"
 #include "host/tables/TableName.h"
 
@@ -33,10 +34,14 @@ struct TCursor::Order {
 // What the cursors of one table share: the connection, the schema, the orders read from it
 // and the statements prepared on it.
 struct TCursor::Table {
-    Table(const TablePath& path, std::string spec)
+    Table(const TablePath& path, std::string spec, const LockOwner& lockOwner)
         : requested(std::move(spec)),
           label("the table " + inQuotes(requested) + " (" + path.file.string() + ")"),
-          db(path.file, sql::Database::Mode::Open, label) {}
+          db(path.file, sql::Database::Mode::Open, label),
+          owner{lockOwner.id(), lockOwner.holder()} {
+        // Readers and one writer at a time go side by side, from any number of desktops.
+        db.useWriteAheadLog();
+    }
 
     // Other processes' commits change the version; this process's show in the file's count.
     Stamp stamp() { return {db.dataVersion(), db.fileWrites()}; }
@@ -57,6 +62,7 @@ struct TCursor::Table {
     std::string label;
     sql::Database db;  // before the statements, which must go first
     std::int64_t schemaVersion = 0;
+    locks::Owner owner;
     std::vector<FieldInfo> fields;
     std::string rowid;             // a name of the rowid that no field hides
     std::string columnList;        // every field, quoted, in schema order
@@ -74,8 +80,10 @@ void TCursor::Table::readSchema() {
     // nothing a fixture makes; such files are refused before anything else is read.
     sql::Statement extra = db.prepare(
         "SELECT type, name FROM sqlite_schema WHERE NOT ((type = 'table' AND (name = ?1 OR name"
-        " LIKE 'sqlite\\_%' ESCAPE '\\')) OR (type = 'index' AND tbl_name = ?1)) LIMIT 1");
+        " = ?2 OR name LIKE 'sqlite\\_%' ESCAPE '\\')) OR (type = 'index' AND tbl_name = ?1))"
+        " LIMIT 1");
     extra.bindText(1, kDataTable);
+    extra.bindText(2, kLockTable);
     if (extra.next())
         fail(label + " is refused: the file holds the " + extra.columnText(0) + " " +
              inQuotes(extra.columnText(1)) +
@@ -177,7 +185,9 @@ std::string TableCache::key(const TablePath& path, std::string_view spec) {
 }
 
 TCursor::TCursor() = default;
-TCursor::~TCursor() = default;
+TCursor::~TCursor() {
+    releaseLock();
+}
 TCursor::TCursor(TCursor&&) noexcept = default;
 TCursor& TCursor::operator=(TCursor&&) noexcept = default;
 
@@ -244,7 +254,7 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec, std:
         }
     }
     if (!t) {
-        t = std::make_shared<Table>(path, std::string(tableSpec));
+        t = std::make_shared<Table>(path, std::string(tableSpec), context.lockOwner());
         read.emplace(t->db);
         t->readSchema();
         if (cache) cache->keep(path, tableSpec, t);
@@ -291,6 +301,7 @@ void TCursor::close() {
         lost = f.what();
     }
     std::string label = table_->label;
+    releaseLock();
     table_.reset();
     order_.reset();
     position_.reset();
@@ -351,11 +362,12 @@ void TCursor::requireUnchanged(const std::vector<Value>& expected, bool byKey, c
     seen_ = check();
     fail(t.label + ": the record cannot be " + what + ": it was " +
          (present ? "changed or replaced" : "deleted") +
-         " elsewhere since it was read; nothing was written, and the record shows as it now "
-         "stands");
+         " by another user since it was read; nothing was written, and the record shows as it "
+         "now stands");
 }
 
 void TCursor::standOn(std::int64_t rowid) {
+    if (locked_ && *locked_ != rowid) releaseLock();
     if (!loadRow(rowid)) fail(table().label + ": a record vanished while the cursor moved to it");
     rowid_ = rowid;
     onRecord_ = true;
@@ -370,6 +382,7 @@ void TCursor::standAtPosition(std::size_t position) {
     const auto& o = order();
     forgetChanges();
     if (o.empty()) {
+        releaseLock();
         onRecord_ = false;
         inserting_ = false;
         atEnd_ = true;
@@ -654,12 +667,46 @@ void TCursor::setField(std::string_view name, const Value& value) {
         fail(table().label + ": the field " + inQuotes(f.name) + " cannot hold " +
              inQuotes(value.asString()) + ": " + e.what());
     }
-    beginChanges();
+    if (!beginChanges()) fail(lockConflict_);
     pending_[i] = std::move(converted);
 }
 
-void TCursor::beginChanges() {
-    if (!editedFrom_ && onRecord_ && !inserting_) editedFrom_ = row_;
+bool TCursor::beginChanges() {
+    lockConflict_.clear();
+    if (editedFrom_ || !onRecord_ || inserting_) return true;
+    Table& t = table();
+    sql::WriteScope write(t.db);
+    if (auto holder = locks::take(t.db, rowid_, t.owner)) {
+        lockConflict_ = "the record of " + t.label + " is locked: " + *holder + " is editing it";
+        return false;
+    }
+    // The changes begin from the record as it stands now, which the lock keeps so.
+    std::vector<Value> now;
+    if (!readRow(rowid_, now))  // the lock goes with the scope's rollback
+        fail(t.label + ": the record cannot be edited: it was deleted by another user");
+    write.commit();
+    locked_ = rowid_;
+    row_ = std::move(now);
+    editedFrom_ = row_;
+    return true;
+}
+
+std::optional<std::string> TCursor::lockedElsewhere() {
+    if (!onRecord_ || inserting_) return std::nullopt;
+    Table& t = table();
+    if (auto holder = locks::heldElsewhere(t.db, rowid_, t.owner))
+        return "the record of " + t.label + " is locked: " + *holder + " is editing it";
+    return std::nullopt;
+}
+
+void TCursor::releaseLock() {
+    if (!locked_ || !table_) return;
+    std::int64_t record = *std::exchange(locked_, std::nullopt);
+    try {
+        locks::release(table_->db, record, table_->owner);
+    } catch (const Failure&) {
+        // Left behind, the lock ends with its owner.
+    }
 }
 
 void TCursor::forgetChanges() {
@@ -677,7 +724,7 @@ bool TCursor::post() {
     if (std::exchange(changesLost_, false)) {
         forgetChanges();
         fail(table().label +
-             ": the record cannot be posted: it was deleted elsewhere since it "
+             ": the record cannot be posted: it was deleted by another user since it "
              "was read; nothing was written, and the record shows as it now "
              "stands");
     }
@@ -745,6 +792,7 @@ bool TCursor::post() {
     atEnd_ = false;
     forgetChanges();
     if (!loadRow(rowid_)) fail(t.label + ": the posted record vanished");
+    releaseLock();
     write.commit();
     seen_ = check();
     ++changes_;
@@ -754,6 +802,7 @@ bool TCursor::post() {
 void TCursor::cancelRecord() {
     table();
     forgetChanges();
+    releaseLock();
     changesLost_ = false;
     keyViolation_.clear();
     if (inserting_) {
@@ -783,6 +832,9 @@ void TCursor::deleteRecord() {
     if (!onRecord_) fail(table().label + " has no current record to delete");
     Table& t = table();
     sql::WriteScope write(t.db);
+    if (auto holder = locks::heldElsewhere(t.db, rowid_, t.owner))
+        fail("the record of " + t.label + " cannot be deleted: it is locked: " + *holder +
+             " is editing it");
     requireUnchanged(row_, true, "deleted");
     std::size_t p = position();
     sql::Statement& s = t.statement("DELETE FROM " + t.table + " WHERE " + t.rowid + " = ?1");
@@ -790,6 +842,7 @@ void TCursor::deleteRecord() {
     s.bindInt(1, rowid_);
     if (s.step() == sql::Step::Constraint)
         fail(t.label + ": the record cannot be deleted: " + s.constraintMessage());
+    releaseLock();
     write.commit();
     seen_ = check();
     ++changes_;

@@ -106,14 +106,22 @@ class TCursor {
     // field cannot hold.
     void setField(std::string_view name, const Value& value);
     bool isModified() const;
-    // Marks the record as read now as what the coming changes begin from, for a caller that
-    // holds changes of its own before it sets them (a table frame's typing); setField marks
-    // it too. A post fails if the record no longer holds it.
-    void beginChanges();
-    // Writes the unposted changes. False on a key violation (two records with one key, or a
-    // blank key field): the changes stay unposted and keyViolation() says what is wrong.
-    // Fails when the record was deleted or changed elsewhere since its changes began: nothing
-    // is written, the changes are forgotten and the cursor shows the record as it now stands.
+    // Locks the record for the context's owner and marks it, read again now, as what the
+    // coming changes begin from, for a caller that holds changes of its own before it sets
+    // them (a table frame's typing); setField does it too. A post fails if the record no
+    // longer holds it. False, nothing begun, when another owner holds the record's lock:
+    // lockConflict() says who. The lock ends when the changes are posted or cancelled, the
+    // cursor leaves the record or closes.
+    [[nodiscard]] bool beginChanges();
+    const std::string& lockConflict() const { return lockConflict_; }
+    // Why the current record may not be changed now, when another owner holds its lock.
+    std::optional<std::string> lockedElsewhere();
+    // Writes the unposted changes, and gives the record's lock back. False on a key violation
+    // (two records with one key, or a blank key field): the changes stay unposted and
+    // keyViolation() says what is wrong.
+    // Fails when the record was deleted or changed by another user since its changes began:
+    // nothing is written, the changes are forgotten and the cursor shows the record as it now
+    // stands.
     [[nodiscard]] bool post();
     const std::string& keyViolation() const { return keyViolation_; }
     void cancelRecord();  // forgets the unposted changes, and an inserted record
@@ -122,7 +130,8 @@ class TCursor {
     // Deletes the current record from the table; the cursor then stands on the record that
     // took its place (or the new last one), or on none when the table is empty. Fails, as
     // post() does, when the record's key changed (or, without a key, the record changed)
-    // elsewhere since the cursor last read it, or the record is gone.
+    // elsewhere since the cursor last read it, or the record is gone, and when another
+    // owner holds its lock.
     void deleteRecord();
 
     // Binds to the same table and current record as other (sharing its connection), in other's
@@ -153,6 +162,7 @@ class TCursor {
     void standOn(std::int64_t rowid);
     void standAtPosition(std::size_t position);
     void postBeforeMove();
+    void releaseLock();       // gives back the lock this cursor took, if any
     void forgetChanges();     // the unposted changes and the record they began from
     bool keepsOrder() const;  // whether posting the unposted changes leaves the record's place
     std::string orderBy() const;
@@ -176,6 +186,8 @@ class TCursor {
     Stamp seen_;
     std::uint64_t changes_ = 0;
     std::string keyViolation_;
+    std::optional<std::int64_t> locked_;  // the record this cursor holds the lock of
+    std::string lockConflict_;
 };
 
 // The tables one run time keeps open for its cursors, so that opening a cursor does not open

@@ -1,10 +1,13 @@
 #pragma once
-// What the table code asks of the run time that opens tables: where a table name lies.
+// What the table code asks of the run time that opens tables: where a table name lies, and
+// who edits.
 // The desktop answers; the table code never sees it.
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "host/tables/RecordLocks.h"
 
 namespace quen {
 
@@ -18,6 +21,8 @@ class TableContext {
     // Where tables opened through this context stay open between cursors; null when each
     // cursor opens its own.
     virtual TableCache* tableCache() const { return nullptr; }
+    // Who the records edited through this context are locked for.
+    virtual const LockOwner& lockOwner() const { return processLockOwner(); }
 
   protected:
     ~TableContext() = default;

@@ -1,6 +1,7 @@
 // Sessions: every browser has a desktop of its own; the token leaves the address bar and a
 // reload rejoins the session; a second tab of the same browser takes the session over, the
-// first one then changes nothing and can take it back.
+// first one then changes nothing and can take it back; what one person posts shows on the
+// other's desktop.
 import { assert, clickObject, expectText, openDesktop, waitUntil } from "./desktop.mjs";
 
 const name = '[data-name="name"] .value';
@@ -10,6 +11,30 @@ async function typeName(page, text) {
   await clickObject(page, "name");
   await page.keyboard.type(text);
 }
+
+// A plain frame over the demonstration's colours: each person's own desktop shows the
+// same table.
+const colours = {
+  title: "Colours",
+  page: {
+    w: 6000, h: 3000, children: [
+      {
+        type: "tableFrame", name: "frame", table: ":Quen:TABTEXT.DB", x: 100, y: 100, w: 5000, h: 1100, children: [
+          {
+            type: "record", name: "TheRecord", x: 0, y: 0, w: 5000, h: 220, children: [
+              { type: "field", name: "tab", field: "TabName", x: 60, y: 20, w: 1400, h: 180 },
+              { type: "field", name: "words", field: "Text", x: 1600, y: 20, w: 3300, h: 180 },
+            ],
+          },
+        ],
+      },
+    ],
+  },
+};
+
+const shows = (page, text) =>
+  waitUntil(page, `a field showing ${JSON.stringify(text)}`, (t) =>
+    [...document.querySelectorAll('[data-name="words"] .value')].some((e) => e.textContent === t), text);
 
 export default [
   {
@@ -58,6 +83,24 @@ export default [
       await waitUntil(second, "the second tab told", () => document.querySelector("[data-connection]").textContent.includes("opened in another tab"));
       await typeName(page, "s");
       await expectText(page, name, "Adams");
+    },
+  },
+  {
+    name: "what one person posts shows in the other person's frame without a reload",
+    module: "Colours",
+    designs: { Colours: colours },
+    async run(check) {
+      const ann = await openDesktop(check, { title: "Colours" });
+      const bob = await openDesktop(check, { title: "Colours" });
+      await shows(bob.page, "The colour of honey held to the light");
+      const first = await ann.page.locator('[data-name="words"]').first().boundingBox();
+      await ann.page.mouse.click(first.x + first.width / 2, first.y + first.height / 2);
+      await ann.page.keyboard.press("F9");
+      await ann.page.keyboard.press("Control+a");
+      await ann.page.keyboard.type("Sunlit");
+      await shows(ann.page, "Sunlit");
+      await ann.page.keyboard.press("F9"); // posts
+      await shows(bob.page, "Sunlit");
     },
   },
 ];

@@ -1,0 +1,265 @@
+// Several desktops in one process over one table, each with its own connections, as the
+// sessions of quen serve are: records kept apart, record locks, posts that would overwrite
+// another person's change refused, changes seen by everyone, and the lock of a process that
+// was killed.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <memory>
+
+#include "host/core/Constants.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Event.h"
+#include "host/objects/Object.h"
+#include "host/objects/TableFrame.h"
+#include "host/tables/TCursor.h"
+#include "tests/support/Tables.h"
+#include "tests/support/TestDesktop.h"
+
+namespace quen {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::TestDesktop;
+using testing::writeTable;
+
+constexpr const char* kFruit = R"({
+  "columns": [{"name": "Name", "type": "A10"}, {"name": "Weight", "type": "S"}],
+  "key": ["Name"],
+  "rows": [["Apple", 150], ["Banana", 120], ["Cherry", 8], ["Lemon", 90], ["Plum", 40]]})";
+
+constexpr const char* kFrames = R"({"title": "Fruit", "page": {"w": 8000, "h": 4000, "children": [
+  {"type": "tableFrame", "name": "frame", "table": "Fruit", "x": 100, "y": 100, "w": 3400, "h": 1036,
+   "children": [
+    {"type": "record", "name": "TheRecord", "x": 0, "y": 0, "w": 3400, "h": 180, "children": [
+      {"type": "field", "name": "n", "field": "Name", "x": 100, "y": 0, "w": 1000, "h": 165},
+      {"type": "field", "name": "w", "field": "Weight", "x": 1200, "y": 0, "w": 800, "h": 165}]}]}]}})";
+
+// One person at a desktop of their own, showing the shared table in a frame.
+struct Person {
+    explicit Person(const std::filesystem::path& quen) {
+        t.desktop().setAlias("Quen", quen);
+        t.desktop().addModule({"Fruit", false, [this](OpenForm& form) {
+                                   form.root().find("frame")->bind("error", [this](Call& call) {
+                                       Event& e = call.event(0);
+                                       errors.push_back(e.errorCode());
+                                       auto* error = dynamic_cast<ErrorEvent*>(&e);
+                                       reasons.push_back(error ? error->reason() : "");
+                                       return Value();
+                                   });
+                               }});
+        form = &t.desktop().openForm("Fruit");
+        frame = dynamic_cast<TableFrame*>(form->root().find("frame"));
+        name = frame->find("n");
+        weight = frame->find("w");
+        t.desktop().moveTo(*weight);
+    }
+    void key(const char* k) { t.desktop().handle({InputKind::Key, {}, k, 0}); }
+    void type(const char* text) { t.desktop().handle({InputKind::Type, {}, text, 0}); }
+    // Goes to the record of that name, then starts editing and types a new weight.
+    void go(const char* fruit) {
+        while (frame->currentRow() > 0) key("Up");
+        while (name->text() != fruit && frame->currentRow() + 1 < frame->recordCount()) key("Down");
+    }
+    void reweigh(const char* fruit, const char* w) {
+        go(fruit);
+        if (!frame->isEdit()) key("F9");
+        // Arriving at the field selects its text: typing replaces it.
+        t.desktop().moveTo(*name);
+        t.desktop().moveTo(*weight);
+        type(w);
+    }
+    // What the desktop does between inputs when told another desktop wrote.
+    void catchUp() { t.desktop().catchUpData(false); }
+    std::string shown() { return name->text() + "=" + weight->text(); }
+
+    TestDesktop t;
+    OpenForm* form = nullptr;
+    TableFrame* frame = nullptr;
+    Object* name = nullptr;
+    Object* weight = nullptr;
+    std::vector<int> errors;
+    std::vector<std::string> reasons;
+};
+
+std::string weights(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT Name, Weight FROM data ORDER BY Name", -1, &s, nullptr);
+    std::string out;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + "=" +
+               std::to_string(sqlite3_column_int(s, 1)) + " ";
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return out;
+}
+
+class Shared : public ::testing::Test {
+  public:
+    void SetUp() override {
+        writeTable(home.dir(), "Fruit", kFruit);
+        home.writeDesign("Fruit", kFrames);
+        for (auto& p : people) p = std::make_unique<Person>(home.dir());
+    }
+    std::filesystem::path file() const { return home.dir() / "Fruit.db"; }
+
+    TestDesktop home;  // holds the Quen directory the people share
+    std::array<std::unique_ptr<Person>, 3> people;
+    Person& ann() { return *people[0]; }
+    Person& bob() { return *people[1]; }
+    Person& cy() { return *people[2]; }
+};
+
+TEST_F(Shared, EditsOfDifferentRecordsAreAllKept) {
+    ann().reweigh("Apple", "151");
+    bob().reweigh("Banana", "121");
+    cy().reweigh("Plum", "41");
+    for (auto& p : people) p->key("F9");
+    for (auto& p : people) EXPECT_TRUE(p->errors.empty()) << p->shown();
+    EXPECT_EQ(weights(file()), "Apple=151 Banana=121 Cherry=8 Lemon=90 Plum=41 ");
+}
+
+TEST_F(Shared, TheSecondToEditARecordIsRefusedUntilTheFirstPosts) {
+    ann().reweigh("Lemon", "91");
+    bob().reweigh("Lemon", "5");
+    EXPECT_THAT(bob().errors, ElementsAre(peRecordLocked));
+    EXPECT_THAT(bob().reasons.at(0), HasSubstr("is locked: another user is editing it"));
+    EXPECT_EQ(bob().shown(), "Lemon=90") << "nothing of the refused edit shows";
+    // A third is refused as well, and a delete of the locked record too.
+    cy().go("Lemon");
+    cy().key("F9");
+    cy().key("CtrlDelete");
+    EXPECT_THAT(cy().errors, ElementsAre(peRecordLocked));
+    EXPECT_EQ(weights(file()), "Apple=150 Banana=120 Cherry=8 Lemon=90 Plum=40 ");
+
+    ann().key("F9");  // posts, and the lock ends
+    EXPECT_TRUE(ann().errors.empty());
+    bob().catchUp();
+    EXPECT_EQ(bob().shown(), "Lemon=91") << "the other desktop shows the posted values";
+    bob().errors.clear();
+    bob().reweigh("Lemon", "92");
+    EXPECT_TRUE(bob().errors.empty());
+    bob().key("F9");
+    EXPECT_TRUE(bob().errors.empty());
+    EXPECT_EQ(weights(file()), "Apple=150 Banana=120 Cherry=8 Lemon=92 Plum=40 ");
+}
+
+TEST_F(Shared, TheLockEndsAtCancelCloseAndTheDesktopsEnd) {
+    struct Case {
+        const char* name;
+        std::function<void(Shared&)> end;
+    } cases[] = {
+        {"cancel", [](Shared& s) { s.ann().t.desktop().action(*s.ann().frame, DataCancelRecord); }},
+        {"moving off the record with the frame's own move",
+         [](Shared& s) {
+             s.ann().t.desktop().action(*s.ann().frame, DataCancelRecord);
+             s.ann().key("Down");
+         }},
+        {"the form closed", [](Shared& s) { s.ann().t.desktop().closeForm(*s.ann().form); }},
+        {"the desktop gone", [](Shared& s) { s.people[0].reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        people = {};
+        SetUp();
+        ann().reweigh("Cherry", "9");
+        bob().reweigh("Cherry", "10");
+        ASSERT_THAT(bob().errors, ElementsAre(peRecordLocked));
+        c.end(*this);
+        bob().errors.clear();
+        bob().reweigh("Cherry", "10");
+        EXPECT_TRUE(bob().errors.empty());
+        bob().key("F9");
+        EXPECT_THAT(weights(file()), HasSubstr("Cherry=10 "));
+    }
+}
+
+// A writer that takes no locks (another program) changed the record while it was being
+// edited: the post is refused, nothing is overwritten, and the new values show.
+TEST_F(Shared, AStalePostIsRefusedAndShowsTheNewValues) {
+    ann().reweigh("Banana", "1");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE data SET Weight = 125 WHERE Name = 'Banana'", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ann().key("F9");
+    EXPECT_THAT(ann().errors, ElementsAre(peRecordChanged));
+    EXPECT_THAT(ann().reasons.at(0), HasSubstr("changed or replaced by another user"));
+    EXPECT_EQ(ann().shown(), "Banana=125");
+    EXPECT_THAT(weights(file()), HasSubstr("Banana=125 "));
+}
+
+// Every desktop showing the table follows a delete, each keeping its own record where it
+// still exists.
+TEST_F(Shared, ADeleteShowsOnEveryDesktop) {
+    ann().go("Cherry");
+    bob().go("Banana");
+    cy().go("Lemon");
+    cy().key("F9");
+    cy().key("CtrlDelete");  // Lemon goes; Plum takes its place
+    EXPECT_TRUE(cy().errors.empty());
+    for (auto& p : people) p->catchUp();
+    EXPECT_EQ(ann().shown(), "Cherry=8");
+    EXPECT_EQ(bob().shown(), "Banana=120");
+    EXPECT_EQ(cy().shown(), "Plum=40");
+    for (auto& p : people) EXPECT_EQ(p->frame->recordCount(), 4u);
+    // One desktop stood on the deleted record: it moves to the record that took its place.
+    cy().key("F9");
+    cy().go("Cherry");
+    ann().go("Plum");
+    cy().key("F9");
+    cy().key("CtrlDelete");
+    ann().catchUp();
+    bob().catchUp();
+    EXPECT_EQ(bob().shown(), "Banana=120");
+    EXPECT_EQ(ann().shown(), "Plum=40");
+    EXPECT_EQ(ann().frame->recordCount(), 3u);
+}
+
+// A lock whose process was killed blocks no one: the next editor takes it over.
+TEST_F(Shared, ALockOfAKilledProcessExpires) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A process of its own, with connections of its own, that locks Apple and waits.
+        TCursor c;
+        c.open(home.desktop(), "Fruit");
+        c.edit();
+        bool locked = c.beginChanges();
+        char word = locked ? 'y' : 'n';
+        (void)!::write(ready[1], &word, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char word = 0;
+    ASSERT_EQ(::read(ready[0], &word, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(word, 'y');
+    ann().reweigh("Apple", "1");
+    EXPECT_THAT(ann().errors, ElementsAre(peRecordLocked)) << "the other process lives";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ann().errors.clear();
+    ann().reweigh("Apple", "1");
+    EXPECT_TRUE(ann().errors.empty());
+    ann().key("F9");
+    EXPECT_THAT(weights(file()), HasSubstr("Apple=1 "));
+}
+
+}  // namespace
+}  // namespace quen

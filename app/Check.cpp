@@ -1,15 +1,21 @@
 #include "app/Check.h"
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
+#include "app/DesignPositions.h"
+#include "classform/ClassMethods.h"
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
 #include "host/core/Text.h"
 #include "host/desktop/Design.h"
 #include "host/desktop/Desktop.h"
+#include "host/desktop/Method.h"
+#include "host/desktop/OpenForm.h"
 #include "host/objects/Object.h"
 #include "host/tables/TCursor.h"
 
@@ -24,11 +30,10 @@ const std::string kTag = "\xC2\xAC";
 // tree a cycle).
 class ClassTree {
   public:
-    ClassTree(const Object& root, std::string source) : source_(std::move(source)) {
-        collect(root, "");
-    }
+    ClassTree(Object& root, std::string source) : source_(std::move(source)) { collect(root, ""); }
 
     bool has(const std::string& name) const { return parent_.count(folded(name)) > 0; }
+    Object& object(const std::string& name) const { return *object_.at(folded(name)); }
     std::string canonical(const std::string& name) const { return canonical_.at(folded(name)); }
     // True when cls is ancestor or lies below it.
     bool isA(const std::string& cls, const std::string& ancestor) const {
@@ -38,7 +43,7 @@ class ClassTree {
     }
 
   private:
-    void collect(const Object& o, const std::string& parent) {
+    void collect(Object& o, const std::string& parent) {
         for (const auto& c : o.children()) {
             if (c->kind() == ObjectKind::Box) {
                 auto [at, added] = path_.try_emplace(folded(c->name()), c->path());
@@ -47,6 +52,7 @@ class ClassTree {
                          " names the class " + inQuotes(c->name()) + " again, which " + at->second +
                          " is already; a class has one place in the tree");
                 parent_[folded(c->name())] = parent;
+                object_[folded(c->name())] = c.get();
                 canonical_[folded(c->name())] = c->name();
                 collect(*c, folded(c->name()));
             } else {
@@ -58,7 +64,30 @@ class ClassTree {
     std::map<std::string, std::string> parent_;
     std::map<std::string, std::string> canonical_;
     std::map<std::string, std::string> path_;
+    std::map<std::string, Object*> object_;
 };
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// True when the module of that name, installed on a form of the design without opening it,
+// leaves the forwarding to the class form in place (its GetForm).
+bool moduleForwards(Desktop& desktop, const std::string& module, const Design& design) {
+    const ModuleDef* def = desktop.findModule(module);
+    if (!def || !def->install) return false;
+    auto form = std::make_shared<OpenForm>(desktop, def->name, false);
+    form->setRoot(design.root);
+    try {
+        def->install(*form);
+    } catch (const Failure&) {
+        return false;
+    }
+    return findMethod(form->root(), "GetForm", false).fn != nullptr;
+}
 
 struct InstanceName {
     std::string cls;
@@ -102,31 +131,68 @@ class Checker {
 
     void checkFile(const std::filesystem::path& file) {
         file_ = file.filename().string();
-        Design design;
-        try {
-            design = loadDesign(file);
-        } catch (const Failure& f) {
-            add(file_, Severity::Error, f.what());
-            return;
-        }
-        tags_.clear();
-        for (const auto& c : design.root->children()) walk(*c);
-        for (const auto& [tag, paths] : tags_)
-            if (paths.size() > 1) {
-                std::string others;
-                for (std::size_t i = 1; i < paths.size(); ++i)
-                    others += (i > 1 ? ", " : "") + paths[i];
-                add(paths.front(), Severity::Info,
-                    "shares the saved tag " + tag + " with " + others +
-                        "; they share one set of variables");
-            }
+        const std::size_t first = findings.size();
+        checkDesignFile(file);
+        // In the order of the file, as an editor lists them.
+        std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(first), findings.end(),
+                         [](const Finding& a, const Finding& b) {
+                             return std::pair(a.line, a.column) < std::pair(b.line, b.column);
+                         });
     }
 
     std::vector<Finding> findings;
 
   private:
-    void add(const std::string& path, Severity s, std::string message) {
-        findings.push_back({file_, path, s, std::move(message)});
+    void checkDesignFile(const std::filesystem::path& file) {
+        const DesignPositions positions(readText(file));
+        positions_ = &positions;
+        CheckedDesign checked = checkDesign(file);
+        pointers_ = &checked.pointers;
+        const std::string prefix = "design " + file.string() + ": ";
+        for (const auto& f : checked.faults) {
+            std::string message = f.message;
+            if (message.starts_with(prefix)) message.erase(0, prefix.size());
+            TextPosition at = f.pointer.empty() && positions.error() ? *positions.error()
+                                                                     : positions.at(f.pointer);
+            findings.push_back(
+                {file_, at.line, at.column, f.where, Severity::Error, std::move(message)});
+        }
+        if (!checked.design) return;
+        const Design& design = *checked.design;
+        tags_.clear();
+        instances_.clear();
+        for (const auto& c : design.root->children()) walk(*c);
+        for (const auto& [tag, objects] : tags_)
+            if (objects.size() > 1) {
+                std::string others;
+                for (std::size_t i = 1; i < objects.size(); ++i)
+                    others += (i > 1 ? ", " : "") + objects[i]->path();
+                add(*objects.front(), Severity::Info,
+                    "shares the saved tag " + tag + " with " + others +
+                        "; they share one set of variables");
+            }
+        forwarding(design, file.stem().string());
+    }
+
+    void add(const Object& o, Severity s, std::string message) {
+        auto it = pointers_->find(&o);
+        TextPosition at = positions_->at(it == pointers_->end() ? "" : it->second);
+        findings.push_back({file_, at.line, at.column, o.path(), s, std::move(message)});
+    }
+
+    // Instances answer only through the class form: the design names it, or the module's
+    // own methods install the forwarding.
+    void forwarding(const Design& design, const std::string& module) {
+        if (instances_.empty() || design.values.count("classForm")) return;
+        if (moduleForwards(desktop_, module, design)) return;
+        std::string more = instances_.size() > 1
+                               ? " (and " + std::to_string(instances_.size() - 1) + " more)"
+                               : "";
+        add(*instances_.front(), Severity::Error,
+            "is a class instance" + more +
+                " on a form that neither names its class form (\"classForm\": "
+                "\":Quen:Corvane\") nor installs the forwarding in its module's methods; "
+                "no instance will respond to any event");
     }
 
     void walk(const Object& o) {
@@ -135,18 +201,33 @@ class Checker {
     }
 
     void instance(const Object& o) {
-        std::string path = o.path();
+        instances_.push_back(&o);
         InstanceName n = parseInstance(o.name());
-        for (const auto& f : n.faults) add(path, Severity::Error, "the instance name " + f);
-        if (!n.tag.empty()) tags_[n.tag].push_back(path);
+        for (const auto& f : n.faults) add(o, Severity::Error, "the instance name " + f);
+        if (!n.tag.empty()) tags_[n.tag].push_back(&o);
         if (!classes_.has(n.cls)) {
-            add(path, Severity::Error,
+            add(o, Severity::Error,
                 "the class \"" + n.cls +
                     "\" is not a class object of the class form; the instance will "
                     "not respond to any event");
             return;
         }
-        structure(o, classes_.canonical(n.cls), n, path);
+        const std::string cls = classes_.canonical(n.cls);
+        abstract(o, cls);
+        structure(o, cls, n);
+    }
+
+    // A class that leaves a method its handlers need to the classes below it.
+    void abstract(const Object& o, const std::string& cls) {
+        for (const auto& left : corvane::methodsLeftToSubclasses()) {
+            if (!classes_.has(left.cls) || !classes_.isA(cls, left.cls)) continue;
+            if (findMethod(classes_.object(cls), left.method, true).fn) continue;
+            add(o, Severity::Error,
+                "is an instance of " + cls + ", which defines no " + left.method + " for its " +
+                    left.event +
+                    " to call: the class is abstract, and the instance will not respond to " +
+                    left.event + "; use a class below " + left.cls);
+        }
     }
 
     static const Object* inside(const Object& o, const char* name) { return o.find(name); }
@@ -154,79 +235,78 @@ class Checker {
         return o.container() ? o.container()->findChild(name) : nullptr;
     }
 
-    void need(bool ok, const std::string& path, const std::string& cls, const std::string& what) {
-        if (!ok) add(path, Severity::Error, "a " + cls + " instance needs " + what);
+    void need(bool ok, const Object& o, const std::string& cls, const std::string& what) {
+        if (!ok) add(o, Severity::Error, "a " + cls + " instance needs " + what);
     }
 
-    void structure(const Object& o, const std::string& cls, const InstanceName& n,
-                   const std::string& path) {
+    void structure(const Object& o, const std::string& cls, const InstanceName& n) {
         auto is = [&](const char* c) { return sameName(cls, c); };
         if (is("Toggle")) {
             const Object* c = o.container();
-            need(c && (c->kind() == ObjectKind::Field || c->kind() == ObjectKind::Text), path, cls,
+            need(c && (c->kind() == ObjectKind::Field || c->kind() == ObjectKind::Text), o, cls,
                  "a direct container that holds a value, such as a field");
         } else if (is("TH")) {
-            need(inside(o, "HideBox"), path, cls, "an object named HideBox inside it");
+            need(inside(o, "HideBox"), o, cls, "an object named HideBox inside it");
         } else if (is("BLatch") || classes_.isA(cls, "BShadow")) {
             if (!beside(o, "btnup") || !beside(o, "btnDown"))
-                add(path, Severity::Note,
+                add(o, Severity::Note,
                     "has no btnup and btnDown pictures beside it, so it shows no pressed look; "
                     "that is right for a host push button");
         } else if (is("DL") || is("DLConfirm")) {
             const Object* lf = beside(o, "ListField");
-            need(lf, path, cls, "a ListField beside it");
+            need(lf, o, cls, "a ListField beside it");
             const Object* ds = beside(o, "DS");
-            need(ds || (lf && lf->find("List")), path, cls,
+            need(ds || (lf && lf->find("List")), o, cls,
                  "a DS text beside it or a List inside its ListField");
-            if (ds) dataSource(*ds, path);
+            if (ds) dataSource(*ds, o);
         } else if (is("Ddate")) {
-            need(beside(o, "ListField"), path, cls, "a ListField beside it");
+            need(beside(o, "ListField"), o, cls, "a ListField beside it");
         } else if (is("Dlook")) {
-            need(beside(o, "ListField"), path, cls, "a ListField beside it");
+            need(beside(o, "ListField"), o, cls, "a ListField beside it");
             const Object* ds = beside(o, "DS");
-            need(ds, path, cls, "a DS text beside it naming its lookup");
-            if (ds) lookup(ds->text(), path);
+            need(ds, o, cls, "a DS text beside it naming its lookup");
+            if (ds) lookup(ds->text(), o);
         } else if (is("DField") || is("DF")) {
-            need(inside(o, "TheField"), path, cls, "an object named TheField inside it");
-            if (is("DF")) lookup(n.own, path);
+            need(inside(o, "TheField"), o, cls, "an object named TheField inside it");
+            if (is("DF")) lookup(n.own, o);
         } else if (is("LT")) {
-            need(o.findChild("TheRecord") || inside(o, "TheRecord"), path, cls,
+            need(o.findChild("TheRecord") || inside(o, "TheRecord"), o, cls,
                  "a record object TheRecord inside it");
-            need(beside(o, "RecordBar"), path, cls, "a RecordBar box beside it");
+            need(beside(o, "RecordBar"), o, cls, "a RecordBar box beside it");
         } else if (is("BConfirm")) {
-            need(o.kind() == ObjectKind::Field, path, cls, "to be a field (a check box)");
+            need(o.kind() == ObjectKind::Field, o, cls, "to be a field (a check box)");
         }
     }
 
-    void dataSource(const Object& ds, const std::string& path) {
+    void dataSource(const Object& ds, const Object& instance) {
         std::string source = ds.text();
         std::size_t dot = source.rfind('.');
         if (dot == std::string::npos) {
-            add(path, Severity::Error, "its DS text \"" + source + "\" is not TABLE.COLUMN");
+            add(instance, Severity::Error, "its DS text \"" + source + "\" is not TABLE.COLUMN");
             return;
         }
         try {
             TCursor t;
             t.open(desktop_, source.substr(0, dot));
             if (!t.hasField(source.substr(dot + 1)))
-                add(path, Severity::Error,
+                add(instance, Severity::Error,
                     "its DS text names the column \"" + source.substr(dot + 1) +
                         "\", which the table lacks");
         } catch (const Failure& f) {
-            add(path, Severity::Error,
+            add(instance, Severity::Error,
                 "its DS text names a table that cannot be opened: " + std::string(f.what()));
         }
     }
 
-    void lookup(const std::string& id, const std::string& path) {
+    void lookup(const std::string& id, const Object& instance) {
         try {
             TCursor t;
             t.open(desktop_, ":Quen:Lookup");
             if (!t.locate("Lookup_id", Value(id)))
-                add(path, Severity::Error,
+                add(instance, Severity::Error,
                     "its lookup id \"" + id + "\" has no row in the Lookup table");
         } catch (const Failure& f) {
-            add(path, Severity::Error,
+            add(instance, Severity::Error,
                 "the Lookup table cannot be opened: " + std::string(f.what()));
         }
     }
@@ -234,7 +314,10 @@ class Checker {
     Desktop& desktop_;
     const ClassTree& classes_;
     std::string file_;
-    std::map<std::string, std::vector<std::string>> tags_;
+    const DesignPositions* positions_ = nullptr;
+    const std::map<const Object*, std::string>* pointers_ = nullptr;
+    std::map<std::string, std::vector<const Object*>> tags_;
+    std::vector<const Object*> instances_;
 };
 
 }  // namespace
@@ -265,8 +348,14 @@ std::vector<std::filesystem::path> designFiles(const std::filesystem::path& dir)
 std::vector<Finding> checkDesigns(Desktop& desktop,
                                   const std::vector<std::filesystem::path>& files) {
     std::filesystem::path classFile = desktop.aliasDir("Quen") / "Corvane.json";
-    Design classForm = loadDesign(classFile);
-    ClassTree classes(*classForm.root, classFile.string());
+    Design classDesign = loadDesign(classFile);
+    ClassTree classes(*classDesign.root, classFile.string());
+    // The class methods bound, as the class form's open would, to look them up.
+    if (const ModuleDef* corvane = desktop.findModule("Corvane"); corvane && corvane->install) {
+        auto classForm = std::make_shared<OpenForm>(desktop, corvane->name, false);
+        classForm->setRoot(classDesign.root);
+        corvane->install(*classForm);
+    }
     Checker checker(desktop, classes);
     for (const auto& f : files) checker.checkFile(f);
     return std::move(checker.findings);

@@ -13,6 +13,8 @@ enum class Severity { Error, Note, Info };
 
 struct Finding {
     std::string file;  // the design file's name
+    int line = 1;      // where in it, from 1
+    int column = 1;
     std::string path;  // the object's dotted path
     Severity severity;
     std::string message;
@@ -20,8 +22,9 @@ struct Finding {
 
 const char* severityName(Severity s);
 
-// Checks each design file against the class form's design (Corvane.json in the Quen
-// directory) and the Quen directory's tables. Opens nothing on screen.
+// Checks each design file against the class form (Corvane.json in the Quen directory, with
+// its methods bound but not opened) and the Quen directory's tables, listing every fault
+// of each file. Opens nothing on screen.
 std::vector<Finding> checkDesigns(Desktop& desktop,
                                   const std::vector<std::filesystem::path>& files);
 

@@ -147,8 +147,8 @@ int runCheck(const std::vector<std::string>& names, const std::optional<quen::Pr
         if (names.empty()) files = quen::designFiles(desktop.aliasDir(desktop.defaultAlias()));
         bool errors = false;
         for (const auto& f : quen::checkDesigns(desktop, files)) {
-            std::cout << f.file << ": " << f.path << ": " << quen::severityName(f.severity) << ": "
-                      << f.message << "\n";
+            std::cout << f.file << ":" << f.line << ":" << f.column << ": " << f.path << ": "
+                      << quen::severityName(f.severity) << ": " << f.message << "\n";
             errors = errors || f.severity == quen::Severity::Error;
         }
         return errors ? 1 : 0;

@@ -152,6 +152,11 @@ void installMessageButtons(Object& message, Object& ok, Object& cancel) {
 
 }  // namespace
 
+const std::vector<LeftToSubclasses>& methodsLeftToSubclasses() {
+    static const std::vector<LeftToSubclasses> left{{"BMessage", "TheMessage", "push"}};
+    return left;
+}
+
 void installButtonClasses(Object& page) {
     installLatch(classObject(page, "BLatch"));
     installShadow(classObject(page, "BShadow"));

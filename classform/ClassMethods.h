@@ -1,5 +1,7 @@
 #pragma once
 // The class methods of the class tree, bound on the class objects by family.
+#include <vector>
+
 #include "host/core/Forward.h"
 
 namespace quen::corvane {
@@ -12,5 +14,14 @@ void installButtonClasses(Object& page);
 void installRecordClasses(Object& page);
 // DL and the drop-down classes under it.
 void installDropDownClasses(Object& page);
+
+// A method that a class's handlers call on the instance's own class and that only classes
+// below it define: an instance of such a class itself is a mistake.
+struct LeftToSubclasses {
+    const char* cls;
+    const char* method;
+    const char* event;  // the event whose handling needs it
+};
+const std::vector<LeftToSubclasses>& methodsLeftToSubclasses();
 
 }  // namespace quen::corvane

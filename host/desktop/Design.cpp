@@ -21,11 +21,25 @@ namespace {
 
 using nlohmann::json;
 
+// Thrown past the object at fault when faults are listed rather than raised.
+struct SkipObject {};
+
+std::string pointerKey(const std::string& key) {
+    std::string out;
+    for (char c : key) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+    return out;
+}
+
 class Builder {
   public:
-    explicit Builder(std::string source) : source_(std::move(source)) {}
+    explicit Builder(std::string source, CheckedDesign* checked = nullptr)
+        : source_(std::move(source)), checked_(checked) {}
 
     [[noreturn]] void fault(const std::string& where, const std::string& what) const {
+        if (checked_) {
+            checked_->faults.push_back({where, what, pointer_});
+            throw SkipObject{};
+        }
         fail("design " + source_ + ": " + where + ": " + what);
     }
 
@@ -166,10 +180,24 @@ class Builder {
         if (o.contains("children")) {
             const json& kids = o.at("children");
             if (!kids.is_array()) fault(where, "\"children\" must be a list of objects");
-            for (const auto& k : kids) obj->add(object(k, where, depth + 1));
+            const std::string at = pointer_;
+            for (std::size_t i = 0; i < kids.size(); ++i) {
+                pointer_ = at + "/children/" + std::to_string(i);
+                try {
+                    obj->add(object(kids[i], where, depth + 1));
+                } catch (const SkipObject&) {
+                    // Listed; the siblings are read on.
+                }
+            }
+            pointer_ = at;
         }
-        for (const auto& [key, _] : o.items())
-            if (!known(key)) fault(where, "unknown key \"" + key + "\"");
+        for (const auto& [key, _] : o.items()) {
+            if (known(key)) continue;
+            if (!checked_) fault(where, "unknown key \"" + key + "\"");
+            checked_->faults.push_back(
+                {where, "unknown key \"" + key + "\"", pointer_ + "/" + pointerKey(key)});
+        }
+        if (checked_) checked_->pointers[obj.get()] = pointer_;
         return obj;
     }
 
@@ -229,6 +257,7 @@ class Builder {
         std::string formName = text(doc, "name", "the form");
         if (formName.empty()) formName = d.title;
         if (doc.contains("window")) {
+            pointer_ = "/window";
             const json& w = doc.at("window");
             if (!w.is_object()) fault("the window", "\"window\" must be an object");
             std::string frameName = text(w, "frame", "the window");
@@ -249,7 +278,9 @@ class Builder {
             d.window.x = 600;
             d.window.y = 600;
         }
+        pointer_ = "";
         if (!doc.contains("page")) fault("the form", "a design needs a \"page\"");
+        pointer_ = "/page";
         json page = doc.at("page");
         if (!page.is_object()) fault("the page", "\"page\" must be an object");
         if (!page.contains("type")) page["type"] = "page";
@@ -270,16 +301,42 @@ class Builder {
   private:
     std::string source_;
     int unnamed_ = 0;
+    CheckedDesign* checked_;
+    std::string pointer_;  // of the value being read
 };
 
-}  // namespace
-
-Design loadDesign(const std::filesystem::path& file) {
+std::string readDesignText(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) fail("design " + file.string() + ": the file cannot be read");
     std::stringstream buf;
     buf << in.rdbuf();
-    return Builder(file.string()).build(parseJson(buf.str(), "design " + file.string()));
+    return buf.str();
+}
+
+}  // namespace
+
+Design loadDesign(const std::filesystem::path& file) {
+    return Builder(file.string()).build(parseJson(readDesignText(file), "design " + file.string()));
+}
+
+CheckedDesign checkDesign(const std::filesystem::path& file) {
+    CheckedDesign checked;
+    json doc;
+    try {
+        doc = parseJson(readDesignText(file), "design " + file.string());
+    } catch (const Failure& f) {
+        checked.faults.push_back({"the file", f.what(), ""});
+        return checked;
+    }
+    Builder builder(file.string(), &checked);
+    try {
+        checked.design = builder.build(doc);
+    } catch (const SkipObject&) {
+        // The form itself is at fault: listed, with nothing to build.
+    } catch (const Failure& f) {
+        checked.faults.push_back({"the file", f.what(), ""});
+    }
+    return checked;
 }
 
 }  // namespace quen

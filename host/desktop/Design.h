@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/core/Geometry.h"
 #include "host/desktop/OpenForm.h"
@@ -36,5 +37,24 @@ struct Design {
 
 // Loads a design file; fails with a message naming the file and the fault.
 Design loadDesign(const std::filesystem::path& file);
+
+// A fault of a design: the object's dotted path (or "the form", "the window", "the page"),
+// what is wrong, and the JSON pointer of the value at fault ("/page/children/0").
+struct DesignFault {
+    std::string where;
+    std::string message;
+    std::string pointer;
+};
+
+// A design read to be checked rather than opened.
+struct CheckedDesign {
+    std::optional<Design> design;  // none when the form itself cannot be built
+    std::vector<DesignFault> faults;
+    std::map<const Object*, std::string> pointers;  // each object's JSON pointer
+};
+
+// Reads a design file listing every fault: an object at fault is left out with what it
+// holds and reading goes on with the next; an unknown key is listed and passed over.
+CheckedDesign checkDesign(const std::filesystem::path& file);
 
 }  // namespace quen

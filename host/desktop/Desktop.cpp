@@ -66,6 +66,11 @@ void Desktop::addModule(ModuleDef def) {
     modules_[name] = std::move(def);
 }
 
+const ModuleDef* Desktop::findModule(std::string_view name) const {
+    auto it = modules_.find(std::string(name));
+    return it == modules_.end() ? nullptr : &it->second;
+}
+
 void Desktop::addDesignHook(std::string key,
                             std::function<void(OpenForm&, const DesignValue&)> hook) {
     designHooks_.emplace_back(std::move(key), std::move(hook));

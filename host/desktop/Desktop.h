@@ -57,6 +57,8 @@ class Desktop final : public ObjectHost {
     void setPerson(std::string name) { lockOwner_.setHolder(std::move(name)); }
 
     void addModule(ModuleDef def);
+    // The module registered under that name, or null.
+    const ModuleDef* findModule(std::string_view name) const;
     // Runs hook for every form whose design holds key, after the module's own install.
     void addDesignHook(std::string key, std::function<void(OpenForm&, const DesignValue&)> hook);
     // Opens a form module: loads its design from the alias directory, installs its methods,

@@ -70,7 +70,7 @@ TEST(BadInput, EndsWithAClearMessageAndAFailingStatus) {
              write(dir / "Huge.json", R"({"title": "Huge", "page": {"w": 1e400, "h": 100}})");
              return "check --alias Quen=" + dir.string() + " Huge";
          },
-         1, "Huge.json: a number is out of range"},
+         1, "Huge.json:1:37: the file: error: a number is out of range"},
         {"a design at the run time holding a number beyond any double",
          [](const auto& dir) {
              write(dir / "Huge.json", R"({"title": "Huge", "page": {"w": 1e400, "h": 100}})");

@@ -2,16 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "app/Check.h"
+#include "classform/Forwarding.h"
+#include "host/desktop/OpenForm.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {
 namespace {
 
 std::string findingsOf(testing::TestDesktop& t, const std::string& page) {
-    t.writeDesign(
-        "Broken",
-        R"({"title": "Broken", "name": "F", "page": {"w": 9000, "h": 9000, "children": [)" + page +
-            "]}}");
+    t.writeDesign("Broken",
+                  R"({"title": "Broken", "name": "F", "classForm": ":Quen:Corvane",
+            "page": {"w": 9000, "h": 9000, "children": [)" +
+                      page + "]}}");
     std::string out;
     for (const auto& f : checkDesigns(t.desktop(), {t.dir() / "Broken.json"}))
         out += f.path + ": " + severityName(f.severity) + ": " + f.message + "\n";
@@ -74,6 +76,102 @@ TEST(Check, EachKindOfFindingNamesTheObjectAndTheFault) {
         testing::TestDesktop t(/*shipped=*/true);
         std::string out = findingsOf(t, c.objects);
         EXPECT_NE(out.find(c.expected), std::string::npos) << out;
+    }
+}
+
+// Every fault of a file, in the file's order, each at the line and column of its object
+// or key; the loader's faults and the class checks alike.
+TEST(Check, EveryFaultOfAFileWithItsLineAndColumn) {
+    testing::TestDesktop t(/*shipped=*/true);
+    t.writeDesign("Many", R"({
+  "title": "Many", "name": "M", "classForm": ":Quen:Corvane",
+  "page": {"w": 900, "h": 900, "children": [
+    {"type": "box", "name": "one", "colour": "red"},
+    {"type": "nothing", "name": "two"},
+      {"type": "button", "name": "_BMessage_plain"},
+    {"type": "button", "name": "_Bok_fine"},
+    {"type": "box", "name": "_Nope_y", "children": [
+      {"type": "text", "x": "far"}, {"type": "box", "name": "_TH_é", "z": 1}]}
+  ]}
+})");
+    std::string out;
+    for (const auto& f : checkDesigns(t.desktop(), {t.dir() / "Many.json"}))
+        out += f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) + ": " +
+               f.path + ": " + severityName(f.severity) + ": " + f.message.substr(0, 40) + "\n";
+    EXPECT_EQ(out,
+              "Many.json:4:36: M.Page.one: error: unknown key \"colour\"\n"
+              "Many.json:5:5: M.Page: error: there is no kind of object called \"nothi\n"
+              "Many.json:6:7: M.Page._BMessage_plain: error: is an instance of BMessage, which "
+              "define\n"
+              "Many.json:6:7: M.Page._BMessage_plain: note: has no btnup and btnDown pictures "
+              "beside\n"
+              "Many.json:7:5: M.Page._Bok_fine: note: has no btnup and btnDown pictures beside\n"
+              "Many.json:8:5: M.Page._Nope_y: error: the class \"Nope\" is not a class object o\n"
+              "Many.json:9:7: M.Page._Nope_y.#text1: error: \"x\" must be a whole number\n"
+              "Many.json:9:37: M.Page._Nope_y._TH_\u00e9: error: a TH instance needs an object "
+              "named Hide\n"
+              "Many.json:9:70: M.Page._Nope_y._TH_\u00e9: error: unknown key \"z\"\n");
+}
+
+TEST(Check, FaultsOfTheFileItselfAtTheirPlace) {
+    testing::TestDesktop t(/*shipped=*/true);
+    struct Case {
+        const char* json;
+        const char* expected;
+    } cases[] = {
+        {"{\"title\": \"T\",\n \"page\": {\n", "Bad.json:3:1: the file: error: not valid JSON"},
+        {"{\"title\": \"T\",\n \"window\": {\"x\": \"a\"}, \"page\": {}}",
+         "Bad.json:2:2: the window: error: \"x\" must be a whole number"},
+        {"{\"title\": \"T\"}", "Bad.json:1:1: the form: error: a design needs a \"page\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        t.writeDesign("Bad", c.json);
+        auto found = checkDesigns(t.desktop(), {t.dir() / "Bad.json"});
+        ASSERT_EQ(found.size(), 1u);
+        const Finding& f = found[0];
+        std::string shown = f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) +
+                            ": " + f.path + ": " + severityName(f.severity) + ": " + f.message;
+        EXPECT_EQ(shown.rfind(c.expected, 0), 0u) << shown;
+    }
+}
+
+// Instances answer only through the class form: a design that names it, or a module whose
+// methods install the forwarding; a form with neither is found once, at its first instance.
+TEST(Check, InstancesNeedTheClassFormKeyOrTheForwarding) {
+    testing::TestDesktop t(/*shipped=*/true);
+    t.desktop().addModule({"Forwarded", false, [](OpenForm& form) { installForwarding(form); }});
+    t.desktop().addModule({"Own", false, [](OpenForm&) {}});
+    const std::string page = R"("page": {"w": 900, "h": 900, "children": [
+        {"type": "box", "name": "plain"},
+        {"type": "button", "name": "_Bclose_a"}, {"type": "button", "name": "_Bok_b"}]}})";
+    struct Case {
+        const char* module;
+        bool classFormKey;
+        bool found;
+    } cases[] = {{"Forwarded", false, false},
+                 {"Own", false, true},
+                 {"Alone", false, true},
+                 {"Alone", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        t.writeDesign(c.module, std::string(R"({"title": "T", )") +
+                                    (c.classFormKey ? R"("classForm": ":Quen:Corvane", )" : "") +
+                                    page);
+        std::string out;
+        for (const auto& f :
+             checkDesigns(t.desktop(), {t.dir() / (std::string(c.module) + ".json")}))
+            if (f.severity == Severity::Error)
+                out += std::to_string(f.line) + ":" + std::to_string(f.column) + ": " + f.path +
+                       ": " + f.message + "\n";
+        if (c.found)
+            EXPECT_EQ(out.rfind("3:9: T.Page._Bclose_a: is a class instance (and 1 more) on a form "
+                                "that neither names its class form",
+                                0),
+                      0u)
+                << out;
+        else
+            EXPECT_EQ(out, "");
     }
 }
 

@@ -66,7 +66,7 @@ TEST_F(ProjectTest, NewProjectPlaysItsScriptWithItsModuleLoaded) {
     // quen check goes through the project's forms, by name or all of them.
     Outcome all = runQuen({"check"}, dir);
     EXPECT_EQ(all.status, 0) << all.out << all.err;
-    EXPECT_NE(all.out.find("Notes.json: Notes.Page._Bclose_Close: note"), std::string::npos)
+    EXPECT_NE(all.out.find("Notes.json:11:7: Notes.Page._Bclose_Close: note"), std::string::npos)
         << all.out;
     Outcome named = runQuen({"check", "--project", dir.string(), "Notes", ":Quen:Example"});
     EXPECT_EQ(named.status, 0) << named.err;

@@ -112,7 +112,7 @@ function checkErrors(files) {
   }
   const errors = new Map();
   for (const line of out.split("\n")) {
-    const file = line.slice(0, line.indexOf(": "));
+    const file = line.replace(/:\d+:\d+: .*$/, "");
     if (line.includes(": error: ")) errors.set(file, `${errors.get(file) ?? ""}${line}\n`);
   }
   return errors;
@@ -189,11 +189,18 @@ try {
     title: "Fragment", classForm: ":Quen:Corvane", page: { w: 9000, h: 6000, children: [JSON.parse(text)] } }));
   fragmentDesigns.forEach((d, i) => writeFileSync(fragmentFiles[i], JSON.stringify(d)));
   const fragmentErrors = checkErrors(fragmentFiles);
+  // An abstract class's fragment shows the mistake that quen check reports.
+  const abstract = new Set(["BMessage"]);
   fragments.forEach(([section], i) => {
     const problems = [];
     const schema = schemaSays(fragmentDesigns[i]);
     if (schema) problems.push(`the schema refuses it: ${schema}`);
     const found = fragmentErrors.get(`fragment${i}.json`);
+    if (abstract.has(section)) {
+      if (!found?.includes("the class is abstract")) problems.push(`quen check finds ${found ?? "nothing"}, not the abstract class`);
+      report(`the fragment of the abstract ${section} in the class reference is found by quen check`, problems.join("\n") || null);
+      return;
+    }
     if (found) problems.push(`quen check finds: ${found}`);
     report(`the fragment of ${section} in the class reference is a sound design`, problems.join("\n") || null);
   });

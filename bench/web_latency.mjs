@@ -2,14 +2,14 @@
 // check box of the example form is pressed and released, as the page sends it, and the
 // clock stops when the streamed snapshot shows the tick changed. QUEN_BUILD_DIR names the
 // build (default /work/main/build); PRESSES overrides the count.
-import { startServe } from "../tests/browser/serve.mjs";
+import { admit, startServe } from "../tests/browser/serve.mjs";
 
 const presses = Number(process.env.PRESSES ?? 1000);
 const warmUp = 50;
 
 // Reads server-sent snapshots and hands each to whoever waits for the next one.
-async function follow(server, onSnapshot) {
-  const res = await fetch(`${server.origin}/events?token=${server.token}`);
+async function follow(server, headers, onSnapshot) {
+  const res = await fetch(`${server.origin}/events`, { headers });
   if (!res.ok) throw new Error(`/events answered ${res.status}`);
   const decoder = new TextDecoder();
   let buffer = "";
@@ -35,7 +35,9 @@ const server = await startServe("Example");
 try {
   let latest = null;
   let waiter = null;
-  await follow(server, (s) => {
+  // A session of its own, as a browser gets it, driven by this one tab.
+  const session = await admit(server);
+  await follow(server, session, (s) => {
     latest = s;
     if (waiter && waiter.test(s)) {
       waiter.resolve(s);
@@ -52,7 +54,7 @@ try {
   const post = async (message) => {
     const res = await fetch(`${server.origin}/input`, {
       method: "POST",
-      headers: { "Content-Type": "application/json", "X-Quen-Token": server.token },
+      headers: { "Content-Type": "application/json", ...session },
       body: JSON.stringify(message),
     });
     if (res.status !== 204) throw new Error(`/input answered ${res.status}`);

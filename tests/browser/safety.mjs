@@ -1,5 +1,6 @@
 // What the server lets in: the token, its own origin, its own files, well-formed input.
 import { assert } from "./desktop.mjs";
+import { admit } from "./serve.mjs";
 
 async function status(server, path, { headers = {}, method = "GET", body } = {}) {
   const res = await fetch(server.origin + path, { method, headers, body, redirect: "manual" });
@@ -14,12 +15,9 @@ function expectAll(results) {
 
 // A session of its own, as a browser gets from the tokened address, and a stream of its
 // tab attached so that the tab drives it: the headers of its requests, and close().
-async function admit(server) {
-  const page = await fetch(`${server.origin}/?token=${server.token}`);
-  const cookie = page.headers.get("set-cookie").split(";")[0];
-  const ticket = (await page.text()).match(/token=([0-9a-f]+)/)[1];
-  const headers = { Cookie: cookie, "X-Quen-Token": ticket };
-  const stream = await fetch(`${server.origin}/events?token=${ticket}`, { headers });
+async function attached(server) {
+  const headers = await admit(server);
+  const stream = await fetch(`${server.origin}/events`, { headers });
   const reader = stream.body.getReader();
   for (let text = ""; !text.includes("retry:"); ) text += new TextDecoder().decode((await reader.read()).value);
   return { headers, close: () => reader.cancel() };
@@ -54,7 +52,7 @@ export default [
   {
     name: "malformed input gets 400 and files outside the page's folder are not served",
     async run({ server }) {
-      const session = await admit(server);
+      const session = await attached(server);
       const headers = { ...session.headers, "Content-Type": "application/json" };
       const post = (body) => ({ method: "POST", headers, body });
       const cases = [

@@ -65,3 +65,14 @@ export async function startServe(module = "Example", designs = {}) {
     },
   };
 }
+
+// Opens a session as a browser does at the printed address: the headers that its requests
+// carry, its cookie and the page's tab ticket. The tab drives the session once a stream
+// with those headers attached.
+export async function admit(server) {
+  const page = await fetch(server.address);
+  if (!page.ok) throw new Error(`the page answered ${page.status}`);
+  const cookie = page.headers.get("set-cookie").split(";")[0];
+  const ticket = (await page.text()).match(/token=([0-9a-f]+)/)[1];
+  return { Cookie: cookie, "X-Quen-Token": ticket };
+}

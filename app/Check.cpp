@@ -214,6 +214,7 @@ class Checker {
         }
         const std::string cls = classes_.canonical(n.cls);
         abstract(o, cls);
+        dialogs(o, cls);
         structure(o, cls, n);
     }
 
@@ -233,6 +234,29 @@ class Checker {
     static const Object* inside(const Object& o, const char* name) { return o.find(name); }
     static const Object* beside(const Object& o, const char* name) {
         return o.container() ? o.container()->findChild(name) : nullptr;
+    }
+
+    // The message table must hold the dialogs the class asks for by id.
+    void dialogs(const Object& o, const std::string& cls) {
+        for (const auto& asked : corvane::dialogsAsked())
+            if (classes_.has(asked.cls) && classes_.isA(cls, asked.cls) &&
+                !messageRow(asked.dialogId))
+                add(o, Severity::Error,
+                    "its class " + cls + " asks the message service for the dialog \"" +
+                        asked.dialogId + "\", which the Message table lacks");
+    }
+
+    // Whether the Message table holds the dialog, looked up once a run; a table that cannot
+    // be opened holds none.
+    bool messageRow(const std::string& id) {
+        auto [at, added] = messageRows_.try_emplace(id, false);
+        if (added) try {
+                TCursor t;
+                t.open(desktop_, ":Quen:Message");
+                at->second = t.locate("DialogId", Value(id));
+            } catch (const Failure&) {
+            }
+        return at->second;
     }
 
     void need(bool ok, const Object& o, const std::string& cls, const std::string& what) {
@@ -318,6 +342,7 @@ class Checker {
     const std::map<const Object*, std::string>* pointers_ = nullptr;
     std::map<std::string, std::vector<const Object*>> tags_;
     std::vector<const Object*> instances_;
+    std::map<std::string, bool> messageRows_;
 };
 
 }  // namespace

@@ -24,4 +24,11 @@ struct LeftToSubclasses {
 };
 const std::vector<LeftToSubclasses>& methodsLeftToSubclasses();
 
+// A dialog of the message table that a class's handlers ask the message service for, by id.
+struct AskedDialog {
+    const char* cls;
+    const char* dialogId;
+};
+const std::vector<AskedDialog>& dialogsAsked();
+
 }  // namespace quen::corvane

@@ -157,6 +157,14 @@ void installTableFrame(Object& lt) {
 
 }  // namespace
 
+const std::vector<AskedDialog>& dialogsAsked() {
+    // A field's error handler warns of a key violation and of a record not in edit mode;
+    // a table frame asks before it deletes a record.
+    static const std::vector<AskedDialog> asked{
+        {"Bfield", "peKeyViol"}, {"Bfield", "peNotInEditMode"}, {"LT", "CheckDel"}};
+    return asked;
+}
+
 void installRecordClasses(Object& page) {
     installConfirm(classObject(page, "BConfirm"));
     Object& field = classObject(page, "Bfield");

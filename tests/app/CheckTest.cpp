@@ -4,6 +4,7 @@
 #include "app/Check.h"
 #include "classform/Forwarding.h"
 #include "host/desktop/OpenForm.h"
+#include "host/tables/TCursor.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {
@@ -173,6 +174,25 @@ TEST(Check, InstancesNeedTheClassFormKeyOrTheForwarding) {
         else
             EXPECT_EQ(out, "");
     }
+}
+
+// The dialogs that the classes of a form's instances ask the message service for by id
+// are rows of the Message table: one gone is found at each instance that would ask.
+TEST(Check, DialogsTheClassesAskForAreInTheMessageTable) {
+    testing::TestDesktop t(/*shipped=*/true);
+    const std::string fields = R"({"type": "field", "name": "_Bfield_f"},
+            {"type": "box", "name": "_TH_h", "children": [{"type": "box", "name": "HideBox"}]})";
+    EXPECT_EQ(findingsOf(t, fields), "");
+    {
+        TCursor message;
+        message.open(t.desktop(), ":Quen:Message");
+        ASSERT_TRUE(message.locate("DialogId", Value("peKeyViol")));
+        message.edit();
+        message.deleteRecord();
+    }
+    EXPECT_EQ(findingsOf(t, fields),
+              "F.Page._Bfield_f: error: its class Bfield asks the message service for the dialog "
+              "\"peKeyViol\", which the Message table lacks\n");
 }
 
 TEST(Check, ObjectsNotNamedAsInstancesAndCompleteInstancesPass) {

@@ -104,4 +104,19 @@ echo "== add_subdirectory()"
 cmake -S "$source_dir/tests/install/consumer" -B "$work/subfolder" -G Ninja \
   -DQUEN_SOURCE="$source_dir" -DCMAKE_CXX_FLAGS="$sanitize_flags" >/dev/null
 cmake --build "$work/subfolder" --target CMakeFiles/consumer.dir/main.cpp.o >/dev/null
+echo "== cpack"
+# The Debian package holds the same files under /usr; unpacked, its quen finds its own.
+(cd "$build_dir" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack made no package"
+deb=$(find "$work/package" -maxdepth 1 -name 'quen_*.deb')
+[ -n "$deb" ] || fail "cpack made no .deb"
+dpkg-deb -f "$deb" Depends | grep -q "libsqlite3" || fail "the package does not depend on SQLite"
+dpkg-deb -x "$deb" "$work/unpacked"
+for f in usr/bin/quen usr/share/quen/web/index.html usr/share/quen/quen-data/Pravel.json \
+  usr/share/quen/new-project/quen.json usr/include/quen/host/desktop/ModuleEntry.h; do
+  [ -f "$work/unpacked/$f" ] || fail "the package lacks $f"
+done
+[ -n "$(find "$work/unpacked" -name QuenConfig.cmake)" ] || fail "the package lacks the CMake package"
+"$work/unpacked/usr/bin/quen" --version | grep -qx "page: $work/unpacked/usr/share/quen/web" ||
+  fail "the packaged quen does not find its page"
+
 echo "install test: passed"

@@ -1,0 +1,16 @@
+# A Debian package of what cmake --install puts under the prefix, made in the build folder
+# with `cpack -G DEB`; it installs under /usr, and its run-time dependencies are the
+# packages of the shared libraries the program and the libraries use.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quen)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Forms run time: plays, serves and checks forms; headers and libraries for modules")
+set(CPACK_PACKAGE_CONTACT "Quen developers <quen@localhost>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A module library is built against the headers, which include the JSON library's.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "nlohmann-json3-dev, libsqlite3-dev")
+include(CPack)

@@ -53,6 +53,7 @@ export async function startServe(module = "Example", designs = {}) {
   const url = new URL(address);
   return {
     address,
+    pid: child.pid,
     origin: url.origin,
     quenDir,
     token: url.searchParams.get("token"),

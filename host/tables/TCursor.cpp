@@ -55,14 +55,21 @@ struct TCursor::Table {
         if (it == statements.end()) it = statements.emplace(sql, db.prepare(sql)).first;
         return it->second;
     }
-    // Whether what was read of the file still holds: the same file, its schema unchanged.
-    bool current() { return !db.hasMoved() && db.schemaVersion() == schemaVersion; }
+    // Whether what was read of the file still holds: the same file, its schema unchanged. A
+    // path found in the listing the file was last found in needs no look at the file.
+    bool current(const TablePath& path) {
+        bool same = path.listing != 0 && path.listing == listing;
+        if (!same && db.hasMoved()) return false;
+        listing = path.listing;
+        return db.schemaVersion() == schemaVersion;
+    }
 
     std::string requested;
     std::string label;
     sql::Database db;  // before the statements, which must go first
     std::int64_t schemaVersion = 0;
     locks::Owner owner;
+    std::uint64_t listing = 0;  // the kept listing the file was last known to be at its path in
     std::vector<FieldInfo> fields;
     std::string rowid;             // a name of the rowid that no field hides
     std::string columnList;        // every field, quoted, in schema order
@@ -247,7 +254,7 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec, std:
     std::optional<sql::ReadScope> read;
     if (t) {
         read.emplace(t->db);
-        if (!t->current()) {
+        if (!t->current(path)) {
             read.reset();
             cache->drop(path, tableSpec);
             t.reset();
@@ -255,6 +262,7 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec, std:
     }
     if (!t) {
         t = std::make_shared<Table>(path, std::string(tableSpec), context.lockOwner());
+        t->listing = path.listing;
         read.emplace(t->db);
         t->readSchema();
         if (cache) cache->keep(path, tableSpec, t);
@@ -279,17 +287,16 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec, std:
     seen_ = check();
     ++changes_;
 
-    sql::Statement& firstRow =
-        table_->statement("SELECT " + table_->rowid + " FROM " + table_->table + " ORDER BY " +
-                          orderBy() + " LIMIT 1");
-    {
-        ResetOnExit reset{firstRow};
-        if (firstRow.next()) {
-            standOn(firstRow.columnInt(0));
-            position_ = 0;
-        }
-    }
     inside();
+    if (hasRecord()) return;
+    sql::Statement& firstRow =
+        table_->statement("SELECT " + table_->rowid + ", " + table_->columnList + " FROM " +
+                          table_->table + " ORDER BY " + orderBy() + " LIMIT 1");
+    ResetOnExit reset{firstRow};
+    if (firstRow.next()) {
+        standOnRowOf(firstRow);
+        position_ = 0;
+    }
 }
 
 void TCursor::close() {
@@ -316,21 +323,25 @@ void TCursor::close() {
 }
 
 bool TCursor::readRow(std::int64_t rowid, std::vector<Value>& row) const {
-    Table& t = table();
-    sql::Statement& s = *t.rowStmt;
+    sql::Statement& s = *table().rowStmt;
     ResetOnExit reset{s};
     s.bindInt(1, rowid);
     if (!s.next()) return false;
+    rowOf(s, 0, row);
+    return true;
+}
+
+void TCursor::rowOf(const sql::Statement& s, int from, std::vector<Value>& row) const {
+    const Table& t = table();
     row.clear();
     row.reserve(t.fields.size());
     for (std::size_t i = 0; i < t.fields.size(); ++i) {
         try {
-            row.push_back(readFieldValue(s, static_cast<int>(i), t.fields[i].type));
+            row.push_back(readFieldValue(s, from + static_cast<int>(i), t.fields[i].type));
         } catch (const Failure& f) {
             fail(t.label + ": the field " + inQuotes(t.fields[i].name) + ": " + f.what());
         }
     }
-    return true;
 }
 
 bool TCursor::loadRow(std::int64_t rowid) {
@@ -369,6 +380,20 @@ void TCursor::requireUnchanged(const std::vector<Value>& expected, bool byKey, c
 void TCursor::standOn(std::int64_t rowid) {
     if (locked_ && *locked_ != rowid) releaseLock();
     if (!loadRow(rowid)) fail(table().label + ": a record vanished while the cursor moved to it");
+    stoodOn(rowid);
+}
+
+void TCursor::standOnRowOf(sql::Statement& s) {
+    std::int64_t rowid = s.columnInt(0);
+    std::vector<Value> row;
+    rowOf(s, 1, row);
+    s.reset();  // done with the statement before a lock is let go
+    if (locked_ && *locked_ != rowid) releaseLock();
+    row_ = std::move(row);
+    stoodOn(rowid);
+}
+
+void TCursor::stoodOn(std::int64_t rowid) {
     rowid_ = rowid;
     onRecord_ = true;
     inserting_ = false;
@@ -601,12 +626,12 @@ bool TCursor::locate(std::string_view field, const Value& value) {
         where = "(" + column + " IS NULL OR " + column + " = '')";
     else
         where = column + " IS NULL";
-    sql::Statement& s = t.statement("SELECT " + t.rowid + " FROM " + t.table + " WHERE " + where +
-                                    " ORDER BY " + orderBy() + " LIMIT 1");
+    sql::Statement& s = t.statement("SELECT " + t.rowid + ", " + t.columnList + " FROM " + t.table +
+                                    " WHERE " + where + " ORDER BY " + orderBy() + " LIMIT 1");
     ResetOnExit reset{s};
     if (!v.isBlank()) bindFieldValue(s, 1, f.type, v);
     if (!s.next()) return false;
-    standOn(s.columnInt(0));
+    standOnRowOf(s);
     return true;
 }
 

@@ -44,8 +44,10 @@ class TCursor {
     // an index name, the order is that secondary index's. Fails on a missing table or index,
     // a file that is not a readable table, or an unknown field type.
     void open(const TableContext& context, std::string_view table, std::string_view index = {});
-    // As open(), then runs inside on the open cursor under the same round of the file's locks:
-    // an open and the look-up that follows it take them once.
+    // As open(), but runs inside on the open cursor before it stands on its first record, under
+    // the same round of the file's locks: an open and the look-up that follows it take them
+    // once, and a look-up that finds its record spares reading the first. The cursor stands on
+    // the first record afterwards only when inside left it on none.
     void open(const TableContext& context, std::string_view table, std::string_view index,
               const std::function<void()>& inside);
     // Posts unposted changes and closes; fails (closed all the same) when they violate a key.
@@ -155,11 +157,15 @@ class TCursor {
     const std::vector<std::int64_t>& order();
     bool readRow(std::int64_t rowid, std::vector<Value>& row) const;  // false if no such record
     bool loadRow(std::int64_t rowid);                                 // reads into the cursor
+    // The record's fields from a statement's columns, from the column from on, in field order.
+    void rowOf(const sql::Statement& s, int from, std::vector<Value>& row) const;
     // Fails, showing the record as it now stands and forgetting the unposted changes, unless
     // the current record still holds expected (byKey: in its key fields, where it has a key);
     // what says what was refused ("posted").
     void requireUnchanged(const std::vector<Value>& expected, bool byKey, const char* what);
     void standOn(std::int64_t rowid);
+    void standOnRowOf(sql::Statement& s);  // the rowid, then every field, in its columns
+    void stoodOn(std::int64_t rowid);      // the row just read is the current record
     void standAtPosition(std::size_t position);
     void postBeforeMove();
     void releaseLock();       // gives back the lock this cursor took, if any

@@ -59,7 +59,8 @@ const std::vector<FolderListings::Entry>& FolderListings::entries(const std::fil
     // The file system stamps times in coarse ticks: a change in the tick of the listing would
     // leave the time as it was. A listing is trusted only once taken well after the last one.
     auto listedAt = std::filesystem::file_time_type::clock::now();
-    Listing listing{modified, !ec && listedAt - modified > std::chrono::seconds(1), {}};
+    bool settled = !ec && listedAt - modified > std::chrono::seconds(1);
+    Listing listing{modified, settled, settled ? ++listed_ : 0, {}};
     std::filesystem::directory_iterator it(dir, ec);
     if (ec)
         fail("the table " + inQuotes(spec) + " cannot be opened: its alias directory " +
@@ -69,6 +70,11 @@ const std::vector<FolderListings::Entry>& FolderListings::entries(const std::fil
         listing.entries.push_back({entry.path(), plain});
     }
     return (listings_[dir] = std::move(listing)).entries;
+}
+
+std::uint64_t FolderListings::serial(const std::filesystem::path& dir) const {
+    auto it = listings_.find(dir);
+    return it == listings_.end() ? 0 : it->second.serial;
 }
 
 TablePath resolveTable(const TableContext& context, std::string_view spec, FolderListings* kept) {
@@ -103,7 +109,7 @@ TablePath resolveTable(const TableContext& context, std::string_view spec, Folde
     if (found.size() > 1)
         fail("the table " + inQuotes(spec) + " is ambiguous: " + dir.string() + " holds " +
              std::to_string(found.size()) + " files named " + want + " in different letter cases");
-    return {found.front(), name};
+    return {found.front(), name, kept ? kept->serial(dir) : 0};
 }
 
 }  // namespace quen

@@ -2,6 +2,7 @@
 // Table names: ":Alias:Name", ":Alias:Name.DB" or "Name" (the default alias) name one SQLite
 // file "<Name>.db" in the alias directory, letter case ignored. Inside the file the table
 // is the SQLite table kDataTable.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -18,6 +19,9 @@ inline constexpr std::string_view kDataTable = "data";
 struct TablePath {
     std::filesystem::path file;  // the one file the name resolves to
     std::string name;            // the table's name without alias and extension, as asked
+    // The kept listing the file was found in, 0 for none. The same number again means that no
+    // entry of the directory changed in between: the path still names the same file.
+    std::uint64_t listing = 0;
 };
 
 // What resolving names read of alias directories: each directory's files, kept while the
@@ -31,14 +35,18 @@ class FolderListings {
     };
     // The directory's entries; fails as resolveTable does when it cannot be read.
     const std::vector<Entry>& entries(const std::filesystem::path& dir, std::string_view spec);
+    // The number of the listing entries() last gave for dir, while it can be kept; else 0.
+    std::uint64_t serial(const std::filesystem::path& dir) const;
 
   private:
     struct Listing {
         std::filesystem::file_time_type modified;
-        bool settled;  // listed long enough after its last change to be kept
+        bool settled;          // listed long enough after its last change to be kept
+        std::uint64_t serial;  // one for each listing kept, never again
         std::vector<Entry> entries;
     };
     std::map<std::filesystem::path, Listing> listings_;
+    std::uint64_t listed_ = 0;
 };
 
 // Resolves a table name to its file. Fails, naming the table and why, on an unknown alias,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -168,6 +169,33 @@ TEST_F(DisplayMessage, ReadsTheTableAfreshOnEveryCall) {
     }
     call("Ask");
     EXPECT_EQ(dialogs().back(), "dialog question \"Question\" \"Reworded?\"");
+}
+
+// The desktop keeps the table open while its directory stays as it was listed; a file put in
+// its place is read all the same, however long the directory had stood unchanged before.
+TEST_F(DisplayMessage, ATableReplacedByAnotherFileIsReadFromIt) {
+    auto settle = [&] {
+        std::filesystem::last_write_time(
+            t.dir(), std::filesystem::file_time_type::clock::now() - std::chrono::seconds(10));
+    };
+    settle();
+    input.answers({"Yes", "Yes", "Yes", "Yes"});
+    call("Ask");
+    call("Ask");
+    writeTable(t.dir(), "Other", R"({"columns": [{"name": "DialogId", "type": "A20"},
+        {"name": "ErrorId", "type": "S"}, {"name": "DialogType", "type": "A3"},
+        {"name": "TitleText", "type": "A40"}, {"name": "MessageText", "type": "A80"}],
+        "key": ["DialogId", "ErrorId"], "indexes": [{"name": "ErrorIndex", "columns":
+        ["ErrorId"]}], "rows": [["Ask", 0, "Q", "Replaced", "From the new file?"]]})");
+    std::filesystem::rename(t.dir() / "Other.db", t.dir() / "Message.db");
+    call("Ask");
+    EXPECT_EQ(dialogs().back(), "dialog question \"Replaced\" \"From the new file?\"");
+
+    std::filesystem::rename(t.dir() / "Message.db", t.dir() / "Kept.db");
+    writeTable(t.dir(), "Message", kMessages);
+    settle();
+    call("Ask");
+    EXPECT_EQ(dialogs().back(), "dialog question \"Question\" \"Go on?\"");
 }
 
 TEST_F(DisplayMessage, ATableThatCannotBeOpenedFailsAndShowsNothing) {

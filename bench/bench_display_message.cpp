@@ -65,6 +65,10 @@ struct Messages {
         desktop.setInput(&answers);
         desktop.addModule(tesmidModule());
         tesmid.open(desktop, ":Quen:Tesmid");
+        // From the first call on the desktop keeps the table open, as it does in a run: the
+        // file's log stays beside it while the references open and close the file, so the
+        // directory is as still as a run's and is not listed again on every call.
+        tesmid.call("DisplayMessage", {Value(kDialogId), Value(false), Value(std::int16_t(0))});
     }
     ~Messages() { std::filesystem::remove_all(dir); }
     ManualClock clock;

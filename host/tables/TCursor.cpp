@@ -56,12 +56,17 @@ struct TCursor::Table {
         return it->second;
     }
     // Whether what was read of the file still holds: the same file, its schema unchanged. A
-    // path found in the listing the file was last found in needs no look at the file.
+    // path found in the listing the file was last found in needs no look at the file, and a
+    // file that nobody wrote to since its schema was last confirmed has the same schema.
     bool current(const TablePath& path) {
         bool same = path.listing != 0 && path.listing == listing;
         if (!same && db.hasMoved()) return false;
         listing = path.listing;
-        return db.schemaVersion() == schemaVersion;
+        Stamp now = stamp();
+        if (now == confirmed) return true;
+        if (db.schemaVersion() != schemaVersion) return false;
+        confirmed = now;
+        return true;
     }
 
     std::string requested;
@@ -70,6 +75,7 @@ struct TCursor::Table {
     std::int64_t schemaVersion = 0;
     locks::Owner owner;
     std::uint64_t listing = 0;  // the kept listing the file was last known to be at its path in
+    Stamp confirmed;            // the file's stamp when its schema was last known to be ours
     std::vector<FieldInfo> fields;
     std::string rowid;             // a name of the rowid that no field hides
     std::string columnList;        // every field, quoted, in schema order
@@ -265,6 +271,7 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec, std:
         t->listing = path.listing;
         read.emplace(t->db);
         t->readSchema();
+        t->confirmed = t->stamp();
         if (cache) cache->keep(path, tableSpec, t);
     }
     const Order& order = t->order(index);

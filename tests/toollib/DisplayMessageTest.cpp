@@ -198,6 +198,23 @@ TEST_F(DisplayMessage, ATableReplacedByAnotherFileIsReadFromIt) {
     EXPECT_EQ(dialogs().back(), "dialog question \"Question\" \"Go on?\"");
 }
 
+// The table stays open between calls; an index dropped by another connection is missed all
+// the same.
+TEST_F(DisplayMessage, AnIndexDroppedElsewhereIsMissed) {
+    input.answers({"OK"});
+    call("", true, 700);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((t.dir() / "Message.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP INDEX \"ErrorIndex\"", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    try {
+        call("", true, 700);
+        ADD_FAILURE() << "an error lookup went ahead without ErrorIndex";
+    } catch (const Failure& f) {
+        EXPECT_THAT(f.what(), HasSubstr("has no index \"ErrorIndex\""));
+    }
+}
+
 TEST_F(DisplayMessage, ATableThatCannotBeOpenedFailsAndShowsNothing) {
     writeTable(t.dir(), "Message", R"({"columns": [{"name": "DialogId", "type": "A20"},
         {"name": "ErrorId", "type": "S"}, {"name": "DialogType", "type": "A3"},

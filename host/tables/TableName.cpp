@@ -67,7 +67,7 @@ const std::vector<FolderListings::Entry>& FolderListings::entries(const std::fil
              dir.string() + " cannot be read (" + ec.message() + ")");
     for (const auto& entry : it) {
         bool plain = !entry.is_symlink(ec) && entry.is_regular_file(ec);
-        listing.entries.push_back({entry.path(), plain});
+        listing.entries.push_back({entry.path(), entry.path().filename().string(), plain});
     }
     return (listings_[dir] = std::move(listing)).entries;
 }
@@ -97,7 +97,7 @@ TablePath resolveTable(const TableContext& context, std::string_view spec, Folde
     std::vector<std::filesystem::path> found;
     FolderListings fresh;
     for (const auto& entry : (kept ? *kept : fresh).entries(dir, spec)) {
-        if (!sameName(entry.path.filename().string(), want)) continue;
+        if (!sameName(entry.name, want)) continue;
         // Only plain files of the directory itself: a link could lead anywhere.
         if (!entry.plain)
             fail("the table " + inQuotes(spec) + " cannot be opened: " + entry.path.string() +

@@ -31,7 +31,8 @@ class FolderListings {
   public:
     struct Entry {
         std::filesystem::path path;
-        bool plain;  // a plain file, not a link or anything else
+        std::string name;  // the file's name alone, as the path ends
+        bool plain;        // a plain file, not a link or anything else
     };
     // The directory's entries; fails as resolveTable does when it cannot be read.
     const std::vector<Entry>& entries(const std::filesystem::path& dir, std::string_view spec);

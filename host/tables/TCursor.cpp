@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -84,6 +85,9 @@ struct TCursor::Table {
     std::optional<sql::Statement> rowStmt;
     std::map<std::string, Order, NameLess> orders;  // by the index asked for
     std::unordered_map<std::string, sql::Statement> statements;
+    // A locate's statement among them, by the order's index, the field and whether it finds
+    // blanks.
+    std::map<std::tuple<std::string, std::size_t, bool>, sql::Statement*> locates;
 };
 
 void TCursor::Table::readSchema() {
@@ -617,7 +621,8 @@ bool TCursor::locate(std::string_view field, const Value& value) {
     sql::ReadScope read(table().db);
     refresh();
     Table& t = table();
-    const FieldInfo& f = t.fields[columnIndex(field)];
+    std::size_t c = columnIndex(field);
+    const FieldInfo& f = t.fields[c];
     Value v;
     try {
         v = toFieldValue(f.type, value);
@@ -625,16 +630,20 @@ bool TCursor::locate(std::string_view field, const Value& value) {
         fail(t.label + ": no record can have " + inQuotes(value.asString()) + " in the field " +
              inQuotes(f.name) + ": " + e.what());
     }
-    std::string column = sql::quoteIdentifier(f.name);
-    std::string where;
-    if (!v.isBlank())
-        where = column + " = ?1";
-    else if (f.type.kind == FieldKind::Alpha)
-        where = "(" + column + " IS NULL OR " + column + " = '')";
-    else
-        where = column + " IS NULL";
-    sql::Statement& s = t.statement("SELECT " + t.rowid + ", " + t.columnList + " FROM " + t.table +
-                                    " WHERE " + where + " ORDER BY " + orderBy() + " LIMIT 1");
+    sql::Statement*& found = t.locates[{index_, c, v.isBlank()}];
+    if (!found) {
+        std::string column = sql::quoteIdentifier(f.name);
+        std::string where;
+        if (!v.isBlank())
+            where = column + " = ?1";
+        else if (f.type.kind == FieldKind::Alpha)
+            where = "(" + column + " IS NULL OR " + column + " = '')";
+        else
+            where = column + " IS NULL";
+        found = &t.statement("SELECT " + t.rowid + ", " + t.columnList + " FROM " + t.table +
+                             " WHERE " + where + " ORDER BY " + orderBy() + " LIMIT 1");
+    }
+    sql::Statement& s = *found;
     ResetOnExit reset{s};
     if (!v.isBlank()) bindFieldValue(s, 1, f.type, v);
     if (!s.next()) return false;

@@ -248,14 +248,16 @@ void Script::runLine(Desktop& desktop, const Line& line) {
     } else if (verb == "move") {
         expectObject("move OBJECT [AT N]");
         onObject(InputKind::Move, w[1]);
-    } else if (verb == "press" || verb == "click" || verb == "down" || verb == "doubleclick") {
-        expectObject("press|click|down|doubleclick OBJECT [AT N]");
+    } else if (verb == "press" || verb == "click" || verb == "shiftclick" || verb == "down" ||
+               verb == "doubleclick") {
+        expectObject("press|click|shiftclick|down|doubleclick OBJECT [AT N]");
         if (verb == "down") {
             onObject(InputKind::LeftDown, w[1]);
         } else if (verb == "doubleclick") {
             onObject(InputKind::DoubleClick, w[1]);
         } else {
             onObject(InputKind::LeftDown, w[1]);
+            pending_.back().extend = verb == "shiftclick";
             push(InputKind::LeftUp);
         }
     } else if (verb == "rightclick" || verb == "rightdoubleclick") {

@@ -65,7 +65,12 @@ std::optional<std::int64_t> character(const json& message) {
 }
 
 Input press(const json& message, InputKind kind) {
-    return {kind, pressPoint(message), {}, 0, 0, character(message)};
+    Input in{kind, pressPoint(message), {}, 0, 0, character(message)};
+    if (auto it = message.find("shift"); it != message.end()) {
+        if (!it->is_boolean()) reject("\"shift\" must be true or false");
+        in.extend = it->get<bool>();
+    }
+    return in;
 }
 
 InputKind buttonKind(const json& message, InputKind left, InputKind right) {

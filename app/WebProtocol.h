@@ -13,7 +13,8 @@
 //                                                 corner to the point (its title bar)
 // Coordinates are screen twips. A press or release with coordinates, and every wheel, moves
 // the pointer there first, in the same input. A down, up, dblclick or move over a field's
-// text may add "at": the character boundary under the pointer, counted from 0 in code points.
+// text may add "at": the character boundary under the pointer, counted from 0 in code points;
+// a left down there adds "shift":true when Shift is held, which extends the selection.
 #include <stdexcept>
 #include <string_view>
 

@@ -115,7 +115,10 @@ export function listenToPerson(desktop, send, overlayOpen, selectedText, scale) 
       secondPress.add(button);
       return;
     }
-    send({ kind: "down", button, ...twips(e), ...(button === "left" ? inPressedText(e) : {}) });
+    const inText = button === "left" ? inPressedText(e) : {};
+    // Shift with a press in the text extends the selection to it.
+    if (inText.at !== undefined && e.shiftKey) inText.shift = true;
+    send({ kind: "down", button, ...twips(e), ...inText });
   });
   window.addEventListener("mouseup", (e) => {
     const button = BUTTONS[e.button];

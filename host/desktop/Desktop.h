@@ -164,7 +164,9 @@ class Desktop final : public ObjectHost {
     void wheel(int rows);
     // at: the character boundary under the pointer in a field's text, when the page gave one.
     void pointerMoved(Point p, std::optional<std::int64_t> at = std::nullopt);
-    void mouseButton(InputKind kind, std::optional<std::int64_t> at = std::nullopt);
+    // extend: a left press there extends the selection (Shift held).
+    void mouseButton(InputKind kind, std::optional<std::int64_t> at = std::nullopt,
+                     bool extend = false);
     void mouseEvent(EventKind kind, Object& target);
     void typeText(const std::string& text);
     void pressKey(const std::string& key);

@@ -77,7 +77,7 @@ void Desktop::dispatch(const Input& in) {
         case InputKind::DoubleClick:
         case InputKind::RightDoubleClick:
             if (in.point) pointerMoved(*in.point, in.character);
-            mouseButton(in.kind, in.character);
+            mouseButton(in.kind, in.character, in.extend);
             break;
         case InputKind::Key:
             pressKey(in.text);

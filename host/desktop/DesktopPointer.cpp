@@ -69,7 +69,7 @@ void Desktop::pointerMoved(Point to, std::optional<std::int64_t> at) {
     // mouseMove was refused.
     if (at && leftDown_ && target == captured_.lock() && lastMouseError_ == 0 && target->form() &&
         !target->form()->closed())
-        target->pointAtText(TextGesture::Drag, *at);
+        target->pointAtText(TextGesture::Extend, *at);
 }
 
 void Desktop::wheel(int rows) {
@@ -78,7 +78,7 @@ void Desktop::wheel(int rows) {
         if (o->wheel(rows)) return;
 }
 
-void Desktop::mouseButton(InputKind kind, std::optional<std::int64_t> at) {
+void Desktop::mouseButton(InputKind kind, std::optional<std::int64_t> at, bool extend) {
     if (dialog_ || menu_) {
         // The forms take no presses now, but a release still ends the press that began
         // before the dialog or menu opened.
@@ -109,7 +109,7 @@ void Desktop::mouseButton(InputKind kind, std::optional<std::int64_t> at) {
                      o = o->container())
                     if (o->defaultPress(mouse_)) break;
             if (at && lastMouseError_ == 0 && target->form() && !target->form()->closed())
-                target->pointAtText(TextGesture::Press, *at);
+                target->pointAtText(extend ? TextGesture::Extend : TextGesture::Press, *at);
             return;
         }
         case InputKind::LeftUp: {

@@ -44,6 +44,8 @@ struct Input {
     // A left press, release, double click or move over a field's text: the character
     // boundary under the pointer, as the page measured it in the text it draws.
     std::optional<std::int64_t> character = std::nullopt;
+    // A left press there with Shift held: it extends the selection rather than placing the caret.
+    bool extend = false;
 };
 
 // The source of input for the loop. next() may block (the web queue) or run script lines;

@@ -65,7 +65,7 @@ void FieldObject::pointAtText(TextGesture gesture, std::int64_t at) {
         case TextGesture::Press:
             moveCaret(to, false);
             break;
-        case TextGesture::Drag:
+        case TextGesture::Extend:
             moveCaret(to, true);
             break;
         case TextGesture::DoublePress:

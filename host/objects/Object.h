@@ -35,9 +35,10 @@ enum class ObjectKind {
     Header
 };
 enum class FieldDisplay { Plain, CheckBox, DropDown, ListBox };
-// What the left button does on a field's text: a press, a move while that press holds, the
-// second press of a double click.
-enum class TextGesture { Press, Drag, DoublePress };
+// What the left button does on a field's text: a press places the caret; a move while that
+// press holds, or a press with Shift, extends the selection; the second press of a double
+// click selects a word.
+enum class TextGesture { Press, Extend, DoublePress };
 
 const char* kindName(ObjectKind kind);
 ObjectKind objectKindFromName(std::string_view name);  // fails on an unknown kind

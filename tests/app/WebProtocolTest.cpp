@@ -14,6 +14,7 @@ struct Expected {
     std::string text;
     int rows = 0;
     std::optional<std::int64_t> character = std::nullopt;
+    bool extend = false;
 };
 
 void expectInput(const std::string& body, const Expected& want) {
@@ -24,6 +25,7 @@ void expectInput(const std::string& body, const Expected& want) {
     EXPECT_EQ(got.text, want.text);
     EXPECT_EQ(got.rows, want.rows);
     EXPECT_EQ(got.character, want.character);
+    EXPECT_EQ(got.extend, want.extend);
 }
 
 TEST(WebProtocol, EachMessageBecomesOneInput) {
@@ -66,6 +68,10 @@ TEST(WebProtocol, EachMessageBecomesOneInput) {
         {R"({"kind":"down","button":"left","x":450,"y":900,"at":4})",
          {InputKind::LeftDown, p, "", 0, 4}},
         {R"({"kind":"move","x":450,"y":900,"at":0})", {InputKind::Move, p, "", 0, 0}},
+        {R"({"kind":"down","button":"left","x":450,"y":900,"at":4,"shift":true})",
+         {InputKind::LeftDown, p, "", 0, 4, true}},
+        {R"({"kind":"down","button":"left","x":450,"y":900,"at":4,"shift":false})",
+         {InputKind::LeftDown, p, "", 0, 4, false}},
         {R"({"kind":"up","button":"left","x":450,"y":900,"at":4096})",
          {InputKind::LeftUp, p, "", 0, 4096}},
         {R"({"kind":"dblclick","x":450,"y":900,"at":2})", {InputKind::DoubleClick, p, "", 0, 2}},
@@ -118,6 +124,7 @@ TEST(WebProtocol, RefusesMalformedMessages) {
         R"({"kind":"down","button":"left","x":1,"y":2,"at":1.5})",
         R"({"kind":"move","x":1,"y":2,"at":"3"})",
         R"({"kind":"move","x":1,"y":2,"at":4097})",
+        R"({"kind":"down","button":"left","x":1,"y":2,"at":1,"shift":1})",
         R"({"kind":"dblclick","x":1,"y":2,"at":18446744073709551615})",
     };
     for (const auto& body : bodies) EXPECT_THROW(parseWebInput(body), WebInputError) << body;

@@ -132,13 +132,19 @@ export default [
     },
   },
   {
-    name: "a double click selects a word, a drag selects from the press to the release",
+    name: "a double click selects a word, a click with Shift extends it, a drag selects from the press to the release",
     async run(check) {
       const { page } = await openDesktop(check);
       await typeInto(page, "name", "Zoë 😀 Łódź");
       const word = await characterPoint(page, "name", 8);
       await page.mouse.dblclick(word.x, word.y);
       await expectSelected(page, "name", "Łódź");
+      // Shift with a click moves the caret's end; the word's start stays.
+      const shifted = await beforeCharacter(page, "name", 4);
+      await page.keyboard.down("Shift");
+      await page.mouse.click(shifted.x, shifted.y);
+      await page.keyboard.up("Shift");
+      await expectSelected(page, "name", "😀 ");
       // Dragged right to left, across the emoji.
       const from = await beforeCharacter(page, "name", 6);
       const to = await beforeCharacter(page, "name", 2);

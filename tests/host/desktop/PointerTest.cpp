@@ -117,6 +117,10 @@ TEST_F(Pointer, ThePointerOnAFieldsTextPlacesTheCaretSelectsAndTheClipboardKeysU
         {"down typed AT 8\nup typed AT 4\nkey Backspace", "old s", "4"},
         {"doubleclick typed AT 6", "old words", "9 4"},
         {"doubleclick typed AT 1\ntype \"new\"", "new words", "3"},
+        // Shift with a click moves the caret's end of the selection, the other end stays.
+        {"click typed AT 2\nshiftclick typed AT 6", "old words", "6 2"},
+        {"click typed AT 6\nshiftclick typed AT 2\nshiftclick typed AT 8", "old words", "8 6"},
+        {"doubleclick typed AT 6\nshiftclick typed AT 1", "old words", "1 4"},
         // A move without the button held selects nothing.
         {"click typed AT 2\nmove typed AT 6", "old words", "2"},
         {"doubleclick typed AT 2\nkey CtrlX\nkey End\nkey CtrlV", " wordsold", "9"},
@@ -169,8 +173,8 @@ TEST_F(Pointer, PointingAtACharacterNeedsAFieldShownAsTextAndACharacterInIt) {
          "character 4"},
         {"click typed AT -1", "no place before character -1"},
         {"click typed AT x", "N must be a whole number"},
-        {"click typed at 1", "usage: press|click|down|doubleclick OBJECT [AT N]"},
-        {"click typed AT", "usage: press|click|down|doubleclick OBJECT [AT N]"},
+        {"click typed at 1", "usage: press|click|shiftclick|down|doubleclick OBJECT [AT N]"},
+        {"click typed AT", "usage: press|click|shiftclick|down|doubleclick OBJECT [AT N]"},
         {"click drop AT 0", "is not a field shown as text"},
         {"move choices AT 0", "is not a field shown as text"},
         {"up typed 1", "usage: up [OBJECT [AT N]]"},

@@ -125,7 +125,7 @@ class Kinds : public ::testing::Test {
         else if (step.starts_with("press "))
             field.pointAtText(TextGesture::Press, number(6));
         else if (step.starts_with("drag "))
-            field.pointAtText(TextGesture::Drag, number(5));
+            field.pointAtText(TextGesture::Extend, number(5));
         else if (step.starts_with("double "))
             field.pointAtText(TextGesture::DoublePress, number(7));
         else if (step.starts_with("+"))

@@ -3,15 +3,11 @@
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
 #include "host/objects/Object.h"
-#include "host/tables/FieldType.h"
-#include "host/tables/TCursor.h"
+#include "host/tables/MessageTable.h"
 
 namespace quen {
 
 namespace {
-
-constexpr std::string_view kMessageTable = ":Quen:Message";
-constexpr std::string_view kErrorIndex = "ErrorIndex";
 
 struct TypeCode {
     std::string_view code;
@@ -26,50 +22,20 @@ constexpr TypeCode kTypeCodes[] = {
     {"I", DialogKind::Info, false},        {"S", DialogKind::Stop, false},
 };
 
-// Whether the field can hold the id: one longer than it holds is simply not found, and
-// reported, where a locate would refuse it.
-bool fits(const FieldType& type, std::string_view id) {
-    try {
-        toFieldValue(type, Value(id));
-        return true;
-    } catch (const Failure&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 std::string displayMessage(Desktop& desktop, std::string_view dialogId, bool isError,
                            std::int16_t errorId) {
-    std::string type, title, text;
-    bool found = false;
-    {
-        TCursor messages;
-        auto take = [&] {
-            found = true;
-            type = messages.field("DialogType").asString();
-            title = messages.field("TitleText").asString();
-            text = messages.field("MessageText").asString();
-        };
-        messages.open(desktop, kMessageTable, isError ? kErrorIndex : std::string_view(), [&] {
-            if (isError) {
-                if (messages.locate("ErrorId", Value(errorId))) take();
-            } else if (fits(messages.fieldInfo("DialogId").type, dialogId) &&
-                       messages.locate("DialogId", Value(dialogId))) {
-                take();
-            }
-        });
-        messages.close();  // nothing of the table is locked while a dialog waits
-    }
-    if (!found) {
+    auto row = findMessage(desktop, dialogId, isError, errorId);
+    if (!row) {
         if (!isError)
             desktop.dialog(DialogKind::Stop, "Message not found",
                            "The Dialog " + std::string(dialogId) + " Could not be found ");
         return "";
     }
     for (const auto& t : kTypeCodes) {
-        if (t.code != type) continue;
-        std::string answer = desktop.dialog(t.kind, title, text);
+        if (t.code != row->type) continue;
+        std::string answer = desktop.dialog(t.kind, row->title, row->text);
         return t.answers ? answer : "";
     }
     return "";

@@ -87,6 +87,10 @@ class Desktop final : public ObjectHost {
     bool view(const std::string& title, std::string& text);
     // Shows a pop-up menu at the pointer; the chosen item's text, "" when dismissed.
     std::string popupMenu(const std::vector<std::string>& items) override;
+    // The message table's dialog for the error code (an information or stop dialog, as its
+    // row says), the reason beneath its text; without a row or table, a stop dialog of the
+    // reason alone.
+    void errorDialog(int code, const std::string& reason) override;
     const std::optional<OpenDialog>& openDialog() const { return dialog_; }
     const std::optional<OpenMenu>& openMenu() const { return menu_; }
 

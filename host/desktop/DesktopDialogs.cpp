@@ -1,8 +1,10 @@
 // Modal dialogs, the text dialog and pop-up menus: each runs a nested loop until answered.
 #include <algorithm>
+#include <cctype>
 
 #include "host/core/Quoted.h"
 #include "host/desktop/Desktop.h"
+#include "host/tables/MessageTable.h"
 
 namespace quen {
 
@@ -34,6 +36,24 @@ std::string Desktop::dialog(DialogKind kind, const std::string& title, const std
     transcript_.add("answer " + answer);
     if (kind == DialogKind::Stop || kind == DialogKind::Info) return "";
     return answer;
+}
+
+void Desktop::errorDialog(int code, const std::string& reason) {
+    std::string said = reason;
+    if (!said.empty())
+        said[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(said[0])));
+    std::optional<MessageRow> row;
+    try {
+        row = findMessage(*this, "", true, static_cast<std::int16_t>(code));
+    } catch (const Failure& f) {
+        reportFailure("the dialog for error " + std::to_string(code), f);
+    }
+    if (!row) {
+        dialog(DialogKind::Stop, "Error", said);
+        return;
+    }
+    dialog(row->type == "I" ? DialogKind::Info : DialogKind::Stop, row->title,
+           row->text + "\n\n" + said);
 }
 
 bool Desktop::view(const std::string& title, std::string& text) {

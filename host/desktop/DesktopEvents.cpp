@@ -25,6 +25,7 @@ void Desktop::runEventPhases(Event& e) {
         if (form->closed()) return;
         FoundMethod method = findMethod(holder, name, false);
         if (!method.fn) return;
+        e.setTaken();
         e.setPreFilter(preFilter);
         if (trace_)
             traceLine("  " + std::string(name.spelling) + (preFilter ? " pre-filter on " : " on ") +

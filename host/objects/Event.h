@@ -63,12 +63,16 @@ class Event {
     void setErrorCode(int code) { errorCode_ = code; }
     bool isPreFilter() const { return preFilter_; }
     void setPreFilter(bool p) { preFilter_ = p; }
+    // Whether a method ran for it in some phase.
+    bool taken() const { return taken_; }
+    void setTaken() { taken_ = true; }
 
   private:
     EventKind kind_;
     std::shared_ptr<Object> target_;
     int errorCode_ = 0;
     bool preFilter_ = false;
+    bool taken_ = false;
 };
 
 class MouseEvent : public Event {

@@ -31,6 +31,9 @@ class ObjectHost : public TableContext {
     // The last text a person copied.
     virtual const std::string& clipboard() const = 0;
     virtual void setClipboard(std::string text) = 0;
+    // The host's dialog for an error that no handler took: the message table's for the code,
+    // with the reason beneath it.
+    virtual void errorDialog(int code, const std::string& reason) = 0;
     // A failure that nothing caught: shown to the person, never fatal.
     virtual void reportFailure(const std::string& where, const Failure& f) = 0;
     // A method call: looks name up from start, then each container up to the form.

@@ -125,6 +125,10 @@ void TableFrame::raiseError(Object& on, int code, std::string reason) {
     if (!d) return;
     ErrorEvent e(on.shared_from_this(), code, std::move(reason));
     d->raise(e);
+    // What another person's work refused is never passed over in silence: where no handler
+    // took it, the host says so.
+    if (!e.taken() && (code == peRecordLocked || code == peRecordChanged))
+        d->errorDialog(code, e.reason());
 }
 
 Object& TableFrame::activeObject() {

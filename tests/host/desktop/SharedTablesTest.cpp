@@ -27,6 +27,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testing::TestDesktop;
 using testing::writeTable;
 
@@ -42,11 +43,13 @@ constexpr const char* kFrames = R"({"title": "Fruit", "page": {"w": 8000, "h": 4
       {"type": "field", "name": "n", "field": "Name", "x": 100, "y": 0, "w": 1000, "h": 165},
       {"type": "field", "name": "w", "field": "Weight", "x": 1200, "y": 0, "w": 800, "h": 165}]}]}]}})";
 
-// One person at a desktop of their own, showing the shared table in a frame.
+// One person at a desktop of their own, showing the shared table in a frame whose error
+// method records the errors, or (handlesErrors false) a plain frame that has none.
 struct Person {
-    explicit Person(const std::filesystem::path& quen) {
+    explicit Person(const std::filesystem::path& quen, bool handlesErrors = true) {
         t.desktop().setAlias("Quen", quen);
-        t.desktop().addModule({"Fruit", false, [this](OpenForm& form) {
+        t.desktop().addModule({"Fruit", false, [this, handlesErrors](OpenForm& form) {
+                                   if (!handlesErrors) return;
                                    form.root().find("frame")->bind("error", [this](Call& call) {
                                        Event& e = call.event(0);
                                        errors.push_back(e.errorCode());
@@ -225,6 +228,61 @@ TEST_F(Shared, ADeleteShowsOnEveryDesktop) {
     EXPECT_EQ(bob().shown(), "Banana=120");
     EXPECT_EQ(ann().shown(), "Plum=40");
     EXPECT_EQ(ann().frame->recordCount(), 3u);
+}
+
+constexpr const char* kMessages = R"({
+  "columns": [{"name": "DialogId", "type": "A32"}, {"name": "ErrorId", "type": "S"},
+    {"name": "DialogType", "type": "A3"}, {"name": "TitleText", "type": "A60"},
+    {"name": "MessageText", "type": "A200"}],
+  "key": ["DialogId", "ErrorId"], "indexes": [{"name": "ErrorIndex", "columns": ["ErrorId"]}],
+  "rows": [["peRecordChanged", 9732, "S", "Record changed", "Changed elsewhere."],
+           ["peRecordLocked", 9733, "S", "Record locked", "Someone is editing it."]]})";
+
+// A frame with no error method of its own tells its person through the host's dialog, with
+// the message table's title and text and the reason beneath; the frames whose method takes
+// the error (as a class form's does) see the event and no dialog.
+TEST_F(Shared, AnErrorNoHandlerTakesShowsTheMessageTablesDialog) {
+    writeTable(home.dir(), "Message", kMessages);
+    people[1] = std::make_unique<Person>(home.dir(), false);
+    ann().reweigh("Lemon", "91");
+    bob().go("Lemon");
+    bob().key("F9");
+    bob().t.desktop().moveTo(*bob().weight);
+    bob().t.play("type \"5\"\nanswer OK\nexpect nodialog\n");
+    EXPECT_THAT(bob().t.transcript(),
+                HasSubstr("dialog stop \"Record locked\" \"Someone is editing it.\n\nThe record of "
+                          "the table \"Fruit\""));
+    EXPECT_EQ(bob().shown(), "Lemon=90");
+    cy().reweigh("Lemon", "5");
+    EXPECT_THAT(cy().errors, ElementsAre(peRecordLocked));
+    EXPECT_THAT(cy().t.transcript(), Not(HasSubstr("dialog"))) << "the handler took it";
+
+    // A post refused as stale; and without a row for the code, the reason alone.
+    ann().key("F9");
+    bob().catchUp();
+    bob().reweigh("Lemon", "7");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE data SET Weight = 99 WHERE Name = 'Lemon'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    bob().t.play("key F9\nanswer OK\n");
+    EXPECT_THAT(bob().t.transcript(),
+                HasSubstr("dialog stop \"Record changed\" \"Changed elsewhere.\n\nThe table "
+                          "\"Fruit\""));
+    EXPECT_THAT(bob().t.transcript(), HasSubstr("changed or replaced by another user"));
+    EXPECT_EQ(bob().shown(), "Lemon=99");
+    bob().key("F9");
+
+    std::filesystem::remove(home.dir() / "Message.db");
+    cy().reweigh("Apple", "4");
+    bob().go("Apple");
+    bob().key("F9");
+    bob().t.desktop().moveTo(*bob().weight);
+    bob().t.play("type \"3\"\nanswer OK\n");
+    EXPECT_THAT(bob().t.transcript(), HasSubstr("dialog stop \"Error\" \"The record of "));
+    EXPECT_EQ(bob().shown(), "Apple=150");
 }
 
 // A lock whose process was killed blocks no one: the next editor takes it over.

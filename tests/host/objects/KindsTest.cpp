@@ -47,6 +47,9 @@ class RecordingHost final : public ObjectHost, public ObjectForm {
     }
     const std::string& clipboard() const override { return copied; }
     void setClipboard(std::string text) override { copied = std::move(text); }
+    void errorDialog(int code, const std::string& reason) override {
+        events.push_back("error dialog " + std::to_string(code) + ": " + reason);
+    }
     void reportFailure(const std::string& where, const Failure& f) override {
         events.push_back("failure in " + where + ": " + f.what());
     }

@@ -7,7 +7,8 @@
 // record whose final value is not the last one acknowledged for it), press-to-snapshot
 // p50/p99, and the server's resident memory per session. QUEN_BUILD_DIR names the build.
 import { readFileSync } from "node:fs";
-import { admit, startServe } from "../tests/browser/serve.mjs";
+import http from "node:http";
+import { startServe } from "../tests/browser/serve.mjs";
 
 const rounds = (process.env.SESSIONS ?? "1,10,50").split(",").map(Number);
 const seconds = Number(process.env.SECONDS ?? 60);
@@ -26,48 +27,108 @@ const design = {
   },
 };
 
+// Each person speaks from a loopback address of its own (Linux routes all of 127/8 to the
+// loopback device), as people on machines of their own do: the server holds a capped
+// number of connections per client address, and fifty people on one address would pass it.
+const firstHost = 10;
+const maxPeople = 255 - firstHost;
+
+// One person's HTTP client: requests from its own address over kept-alive connections.
+function client(server, host) {
+  const localAddress = `127.0.0.${host}`;
+  const agent = new http.Agent({ keepAlive: true, localAddress });
+  const origin = new URL(server.origin);
+  const request = (method, path, headers = {}, body) =>
+    new Promise((resolve, reject) => {
+      const req = http.request(
+        { hostname: origin.hostname, port: origin.port, method, path, headers, agent, localAddress },
+        resolve,
+      );
+      req.on("error", (e) => reject(new Error(`${method} ${path} from ${localAddress}: ${e.message}`)));
+      req.end(body);
+    });
+  const text = async (res) => {
+    let body = "";
+    for await (const chunk of res) body += chunk;
+    return body;
+  };
+  return { request, text, close: () => agent.destroy() };
+}
+
+// Opens a session as a browser does at the printed address: the cookie and the tab ticket.
+async function admitFrom(server, web) {
+  const address = new URL(server.address);
+  const page = await web.request("GET", address.pathname + address.search);
+  const body = await web.text(page);
+  if (page.statusCode !== 200) throw new Error(`the page answered ${page.statusCode}: ${body.slice(0, 200)}`);
+  const cookie = String(page.headers["set-cookie"]).split(";")[0];
+  const ticket = body.match(/token=([0-9a-f]+)/)[1];
+  return { Cookie: cookie, "X-Quen-Token": ticket };
+}
+
+const F9 = { kind: "key", key: "F9" };
+
 // One simulated person: a session, its stream, and a way to wait for a snapshot.
-async function person(server) {
-  const headers = await admit(server);
-  const res = await fetch(`${server.origin}/events`, { headers });
-  const decoder = new TextDecoder();
+async function person(server, who) {
+  if (who >= maxPeople) throw new Error(`at most ${maxPeople} people have loopback addresses of their own`);
+  const web = client(server, firstHost + who);
+  const headers = await admitFrom(server, web);
+  const res = await web.request("GET", "/events", headers);
+  if (res.statusCode !== 200) throw new Error(`the event stream answered ${res.statusCode}: ${await web.text(res)}`);
+  res.setEncoding("utf8");
   let buffer = "";
-  const me = { latest: null, waiter: null };
-  (async () => {
-    try {
-      for await (const chunk of res.body) {
-        buffer += decoder.decode(chunk, { stream: true });
-        for (let end; (end = buffer.indexOf("\n\n")) >= 0; ) {
-          const event = buffer.slice(0, end);
-          buffer = buffer.slice(end + 2);
-          if (!/^event: snapshot$/m.test(event)) continue;
-          me.latest = JSON.parse(event.match(/^data: (.*)$/m)[1]);
-          if (me.waiter?.test(me.latest)) {
-            me.waiter.resolve(me.latest);
-            me.waiter = null;
-          }
-        }
+  const me = { latest: null, waiter: null, close: web.close };
+  res.on("data", (chunk) => {
+    buffer += chunk;
+    for (let end; (end = buffer.indexOf("\n\n")) >= 0; ) {
+      const event = buffer.slice(0, end);
+      buffer = buffer.slice(end + 2);
+      if (!/^event: snapshot$/m.test(event)) continue;
+      me.latest = JSON.parse(event.match(/^data: (.*)$/m)[1]);
+      if (me.waiter?.test(me.latest)) {
+        me.waiter.resolve(me.latest);
+        me.waiter = null;
       }
-    } catch {
-      // The round ended and the stream with it.
     }
-  })();
+  });
+  // The round ends and the stream with it.
+  res.on("error", () => {});
   me.next = (test, ms = 5000) =>
     new Promise((resolve) => {
       if (me.latest && test(me.latest)) return resolve(me.latest);
       const timer = setTimeout(() => resolve(null), ms);
       me.waiter = { test, resolve: (s) => (clearTimeout(timer), resolve(s)) };
     });
-  me.post = async (message) => {
-    const r = await fetch(`${server.origin}/input`, {
-      method: "POST",
-      headers: { ...headers, "Content-Type": "application/json" },
-      body: JSON.stringify(message),
-    });
-    await r.arrayBuffer();
-    return r.status;
+  // Waits for a snapshot that passes the test, pressing OK on each dialog that shows on the
+  // way (the host's word that another person holds the record), as the person would. A key
+  // that reaches an open dialog does nothing, so again (the step's input) is sent once more
+  // whenever a dialog closes short of the test.
+  me.dialogs = 0;
+  me.until = async (test, again, ms = 5000) => {
+    for (;;) {
+      const s = await me.next((t) => t.dialog || test(t), ms);
+      if (!s?.dialog) return s;
+      me.dialogs++;
+      await me.post({ kind: "answer", caption: "OK" });
+      const after = await me.next((t) => t.version > s.version, ms);
+      if (again && after && !after.dialog && !test(after)) await me.post(again);
+    }
   };
-  await me.next(() => true);
+  // Out of any dialog and edit mode that a step cut short left behind.
+  me.settle = async () => {
+    await me.until(() => true);
+    if (frameOf(me.latest).edit) {
+      await me.post(F9);
+      await me.until((s) => !frameOf(s).edit, F9);
+    }
+  };
+  me.post = async (message) => {
+    const r = await web.request("POST", "/input", { ...headers, "Content-Type": "application/json" }, JSON.stringify(message));
+    const answer = await web.text(r);
+    if (r.statusCode >= 300) throw new Error(`an input was refused with ${r.statusCode}: ${answer.slice(0, 200)}`);
+    return r.statusCode;
+  };
+  if (!(await me.next(() => true))) throw new Error("a new session's stream sent no snapshot in 5 s");
   return me;
 }
 
@@ -83,9 +144,9 @@ function residentKb(pid) {
 
 for (const count of rounds) {
   const server = await startServe("Shades", { Shades: design });
+  const people = [];
   try {
-    const people = [];
-    for (let i = 0; i < count; i++) people.push(await person(server));
+    for (let i = 0; i < count; i++) people.push(await person(server, i));
     const latencies = [];
     const lastAcked = new Map(); // record name -> { value, at }
     let acked = 0;
@@ -93,6 +154,7 @@ for (const count of rounds) {
     const until = performance.now() + seconds * 1000;
     await Promise.all(people.map(async (me, who) => {
       for (let seq = 0; performance.now() < until; seq++) {
+        await me.settle();
         const rows = objects(me.latest).filter((o) => o.name === "shade").map((o) => o.row);
         const row = rows[Math.floor(Math.random() * rows.length)];
         const at = cell(me.latest, row);
@@ -104,17 +166,19 @@ for (const count of rounds) {
         latencies.push(performance.now() - start);
         const before = current(me.latest).text;
         const value = String(1 + ((who * 1000 + seq) % 32000));
-        await me.post({ kind: "key", key: "F9" });
-        if (!(await me.next((s) => frameOf(s).edit))) continue;
+        await me.post(F9);
+        if (!(await me.until((s) => frameOf(s).edit))) continue;
         await me.post({ kind: "dblclick", button: "left", ...point });
         await me.post({ kind: "type", text: value });
-        await me.post({ kind: "key", key: "F9" });
-        const done = await me.next((s) => !frameOf(s).edit);
+        await me.post(F9);
+        const dialogs = me.dialogs;
+        const done = await me.until((s) => !frameOf(s).edit, F9);
         const shown = done && current(done);
         const name = done && objects(done).find((o) => o.name === "tab" && o.current)?.text;
         // A post landed when the record shows, out of edit mode, another value than before
-        // (what was typed, or what the field made of it); else the record was another's.
-        if (shown && shown.text !== before) {
+        // (what was typed, or what the field made of it) and no dialog refused it; else the
+        // record was another's.
+        if (shown && shown.text !== before && me.dialogs === dialogs) {
           acked++;
           lastAcked.set(name, { value: shown.text, at: performance.now() });
         } else {
@@ -123,7 +187,7 @@ for (const count of rounds) {
       }
     }));
     // What the table holds at the end, read through a fresh session of its own.
-    const judge = await person(server);
+    const judge = await person(server, count);
     const shades = new Map();
     const rowsOf = (s) => objects(s).filter((o) => o.name === "tab").map((o) => [o.text, objects(s).find((p) => p.name === "shade" && p.row === o.row)?.text]);
     for (const [name, shade] of rowsOf(judge.latest)) shades.set(name, shade);
@@ -133,12 +197,20 @@ for (const count of rounds) {
     const q = (p) => (latencies.length ? latencies[Math.min(latencies.length - 1, Math.floor(p * latencies.length))] : NaN);
     const rss = residentKb(server.pid);
     console.log(
-      `${count} sessions: ${people.length} held, ${acked} posts acknowledged, ${refused} refused or not shown, ` +
+      `${count} sessions: ${people.length} held, ${acked} posts acknowledged, ${refused} refused or not shown ` +
+        `(${people.reduce((n, me) => n + me.dialogs, 0)} locked-record dialogs answered), ` +
         `${lost} lost updates (of ${lastAcked.size} records checked), press→snapshot p50 ${q(0.5).toFixed(2)} ms ` +
         `p99 ${q(0.99).toFixed(2)} ms, ${(rss / (count + 1)).toFixed(0)} kB resident per session (${rss} kB in all)`,
     );
-  } finally {
+    for (const me of [...people, judge]) me.close();
+  } catch (e) {
+    // A round that cannot go on says why, with what the server said, and the run fails.
+    console.error(`${count} sessions: the round failed: ${e.message}`);
+    const said = server.stderr().trim();
+    if (said) console.error(`quen serve said:\n${said.split("\n").slice(-10).join("\n")}`);
     await server.stop();
+    process.exit(1);
   }
+  await server.stop();
 }
 process.exit(0);

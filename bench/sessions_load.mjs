@@ -38,13 +38,19 @@ function client(server, host) {
   const localAddress = `127.0.0.${host}`;
   const agent = new http.Agent({ keepAlive: true, localAddress });
   const origin = new URL(server.origin);
-  const request = (method, path, headers = {}, body) =>
+  const request = (method, path, headers = {}, body, again = true) =>
     new Promise((resolve, reject) => {
       const req = http.request(
         { hostname: origin.hostname, port: origin.port, method, path, headers, agent, localAddress },
         resolve,
       );
-      req.on("error", (e) => reject(new Error(`${method} ${path} from ${localAddress}: ${e.message}`)));
+      req.on("error", (e) => {
+        // A kept-alive connection that the server closed as idle just as it was used again
+        // carried nothing: the request goes once more on a new one.
+        if (again && req.reusedSocket && e.code === "ECONNRESET")
+          return request(method, path, headers, body, false).then(resolve, reject);
+        reject(new Error(`${method} ${path} from ${localAddress}: ${e.message}`));
+      });
       req.end(body);
     });
   const text = async (res) => {
@@ -118,6 +124,8 @@ async function person(server, who) {
   me.settle = async () => {
     await me.until(() => true);
     if (frameOf(me.latest).edit) {
+      // Escape puts back what the field held, so that a value the field refuses goes.
+      await me.post({ kind: "key", key: "Escape" });
       await me.post(F9);
       await me.until((s) => !frameOf(s).edit, F9);
     }
@@ -169,6 +177,7 @@ for (const count of rounds) {
         await me.post(F9);
         if (!(await me.until((s) => frameOf(s).edit))) continue;
         await me.post({ kind: "dblclick", button: "left", ...point });
+        await me.post({ kind: "key", key: "CtrlA" });
         await me.post({ kind: "type", text: value });
         await me.post(F9);
         const dialogs = me.dialogs;

@@ -13,6 +13,7 @@ ListObject::ListObject(std::string name) : Object(ObjectKind::List, std::move(na
 }
 
 void ListObject::setItems(std::vector<std::string> items) {
+    reader_.reset();
     items_ = std::move(items);
     selection_ = items_.empty() ? 0 : std::min(std::max(selection_, 1), listCount());
     topItem_ = 1;
@@ -22,6 +23,7 @@ void ListObject::setListCount(int n) {
     if (n < 0 || static_cast<std::size_t>(n) > kMaxListItems)
         fail("a list holds from 0 to " + std::to_string(kMaxListItems) + " items, not " +
              std::to_string(n));
+    reader_.reset();
     items_.resize(static_cast<std::size_t>(n));
     if (selection_ > n) selection_ = n;
     setTopItem(topItem_);
@@ -51,6 +53,7 @@ std::string ListObject::listValue() const {
 
 void ListObject::setListValue(std::string text) {
     if (selection_ < 1) fail("the list " + path() + " has no current item");
+    reader_.reset();
     items_[selection_ - 1] = std::move(text);
 }
 
@@ -60,16 +63,38 @@ void ListObject::setDataSource(std::string source) {
         selection_ = 0;
         topItem_ = 1;
         dataSource_.clear();
+        reader_.reset();
         return;
     }
     ObjectHost* d = host();
     if (!d) fail("the list " + path() + " is on no open form");
     // Read first, so that a bad source leaves the list as it was.
-    std::vector<std::string> values = readColumn(*d, source);
-    items_ = std::move(values);
+    ColumnReader reader(*d, source);
+    items_ = reader.values();
     selection_ = items_.empty() ? 0 : 1;
     topItem_ = 1;
     dataSource_ = std::move(source);
+    reader_.emplace(std::move(reader));
+}
+
+void ListObject::catchUp(bool askFiles) {
+    if (!reader_) return;
+    try {
+        if (!reader_->mayHaveChanged(askFiles)) return;
+        std::vector<std::string> values = reader_->values();
+        const std::string current = listValue();
+        items_ = std::move(values);
+        if (selection_ < 1 || selection_ > listCount() || items_[selection_ - 1] != current) {
+            auto found = std::find(items_.begin(), items_.end(), current);
+            if (selection_ >= 1 && found != items_.end())
+                selection_ = static_cast<int>(found - items_.begin()) + 1;
+            else
+                selection_ = std::min(selection_, listCount());
+        }
+        setTopItem(topItem_);
+    } catch (const Failure&) {
+        // A table that cannot be read now goes on showing what was read last.
+    }
 }
 
 void ListObject::choose(int index) {

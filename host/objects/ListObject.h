@@ -1,12 +1,15 @@
 #pragma once
 // A list: items with a 1-based current item (0 for none), shown in rows of kListItemTwips
 // from the first shown item. A press on a row picks its item; the wheel scrolls. A list
-// inside a field gives the field the picked item as its value.
+// inside a field gives the field the picked item as its value. A list filled from a table
+// column follows the table's changes between inputs.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/objects/Object.h"
+#include "host/tables/TableServices.h"
 
 namespace quen {
 
@@ -30,13 +33,17 @@ class ListObject : public Object {
     std::string listValue() const;  // current item's text, "" when none
     void setListValue(std::string text);
     const std::string& dataSource() const { return dataSource_; }
-    // "TABLE.COLUMN" shows that column's values; "" detaches and empties the list.
+    // "TABLE.COLUMN" shows that column's values, and goes on showing them as the table
+    // changes until items are set by hand; "" detaches and empties the list.
     void setDataSource(std::string source);
     // A person's pick of the item at index: it becomes current, and the container hears.
     void choose(int index);
 
     void press(Point p) override;
     bool wheel(int rows) override;
+    // Reads the column again when its table changed, keeping the current item where it
+    // still is, else the place it stood at.
+    void catchUp(bool askFiles) override;
 
   protected:
     void describeOwn(SnapshotWriter& out) const override;
@@ -46,6 +53,7 @@ class ListObject : public Object {
     int selection_ = 0;
     int topItem_ = 1;
     std::string dataSource_;
+    std::optional<ColumnReader> reader_;  // while the items are the column's
 };
 
 }  // namespace quen

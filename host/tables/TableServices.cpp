@@ -1,29 +1,35 @@
 #include "host/tables/TableServices.h"
 
 #include "host/core/Failure.h"
-#include "host/tables/TCursor.h"
 
 namespace quen {
 
-std::vector<std::string> readColumn(const TableContext& context, std::string_view source) {
+ColumnReader::ColumnReader(const TableContext& context, std::string_view source) : source_(source) {
     // The column follows the last ".": the table part may carry its own ".DB".
     std::size_t dot = source.rfind('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == source.size())
-        fail("the data source \"" + std::string(source) +
+        fail("the data source \"" + source_ +
              "\" is not of the form TABLE.COLUMN (\":Quen:TabText.Text\")");
-    std::string_view table = source.substr(0, dot);
-    std::string_view column = source.substr(dot + 1);
     try {
-        TCursor cursor;
-        cursor.open(context, table);
-        std::string name = cursor.fieldInfo(column).name;  // fails on an unknown column
+        cursor_.open(context, source.substr(0, dot));
+        column_ = cursor_.fieldInfo(source.substr(dot + 1)).name;  // fails on an unknown column
+    } catch (const Failure& f) {
+        fail("the data source \"" + source_ + "\" cannot be read: " + f.what());
+    }
+}
+
+std::vector<std::string> ColumnReader::values() {
+    try {
         std::vector<std::string> values;
-        cursor.scan([&] { values.push_back(cursor.field(name).asString()); });
-        cursor.close();
+        cursor_.scan([&] { values.push_back(cursor_.field(column_).asString()); });
         return values;
     } catch (const Failure& f) {
-        fail("the data source \"" + std::string(source) + "\" cannot be read: " + f.what());
+        fail("the data source \"" + source_ + "\" cannot be read: " + f.what());
     }
+}
+
+std::vector<std::string> readColumn(const TableContext& context, std::string_view source) {
+    return ColumnReader(context, source).values();
 }
 
 }  // namespace quen

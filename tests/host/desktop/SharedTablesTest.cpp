@@ -16,6 +16,7 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
 #include "host/objects/Event.h"
+#include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
 #include "host/tables/TCursor.h"
@@ -283,6 +284,39 @@ TEST_F(Shared, AnErrorNoHandlerTakesShowsTheMessageTablesDialog) {
     bob().t.play("type \"3\"\nanswer OK\n");
     EXPECT_THAT(bob().t.transcript(), HasSubstr("dialog stop \"Error\" \"The record of "));
     EXPECT_EQ(bob().shown(), "Apple=150");
+}
+
+// A list filled from the table follows the other desktops' posts and deletes between
+// inputs, as the frames do, its current item kept where it still is; items set by hand stay.
+TEST_F(Shared, AListFilledFromTheTableFollowsTheOtherDesktops) {
+    home.writeDesign("Names", R"({"title": "Names", "page": {"w": 3000, "h": 2000, "children": [
+        {"type": "list", "name": "names", "x": 0, "y": 0, "w": 1000, "h": 2000}]}})");
+    ListObject& list = home.desktop().openForm("Names").root().find("names")->as<ListObject>();
+    list.setDataSource("Fruit.Name");
+    list.setSelection(4);
+    ann().go("Banana");
+    ann().key("F9");
+    ann().t.desktop().moveTo(*ann().name);
+    ann().type("Blueberry");
+    ann().key("F9");
+    home.desktop().catchUpData(false);
+    EXPECT_THAT(list.items(), ElementsAre("Apple", "Blueberry", "Cherry", "Lemon", "Plum"));
+    EXPECT_EQ(list.listValue(), "Lemon");
+    cy().go("Cherry");
+    cy().key("F9");
+    cy().key("CtrlDelete");
+    home.desktop().catchUpData(false);
+    EXPECT_THAT(list.items(), ElementsAre("Apple", "Blueberry", "Lemon", "Plum"));
+    EXPECT_EQ(list.listValue(), "Lemon") << "the current item is followed to its new place";
+    cy().go("Lemon");
+    cy().key("CtrlDelete");
+    home.desktop().catchUpData(false);
+    EXPECT_EQ(list.listValue(), "Plum") << "the item that took the deleted one's place";
+
+    list.setItems({"mine"});
+    cy().key("CtrlDelete");
+    home.desktop().catchUpData(false);
+    EXPECT_THAT(list.items(), ElementsAre("mine"));
 }
 
 // A lock whose process was killed blocks no one: the next editor takes it over.

@@ -136,13 +136,17 @@ std::int64_t Database::lastInsertRowid() const {
     return sqlite3_last_insert_rowid(db_);
 }
 
-std::int64_t Database::schemaVersion() {
-    sqlite3_stmt* s = cached(schema_, "PRAGMA schema_version");
+std::int64_t Database::counter(sqlite3_stmt*& slot, const char* pragma, const char* what) {
+    sqlite3_stmt* s = cached(slot, pragma);
     int rc = sqlite3_step(s);
-    std::int64_t version = sqlite3_column_int64(s, 0);
+    std::int64_t value = sqlite3_column_int64(s, 0);
     sqlite3_reset(s);
-    if (rc != SQLITE_ROW) fault("the table's schema counter cannot be read");
-    return version;
+    if (rc != SQLITE_ROW) fault(std::string("the table's ") + what + " cannot be read");
+    return value;
+}
+
+std::int64_t Database::schemaVersion() {
+    return counter(schema_, "PRAGMA schema_version", "schema counter");
 }
 
 bool Database::hasMoved() {
@@ -152,12 +156,7 @@ bool Database::hasMoved() {
 }
 
 std::int64_t Database::dataVersion() {
-    sqlite3_stmt* s = cached(version_, "PRAGMA data_version");
-    int rc = sqlite3_step(s);
-    std::int64_t version = sqlite3_column_int64(s, 0);
-    sqlite3_reset(s);
-    if (rc != SQLITE_ROW) fault("the table's version cannot be read");
-    return version;
+    return counter(version_, "PRAGMA data_version", "version");
 }
 
 ReadScope::ReadScope(Database& db) {

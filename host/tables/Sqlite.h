@@ -62,6 +62,8 @@ class Database {
     friend class ReadScope;
     friend class WriteScope;
     sqlite3_stmt* cached(sqlite3_stmt*& slot, const char* sql);
+    // Reads a PRAGMA that answers one integer, through a statement kept in slot.
+    std::int64_t counter(sqlite3_stmt*& slot, const char* pragma, const char* what);
     sqlite3* db_ = nullptr;
     std::string label_;
     void wrote();

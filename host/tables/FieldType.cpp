@@ -24,22 +24,6 @@ std::size_t characterCount(std::string_view s) {
     return n;
 }
 
-std::string isoDate(Date d) {
-    std::chrono::year_month_day ymd{d};
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-    return buf;
-}
-
-Date fromIsoDate(const std::string& text) {
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) != 3)
-        fail("the stored date \"" + text + "\" is not of the form YYYY-MM-DD");
-    return makeDate(y, m, d);
-}
-
 // The stored value as SQLite holds it, before the field's type is applied.
 Value rawValue(const sql::Statement& stmt, int col) {
     switch (stmt.columnType(col)) {
@@ -146,6 +130,22 @@ std::optional<FieldType> fromDeclaredType(std::string_view declared) {
             return FieldType{FieldKind::Alpha, width};
     }
     return std::nullopt;
+}
+
+std::string isoDate(Date d) {
+    std::chrono::year_month_day ymd{d};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    return buf;
+}
+
+Date fromIsoDate(const std::string& text) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) != 3)
+        fail("the stored date \"" + text + "\" is not of the form YYYY-MM-DD");
+    return makeDate(y, m, d);
 }
 
 Value blankFieldValue(FieldType type) {

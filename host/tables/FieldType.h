@@ -46,6 +46,9 @@ void bindFieldValue(sql::Statement& stmt, int index, FieldType type, const Value
 // Reads column col of the current row as a value of the type; fails on stored data that the
 // type cannot hold.
 Value readFieldValue(const sql::Statement& stmt, int col, FieldType type);
+// Dates as the stores keep them: "YYYY-MM-DD". Reading fails on any other text.
+std::string isoDate(Date d);
+Date fromIsoDate(const std::string& text);
 // A blank value of the type ("" for Alpha).
 Value blankFieldValue(FieldType type);
 

@@ -15,6 +15,7 @@
 #include "host/tables/FieldType.h"
 #include "host/tables/Json.h"
 #include "host/tables/Sqlite.h"
+#include "host/tables/TableDefinition.h"
 #include "host/tables/TableName.h"
 
 namespace quen {
@@ -22,17 +23,6 @@ namespace quen {
 namespace {
 
 using nlohmann::json;
-
-struct Column {
-    std::string name;
-    FieldType type;
-};
-
-struct Index {
-    std::string name;
-    std::vector<std::size_t> columns;
-    bool unique = false;
-};
 
 class FixtureReader {
   public:
@@ -46,36 +36,41 @@ class FixtureReader {
         if (!doc.is_object()) fault("the file", "a fixture must be a JSON object");
         only(doc, {"comment", "columns", "key", "indexes", "rows"}, "the file");
         readColumns(doc);
-        if (doc.contains("key")) key_ = columnList(doc.at("key"), "\"key\"");
+        if (doc.contains("key")) table_.key = columnList(doc.at("key"), "\"key\"");
         if (doc.contains("indexes")) readIndexes(doc.at("indexes"));
         if (doc.contains("rows")) readRows(doc.at("rows"));
     }
 
+    const TableDefinition& definition() const { return table_; }
+
     void write(sql::Database& db) const {
         std::string create = "CREATE TABLE " + sql::quoteIdentifier(kDataTable) + " (";
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
+        for (std::size_t i = 0; i < table_.columns.size(); ++i) {
             if (i) create += ", ";
-            create += sql::quoteIdentifier(columns_[i].name) + " " + declaredType(columns_[i].type);
-            if (std::find(key_.begin(), key_.end(), i) != key_.end()) create += " NOT NULL";
+            create += sql::quoteIdentifier(table_.columns[i].name) + " " +
+                      declaredType(table_.columns[i].type);
+            if (std::find(table_.key.begin(), table_.key.end(), i) != table_.key.end())
+                create += " NOT NULL";
         }
-        if (!key_.empty()) create += ", PRIMARY KEY (" + names(key_) + ")";
+        if (!table_.key.empty()) create += ", PRIMARY KEY (" + names(table_.key) + ")";
         create += ")";
         db.exec("BEGIN");
         db.exec(create);
-        for (const auto& index : indexes_)
+        for (const auto& index : table_.indexes)
             db.exec(std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
                     sql::quoteIdentifier(index.name) + " ON " + sql::quoteIdentifier(kDataTable) +
                     " (" + names(index.columns) + ")");
         std::string params;
-        for (std::size_t i = 0; i < columns_.size(); ++i)
+        for (std::size_t i = 0; i < table_.columns.size(); ++i)
             params += (i ? ", ?" : "?") + std::to_string(i + 1);
-        std::vector<std::size_t> all(columns_.size());
+        std::vector<std::size_t> all(table_.columns.size());
         for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
         sql::Statement insert = db.prepare("INSERT INTO " + sql::quoteIdentifier(kDataTable) +
                                            " (" + names(all) + ") VALUES (" + params + ")");
-        for (std::size_t r = 0; r < rows_.size(); ++r) {
-            for (std::size_t c = 0; c < columns_.size(); ++c)
-                bindFieldValue(insert, static_cast<int>(c + 1), columns_[c].type, rows_[r][c]);
+        for (std::size_t r = 0; r < table_.rows.size(); ++r) {
+            for (std::size_t c = 0; c < table_.columns.size(); ++c)
+                bindFieldValue(insert, static_cast<int>(c + 1), table_.columns[c].type,
+                               table_.rows[r][c]);
             if (insert.step() == sql::Step::Constraint)
                 fault("row " + std::to_string(r + 1),
                       "it breaks the key or a unique index (" + insert.constraintMessage() + ")");
@@ -103,8 +98,8 @@ class FixtureReader {
     }
 
     std::size_t column(const std::string& name, const std::string& where) const {
-        for (std::size_t i = 0; i < columns_.size(); ++i)
-            if (sameName(columns_[i].name, name)) return i;
+        for (std::size_t i = 0; i < table_.columns.size(); ++i)
+            if (sameName(table_.columns[i].name, name)) return i;
         fault(where, "there is no column \"" + name + "\"");
     }
 
@@ -112,7 +107,7 @@ class FixtureReader {
         std::string out;
         for (std::size_t c : cols) {
             if (!out.empty()) out += ", ";
-            out += sql::quoteIdentifier(columns_[c].name);
+            out += sql::quoteIdentifier(table_.columns[c].name);
         }
         return out;
     }
@@ -121,7 +116,7 @@ class FixtureReader {
         if (!doc.contains("columns") || !doc.at("columns").is_array() || doc.at("columns").empty())
             fault("the file", "\"columns\" must be a list of columns that is not empty");
         for (const auto& c : doc.at("columns")) {
-            std::string where = "column " + std::to_string(columns_.size() + 1);
+            std::string where = "column " + std::to_string(table_.columns.size() + 1);
             if (!c.is_object()) fault(where, "a column must be an object {\"name\", \"type\"}");
             only(c, {"name", "type", "comment"}, where);
             std::string name = text(c, "name", where);
@@ -130,7 +125,7 @@ class FixtureReader {
             for (const char* reserved : {"rowid", "_rowid_", "oid"})
                 if (sameName(name, reserved))
                     fault(where, "the name is reserved for the record number");
-            for (const auto& other : columns_)
+            for (const auto& other : table_.columns)
                 if (sameName(other.name, name)) fault(where, "the column is named twice");
             FieldType type;
             try {
@@ -138,7 +133,7 @@ class FixtureReader {
             } catch (const Failure& f) {
                 fault(where, f.what());
             }
-            columns_.push_back({name, type});
+            table_.columns.push_back({name, type});
         }
     }
 
@@ -150,7 +145,7 @@ class FixtureReader {
             if (!n.is_string()) fault(where, "must be a list of column names");
             std::size_t c = column(n.get<std::string>(), where);
             if (std::find(out.begin(), out.end(), c) != out.end())
-                fault(where, "names the column \"" + columns_[c].name + "\" twice");
+                fault(where, "names the column \"" + table_.columns[c].name + "\" twice");
             out.push_back(c);
         }
         return out;
@@ -159,16 +154,16 @@ class FixtureReader {
     void readIndexes(const json& v) {
         if (!v.is_array()) fault("\"indexes\"", "must be a list of indexes");
         for (const auto& i : v) {
-            std::string where = "index " + std::to_string(indexes_.size() + 1);
+            std::string where = "index " + std::to_string(table_.indexes.size() + 1);
             if (!i.is_object()) fault(where, "an index must be an object {\"name\", \"columns\"}");
             only(i, {"name", "columns", "unique", "comment"}, where);
-            Index index;
+            IndexDefinition index;
             index.name = text(i, "name", where);
             where = "index \"" + index.name + "\"";
             if (index.name.size() >= 7 && sameName(index.name.substr(0, 7), "sqlite_"))
                 fault(where, "names beginning with \"sqlite_\" are SQLite's own");
             if (index.name.find('\0') != std::string::npos) fault(where, "a name cannot hold NUL");
-            for (const auto& other : indexes_)
+            for (const auto& other : table_.indexes)
                 if (sameName(other.name, index.name)) fault(where, "the index is named twice");
             if (!i.contains("columns")) fault(where, "\"columns\" is missing");
             index.columns = columnList(i.at("columns"), where + " \"columns\"");
@@ -176,12 +171,12 @@ class FixtureReader {
                 if (!i.at("unique").is_boolean()) fault(where, "\"unique\" must be true or false");
                 index.unique = i.at("unique").get<bool>();
             }
-            indexes_.push_back(std::move(index));
+            table_.indexes.push_back(std::move(index));
         }
     }
 
     Value cell(const json& v, std::size_t c, const std::string& where) const {
-        const Column& col = columns_[c];
+        const FieldInfo& col = table_.columns[c];
         std::string at = where + ", column \"" + col.name + "\"";
         Value raw;
         if (v.is_null())
@@ -214,17 +209,17 @@ class FixtureReader {
     void readRows(const json& v) {
         if (!v.is_array()) fault("\"rows\"", "must be a list of rows");
         for (const auto& r : v) {
-            std::string where = "row " + std::to_string(rows_.size() + 1);
+            std::string where = "row " + std::to_string(table_.rows.size() + 1);
             std::vector<Value> row;
             if (r.is_array()) {
-                if (r.size() != columns_.size())
+                if (r.size() != table_.columns.size())
                     fault(where, "it has " + std::to_string(r.size()) + " values for " +
-                                     std::to_string(columns_.size()) + " columns");
-                for (std::size_t c = 0; c < columns_.size(); ++c)
+                                     std::to_string(table_.columns.size()) + " columns");
+                for (std::size_t c = 0; c < table_.columns.size(); ++c)
                     row.push_back(cell(r[c], c, where));
             } else if (r.is_object()) {
-                for (std::size_t c = 0; c < columns_.size(); ++c)
-                    row.push_back(blankFieldValue(columns_[c].type));
+                for (std::size_t c = 0; c < table_.columns.size(); ++c)
+                    row.push_back(blankFieldValue(table_.columns[c].type));
                 for (const auto& [name, value] : r.items()) {
                     std::size_t c = column(name, where);
                     row[c] = cell(value, c, where);
@@ -232,15 +227,12 @@ class FixtureReader {
             } else {
                 fault(where, "a row must be a list of values or an object of column names");
             }
-            rows_.push_back(std::move(row));
+            table_.rows.push_back(std::move(row));
         }
     }
 
     std::string source_;
-    std::vector<Column> columns_;
-    std::vector<std::size_t> key_;
-    std::vector<Index> indexes_;
-    std::vector<std::vector<Value>> rows_;
+    TableDefinition table_;
 };
 
 std::string readFile(const std::filesystem::path& file) {

@@ -14,11 +14,8 @@ namespace quen::sql {
 
 namespace {
 
-std::atomic<std::uint64_t> statementsInProcess{0};
-thread_local std::uint64_t writesOfThread = 0;
-
 int countRun(unsigned, void*, void*, void*) {
-    statementsInProcess.fetch_add(1, std::memory_order_relaxed);
+    countStatement();
     return 0;
 }
 
@@ -41,10 +38,6 @@ std::shared_ptr<std::atomic<std::uint64_t>> writeCounterFor(const std::filesyste
 }
 
 }  // namespace
-
-std::uint64_t statementCount() {
-    return statementsInProcess.load(std::memory_order_relaxed);
-}
 
 std::string quoteIdentifier(std::string_view name) {
     std::string out = "\"";
@@ -83,18 +76,14 @@ Database::~Database() {
     sqlite3_close_v2(db_);
 }
 
-std::uint64_t threadWrites() {
-    return writesOfThread;
-}
-
 void Database::wrote() {
-    ++writesOfThread;
+    countThreadWrite();
     fileWrites_->fetch_add(1, std::memory_order_relaxed);
 }
 
 sqlite3_stmt* Database::cached(sqlite3_stmt*& slot, const char* sql) {
     if (slot) return slot;
-    statementsInProcess.fetch_add(1, std::memory_order_relaxed);
+    countStatement();
     if (sqlite3_prepare_v2(db_, sql, -1, &slot, nullptr) != SQLITE_OK)
         fault("the table cannot be read");
     return slot;
@@ -116,7 +105,7 @@ void Database::exec(const std::string& sql) {
 
 Statement Database::prepare(const std::string& sql) {
     sqlite3_stmt* stmt = nullptr;
-    statementsInProcess.fetch_add(1, std::memory_order_relaxed);
+    countStatement();
     if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
         SQLITE_OK)
         fault("the table cannot be read");

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/tables/StoreCounters.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -18,13 +20,6 @@ namespace quen::sql {
 std::string quoteIdentifier(std::string_view name);
 
 class Statement;
-
-// How many statements this process has prepared or run, through any connection: every run of
-// a statement counts, those inside the table services' own helpers too.
-std::uint64_t statementCount();
-// How many statements that may write the calling thread has run, through any connection: a
-// desktop, which runs on one thread, knows by it that it wrote.
-std::uint64_t threadWrites();
 
 class Database {
   public:

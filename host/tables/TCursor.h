@@ -23,13 +23,9 @@
 #include "host/tables/FieldType.h"
 #include "host/tables/TableContext.h"
 #include "host/tables/TableName.h"
+#include "host/tables/TableStore.h"
 
 namespace quen {
-
-struct FieldInfo {
-    std::string name;  // as the schema spells it
-    FieldType type;
-};
 
 class TCursor {
   public:
@@ -141,65 +137,52 @@ class TCursor {
     void attach(const TCursor& other);
 
   private:
-    friend class TableCache;
-    struct Table;
-    struct Order;
-    struct Stamp {
-        std::int64_t dataVersion = -1;
-        std::uint64_t fileWrites = 0;
-        friend bool operator==(const Stamp&, const Stamp&) = default;
-    };
-    Table& table() const;  // fails when closed
+    StoredTable& table() const;  // fails when closed
     std::size_t columnIndex(std::string_view name) const;
     void requireEdit(const char* what) const;
-    Stamp check();   // the table's stamp now
-    void refresh();  // catches up with changes to the table (one round of the file's locks)
-    const std::vector<std::int64_t>& order();
-    bool readRow(std::int64_t rowid, std::vector<Value>& row) const;  // false if no such record
-    bool loadRow(std::int64_t rowid);                                 // reads into the cursor
-    // The record's fields from a statement's columns, from the column from on, in field order.
-    void rowOf(const sql::Statement& s, int from, std::vector<Value>& row) const;
+    StoreStamp check();  // the table's stamp now
+    void refresh();      // catches up with changes to the table (one read transaction)
+    const std::vector<RecordId>& ids();  // every record, in the cursor's order
+    bool loadRow(RecordId id);           // reads into the cursor; false if no such record
     // Fails, showing the record as it now stands and forgetting the unposted changes, unless
     // the current record still holds expected (byKey: in its key fields, where it has a key);
     // what says what was refused ("posted").
     void requireUnchanged(const std::vector<Value>& expected, bool byKey, const char* what);
-    void standOn(std::int64_t rowid);
-    void standOnRowOf(sql::Statement& s);  // the rowid, then every field, in its columns
-    void stoodOn(std::int64_t rowid);      // the row just read is the current record
+    void standOn(RecordId id);
+    void standOnRead(RecordId id, std::vector<Value> row);  // a record just read whole
+    void stoodOn(RecordId id);  // the row just read is the current record
     void standAtPosition(std::size_t position);
     void postBeforeMove();
     void releaseLock();       // gives back the lock this cursor took, if any
     void forgetChanges();     // the unposted changes and the record they began from
     bool keepsOrder() const;  // whether posting the unposted changes leaves the record's place
-    std::string orderBy() const;
 
-    std::shared_ptr<Table> table_;
+    std::shared_ptr<StoredTable> table_;
+    const StoreOrder* order_ = nullptr;  // the table's, while it is open
     std::string index_;
-    std::vector<std::string> orderTerms_;    // quoted ORDER BY terms, rowid last
-    std::vector<std::size_t> orderColumns_;  // the fields those terms order by, rowid aside
     bool edit_ = false;
     bool onRecord_ = false;
     bool inserting_ = false;
     bool atEnd_ = true;
-    std::int64_t rowid_ = 0;
+    RecordId id_ = 0;
     std::vector<Value> row_;                        // current record, in column order
     std::vector<std::optional<Value>> pending_;     // unposted changes, in column order
     std::optional<std::vector<Value>> editedFrom_;  // the record as read when changes began
     bool changesLost_ = false;  // the record went while changes were begun: the post fails
-    std::optional<std::vector<std::int64_t>> order_;
-    std::optional<std::size_t> position_;  // of rowid_ in order_, when known
+    std::optional<std::vector<RecordId>> ids_;
+    std::optional<std::size_t> position_;  // of id_ in ids_, when known
     std::size_t lastPosition_ = 0;         // where the record stood when last known
-    Stamp seen_;
+    StoreStamp seen_;
     std::uint64_t changes_ = 0;
     std::string keyViolation_;
-    std::optional<std::int64_t> locked_;  // the record this cursor holds the lock of
+    std::optional<RecordId> locked_;  // the record this cursor holds the lock of
     std::string lockConflict_;
 };
 
 // The tables one run time keeps open for its cursors, so that opening a cursor does not open
-// its file again: each file's connection, schema, orders and prepared statements. A table is
-// used again while its file is the same file (not moved, replaced or deleted since it was
-// opened) with the same schema (by the file's schema counter); changes to the data need no
+// its table again: each table's connection, schema, orders and prepared statements. A table is
+// used again while the store says it still holds (for a file: the same file, not moved,
+// replaced or deleted since it was opened, with the same schema); changes to the data need no
 // check here, as every cursor reads them through the connection as ever.
 class TableCache {
   public:
@@ -212,11 +195,11 @@ class TableCache {
     friend class TCursor;
     // The table kept for the file under that spelling, or null; the caller checks that it
     // still holds, inside its read transaction.
-    std::shared_ptr<TCursor::Table> find(const TablePath& path, std::string_view spec);
-    void keep(const TablePath& path, std::string_view spec, std::shared_ptr<TCursor::Table> table);
+    std::shared_ptr<StoredTable> find(const TablePath& path, std::string_view spec);
+    void keep(const TablePath& path, std::string_view spec, std::shared_ptr<StoredTable> table);
     void drop(const TablePath& path, std::string_view spec);
     static std::string key(const TablePath& path, std::string_view spec);
-    std::map<std::string, std::shared_ptr<TCursor::Table>> tables_;
+    std::map<std::string, std::shared_ptr<StoredTable>> tables_;
     FolderListings folders_;
 };
 

@@ -1,0 +1,133 @@
+#pragma once
+// What a table cursor asks of the store that keeps a table: its schema, its records in an
+// order, reads, writes, transactions, record locks and whether it changed. A store names
+// each record by an id of its own; the cursor keeps positions, edits and their checks.
+// One object serves the cursors of one table that share a connection.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/Value.h"
+#include "host/tables/FieldType.h"
+#include "host/tables/RecordLocks.h"
+#include "host/tables/TableName.h"
+
+namespace quen {
+
+struct FieldInfo {
+    std::string name;  // as the schema spells it
+    FieldType type;
+};
+
+using RecordId = std::int64_t;
+
+// An order a cursor can follow: a secondary index's, the primary key's, or the records' own;
+// ties always in the order the records were added.
+struct StoreOrder {
+    std::string index;                 // the index as the schema names it; "" for the key's
+    std::vector<std::size_t> columns;  // the fields it orders by
+};
+
+// Whether a table changed: what this process wrote to it (known without asking the store)
+// and what the store says others wrote.
+struct StoreStamp {
+    std::int64_t outside = -1;
+    std::uint64_t local = 0;
+    friend bool operator==(const StoreStamp&, const StoreStamp&) = default;
+};
+
+// A write the table's keys refuse: a repeated key or unique value, or a blank key field.
+struct KeyViolation {
+    bool blank = false;
+    std::string fields;  // the fields concerned, "Name, Colour"; "" when the store cannot say
+};
+
+// A transaction while it lives: reads in a read one see one state of the table, and a
+// write one holds what it read until it commits. Unless commit() ran, its end rolls back.
+// One begun inside another joins it and commits nothing.
+class StoreTransaction {
+  public:
+    virtual ~StoreTransaction() = default;
+    virtual void commit() = 0;
+};
+
+class StoredTable {
+  public:
+    virtual ~StoredTable() = default;
+    StoredTable(const StoredTable&) = delete;
+    StoredTable& operator=(const StoredTable&) = delete;
+
+    const std::string& requested() const { return requested_; }  // the name as asked for
+    const std::string& label() const { return label_; }          // the table, for messages
+    const std::vector<FieldInfo>& fields() const { return fields_; }
+    const std::vector<std::size_t>& key() const { return key_; }  // none without a key
+    const locks::Owner& owner() const { return owner_; }
+
+    // Reads the table's fields, key and the like, inside the caller's read transaction, once
+    // after the table opened; fails on what is not a table of ours.
+    virtual void readSchema() = 0;
+
+    virtual std::unique_ptr<StoreTransaction> read() = 0;
+    virtual std::unique_ptr<StoreTransaction> write() = 0;
+
+    virtual StoreStamp stamp() = 0;
+    virtual std::uint64_t localWrites() const = 0;
+    // Asks the store what others wrote (one statement at most).
+    virtual std::int64_t outsideVersion() = 0;
+    // Whether what was read of the table (its schema) still holds for the name's path.
+    virtual bool current(const TablePath& path) = 0;
+
+    // The named index's order, or the key's for none; fails when there is no such index.
+    virtual const StoreOrder& order(std::string_view index) = 0;
+    // Every record's id, in the order.
+    virtual std::vector<RecordId> recordIds(const StoreOrder& order) = 0;
+    virtual std::size_t recordCount() = 0;
+    // The record's fields in field order; false when there is no such record.
+    virtual bool readRecord(RecordId id, std::vector<Value>& row) = 0;
+    // The first record in the order, with its fields; none on an empty table.
+    virtual std::optional<RecordId> firstRecord(const StoreOrder& order,
+                                                std::vector<Value>& row) = 0;
+    // The first record in the order whose field holds value (already of the field's type; a
+    // blank finds blanks), with its fields.
+    virtual std::optional<RecordId> locate(const StoreOrder& order, std::size_t field,
+                                           const Value& value, std::vector<Value>& row) = 0;
+    // The fields' values of up to limit records from the first, in the order.
+    virtual std::vector<std::vector<Value>> readFields(const StoreOrder& order,
+                                                       const std::vector<std::size_t>& fields,
+                                                       std::size_t limit) = 0;
+
+    // Writes values (already of their fields' types) into the record's fields.
+    virtual std::optional<KeyViolation> update(RecordId id, const std::vector<std::size_t>& fields,
+                                               const std::vector<Value>& values) = 0;
+    // Adds a record of every field; its id comes back in id.
+    virtual std::optional<KeyViolation> insert(const std::vector<Value>& row, RecordId& id) = 0;
+    virtual void remove(RecordId id) = 0;
+
+    // Record locks, for the owner: take one inside the caller's write transaction (nothing
+    // when taken or held already, else who holds it); who else holds one; give one back.
+    virtual std::optional<std::string> lock(RecordId id) = 0;
+    virtual std::optional<std::string> lockedElsewhere(RecordId id) = 0;
+    virtual void unlock(RecordId id) = 0;
+
+  protected:
+    StoredTable(std::string requested, std::string label, const LockOwner& owner)
+        : requested_(std::move(requested)),
+          label_(std::move(label)),
+          owner_{owner.id(), owner.holder()} {}
+
+    std::string requested_;
+    std::string label_;
+    std::vector<FieldInfo> fields_;
+    std::vector<std::size_t> key_;
+    locks::Owner owner_;
+};
+
+// Opens the table the path names, in the store that keeps it; its schema is still to read.
+std::shared_ptr<StoredTable> openStoredTable(const TablePath& path, std::string requested,
+                                             const LockOwner& owner);
+
+}  // namespace quen

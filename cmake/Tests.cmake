@@ -9,7 +9,7 @@ file(GLOB_RECURSE TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.c
 list(FILTER TEST_SOURCES EXCLUDE REGEX "/tests/(host/core|install|modules)/")
 add_executable(quen_tests ${TEST_SOURCES})
 target_link_libraries(quen_tests PRIVATE quen_fuzz_entries GTest::gtest GTest::gtest_main
-                                         GTest::gmock)
+                                         GTest::gmock PkgConfig::libpqxx)
 target_compile_definitions(quen_tests PRIVATE
   QUEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUEN_DATA_DIR="${QUEN_DIR}"
   QUEN_PROGRAM="$<TARGET_FILE:quen>")

@@ -1,11 +1,26 @@
 #include "classform/ClassSupport.h"
 
 #include "classform/CorvaneState.h"
+#include "classform/Procedures.h"
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
 #include "host/objects/Object.h"
 
 namespace quen::corvane {
+
+namespace {
+
+// The class form's own procedure P when a direct call of name from the running method
+// reaches it; null when the climb finds another method or none, and always while tracing,
+// which shows every call as it is made.
+template <class P>
+const P* reachedProcedure(const Call& call, const MethodName& name) {
+    if (call.desktop().tracing()) return nullptr;
+    FoundMethod found = findMethod(call.self(), name, true);
+    return found.fn ? found.fn->target<P>() : nullptr;
+}
+
+}  // namespace
 
 UIObject classHandle(const Call& call) {
     if (call.argCount() == 0)
@@ -14,16 +29,20 @@ UIObject classHandle(const Call& call) {
 }
 
 void sv(const Call& call, Object& instance, std::string_view varName, Value value) {
+    static const MethodName setter = MethodName::interned("sv");
+    if (const auto* p = reachedProcedure<SetVar>(call, setter))
+        return p->registry->sv(instance, varName, std::move(value));
     UIObject u(instance);
     Value name(varName);
-    static const MethodName setter = MethodName::interned("sv");
     call.direct(setter, {&u, name, std::move(value)});
 }
 
 bool gv(const Call& call, Object& instance, std::string_view varName, Value& theVar) {
+    static const MethodName getter = MethodName::interned("gv");
+    if (const auto* p = reachedProcedure<GetVar>(call, getter))
+        return p->registry->gv(instance, varName, theVar);
     UIObject u(instance);
     Value name(varName);
-    static const MethodName getter = MethodName::interned("gv");
     return call.direct(getter, {&u, name, &theVar}).asLogical();
 }
 

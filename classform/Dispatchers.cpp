@@ -23,8 +23,10 @@ MethodFn targetDispatcher(const CorvaneState& state, const char* classMethod) {
     return [&state, classMethod = MethodName::interned(classMethod)](Call& call) {
         try {
             E& e = call.event<E>(0);
+            // A copy: the class method may rename the instance, which drops its reading. It
+            // passes by reference, so the call makes no second one.
             UIObject vm = classHandleFor(state, e.target());
-            vm.call(classMethod, {static_cast<Event*>(&e), vm});
+            vm.call(classMethod, {static_cast<Event*>(&e), &vm});
         } catch (const Failure&) {
         }
         return Value();
@@ -39,7 +41,7 @@ MethodFn objectDispatcher(const CorvaneState& state, const char* classMethod) {
             E& e = call.event<E>(0);
             UIObject u = call.object(1);
             UIObject vm = classHandleFor(state, u.get());
-            vm.call(classMethod, {static_cast<Event*>(&e), u, vm});
+            vm.call(classMethod, {static_cast<Event*>(&e), &u, &vm});
         } catch (const Failure&) {
         }
         return Value();

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "classform/ClassIndex.h"
+#include "classform/InstanceStore.h"
+#include "host/core/Value.h"
 #include "host/objects/Object.h"
 #include "host/objects/UIObject.h"
 
@@ -21,6 +23,8 @@ class InstanceReading final : public Object::NameReading {
     // A handle to the class object that the class piece names in classes; unattached when
     // it names none. Kept while no object is bound, renamed or moved.
     const UIObject& classHandle(const ClassIndex& classes);
+    // Where the instance's values are in the registry's store, kept with its handle.
+    InstanceStore<Value>::Kept values;
 
   private:
     bool tagged_;

@@ -15,17 +15,21 @@ Object& instance(const Call& call) {
 
 }  // namespace
 
+Value SetVar::operator()(Call& call) const {
+    registry->sv(instance(call), call.value(1).asString(), call.value(2));
+    return Value();
+}
+
+Value GetVar::operator()(Call& call) const {
+    return Value(registry->gv(instance(call), call.value(1).asString(), call.valueRef(2)));
+}
+
 void bindProcedures(OpenForm& form) {
     Object& root = form.root();
     // The registry lives as long as the form, and so as long as these methods.
     Registry& registry = form.state<CorvaneState>().registry;
-    root.bind("sv", [&registry](Call& call) {
-        registry.sv(instance(call), call.value(1).asString(), call.value(2));
-        return Value();
-    });
-    root.bind("gv", [&registry](Call& call) {
-        return Value(registry.gv(instance(call), call.value(1).asString(), call.valueRef(2)));
-    });
+    root.bind("sv", SetVar{&registry});
+    root.bind("gv", GetVar{&registry});
     root.bind("SetCursor", [&registry](Call& call) {
         registry.SetCursor(instance(call), call.value(1).asString(), call.cursorRef(2));
         return Value();

@@ -10,11 +10,13 @@
 namespace quen::corvane {
 
 void Registry::sv(Object& u, std::string_view varName, Value value) {
-    TheVars.slot(tagOf(u), varName) = std::move(value);
+    InstanceReading& r = tagged(u);
+    TheVars.slot(TheVars.entriesMade(r.handleText(), r.values), varName) = std::move(value);
 }
 
 bool Registry::gv(Object& u, std::string_view varName, Value& theVar) {
-    const Value* stored = TheVars.find(tagOf(u), varName);
+    InstanceReading& r = tagged(u);
+    const Value* stored = TheVars.find(TheVars.entries(r.handleText(), r.values), varName);
     if (!stored) return false;
     theVar = *stored;
     return true;
@@ -43,10 +45,14 @@ std::string Registry::GetTagName(Object& u) {
     return tagOf(u);
 }
 
-const std::string& Registry::tagOf(Object& u) {
-    if (const InstanceReading& r = readInstance(u); r.tagged()) return r.handleText();
+InstanceReading& Registry::tagged(Object& u) {
+    if (InstanceReading& r = readInstance(u); r.tagged()) return r;
     RegisterOb(u);
-    return readInstance(u).handleText();
+    return readInstance(u);
+}
+
+const std::string& Registry::tagOf(Object& u) {
+    return tagged(u).handleText();
 }
 
 std::int32_t Registry::RegisterOb(Object& u) {

@@ -15,6 +15,8 @@
 
 namespace quen::corvane {
 
+class InstanceReading;
+
 class Registry {
   public:
     Registry(Desktop& desktop, const ClassIndex& classes) : desktop_(desktop), classes_(classes) {}
@@ -51,6 +53,8 @@ class Registry {
     void ReturnHandle(Object& u);
 
   private:
+    // The instance's kept reading, registering it first when its name bears no tag.
+    InstanceReading& tagged(Object& u);
     // The handle text as GetTagName gives it, from the instance's kept reading.
     const std::string& tagOf(Object& u);
     Desktop& desktop_;

@@ -7,6 +7,7 @@ class Call;
 class Desktop;
 class Event;
 class ActionEvent;
+class Args;
 class ErrorEvent;
 class MouseEvent;
 class MoveEvent;

@@ -16,8 +16,8 @@ void Desktop::runEventPhases(Event& e) {
     Object& target = e.target();
     OpenForm* form = formOf(target);
     if (!form || form->closed()) return;
-    auto keep = form->shared_from_this();
-    auto targetKeep = e.targetPtr();
+    // The event holds its target; a form closed by a method is retired, not destroyed, until
+    // the loop is idle: the road takes no hold of its own.
     const MethodName name{eventMethodSymbol(e.kind()), eventMethodName(e.kind())};
     Args args{&e};
     // Each phase is a look-up that does not climb: the road itself visits the containers.

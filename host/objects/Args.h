@@ -1,22 +1,31 @@
 #pragma once
-// Arguments of a method call: a value, a variable passed by reference, an event record,
-// a handle (by value or by reference), an array or a table cursor by reference.
+// The arguments a caller lays out for a method call, on its stack up to four: a call
+// allocates nothing for them. A braced list {a, b} makes each argument in place from what
+// the caller wrote, so nothing is copied a second time.
 #include <boost/container/small_vector.hpp>
-#include <span>
-#include <string>
-#include <variant>
-#include <vector>
+#include <concepts>
+#include <type_traits>
+#include <utility>
 
-#include "host/core/Forward.h"
-#include "host/core/Value.h"
+#include "host/objects/Arg.h"
+#include "host/objects/UIObject.h"
 
 namespace quen {
 
-using StringArray = std::vector<std::string>;
-using Arg = std::variant<Value, Value*, Event*, UIObject, UIObject*, Form*, StringArray*, TCursor*>;
-// Laid out by the caller, on its stack up to four: a call allocates nothing for them. Those
-// that pass them on and the method see them as a span over the caller's.
-using Args = boost::container::small_vector<Arg, 4>;
-using ArgSpan = std::span<Arg>;
+class Args {
+  public:
+    Args() = default;
+    template <class... A>
+    requires(sizeof...(A) > 0 && (std::constructible_from<Arg, A&&> && ...) &&
+             !(sizeof...(A) == 1 && (std::same_as<std::remove_cvref_t<A>, Args> && ...)))
+        Args(A&&... a) {
+        (items_.emplace_back(std::forward<A>(a)), ...);
+    }
+
+    operator ArgSpan() { return {items_.data(), items_.size()}; }
+
+  private:
+    boost::container::small_vector<Arg, 4> items_;
+};
 
 }  // namespace quen

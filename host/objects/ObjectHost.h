@@ -9,7 +9,7 @@
 #include "host/core/Forward.h"
 #include "host/core/Geometry.h"
 #include "host/core/Value.h"
-#include "host/objects/Args.h"
+#include "host/objects/Arg.h"
 #include "host/objects/MethodFn.h"
 #include "host/tables/TableContext.h"
 

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "host/core/Forward.h"
-#include "host/objects/Args.h"
 #include "host/objects/MethodFn.h"
 
 namespace quen {
@@ -37,3 +36,6 @@ class UIObject {
 };
 
 }  // namespace quen
+
+// Callers of call() lay out its arguments.
+#include "host/objects/Args.h"

@@ -2,6 +2,9 @@
 // through the dispatchers and the class form's start-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "classform/ClassSupport.h"
 #include "classform/Forwarding.h"
 #include "host/core/Constants.h"
 #include "host/desktop/Desktop.h"
@@ -150,6 +153,72 @@ TEST_F(Dispatch, AClassFormOpenedAgainCountsFromOneAndOldTagsCountAsSaved) {
     EXPECT_EQ(registry().nextOb, 0);
     EXPECT_EQ(registry().GetTagName(object("_Blank_x*")), "1");
     EXPECT_EQ(registry().GetTagName(object("_Blank_y")), "1");
+}
+
+// A class method's sv and gv are direct calls: a class object on the way up that binds its
+// own takes them from the class form's procedures, traced or not.
+TEST_F(Dispatch, AClassMethodsSvAndGvReachTheFirstHolderUpTheClassTree) {
+    writeUserForm("Vars", button("_Blank_b", 0, 0));
+    t.play("open Vars");
+    Object* blank = t.desktop().findForm("Corvane")->root().find("Blank");
+    ASSERT_NE(blank, nullptr);
+    blank->bind("OPushButton", [](Call& call) {
+        Object& u = call.event(0).target();
+        Value n(std::int32_t{0});
+        bool had = corvane::gv(call, u, "presses", n);
+        corvane::sv(call, u, "presses", Value(n.asInt() + (had ? 10 : 1)));
+        return Value();
+    });
+    auto tracedCalls = [&] {
+        const auto& lines = t.desktop().transcript().lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("gv without receiver from") != std::string::npos;
+        });
+    };
+    // The class object's own come last: nothing unbinds them.
+    struct Case {
+        const char* name;
+        bool own, trace;
+        std::int32_t stored;  // after two presses; 0 when nothing reached the registry
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"the procedures", false, false, 11, {}},
+        {"the procedures, traced", false, true, 11, {}},
+        {"the class object's own",
+         true,
+         false,
+         0,
+         {"gv presses", "sv presses 1", "gv presses", "sv presses 1"}},
+        {"the class object's own, traced",
+         true,
+         true,
+         0,
+         {"gv presses", "sv presses 1", "gv presses", "sv presses 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> heard;
+        if (c.own) {
+            blank->bind("gv", [&heard](Call& call) {
+                heard.push_back("gv " + call.value(1).asString());
+                return Value(false);
+            });
+            blank->bind("sv", [&heard](Call& call) {
+                heard.push_back("sv " + call.value(1).asString() + " " + call.value(2).asString());
+                return Value();
+            });
+        }
+        long tracedBefore = tracedCalls();
+        t.desktop().setTrace(c.trace);
+        t.play("press _Blank_b*\npress _Blank_b*");
+        t.desktop().setTrace(false);
+        Value stored(std::int32_t{0});
+        registry().gv(object("_Blank_b*"), "presses", stored);
+        EXPECT_EQ(stored.asInt(), c.stored);
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(tracedCalls() - tracedBefore, c.trace ? 2 : 0);
+        registry().RemoveVars(Value(registry().GetTagName(object("_Blank_b*"))).asInt());
+    }
 }
 
 // A right double click raises mouseRightDouble after the second press and release; the

@@ -130,6 +130,8 @@ TEST_F(Registry_, SavedTagsAreUsedUnchangedSharedAndGivenBackOnce) {
     Registry& r = registry();
     EXPECT_EQ(r.GetTagName(object("_DL_lookA*")), "83");
     EXPECT_EQ(r.nextOb, 0);  // nothing was issued
+    // B looked first and found nothing: what A stores under the shared tag reaches it.
+    EXPECT_EQ(var("_DL_lookB*", "cdel").asString(), "unset");
     r.sv(object("_DL_lookA*"), "CDel", Value(true));
     EXPECT_TRUE(var("_DL_lookB*", "cdel").asLogical());
     t.play("open Boxes");  // a second copy, so that closing the first leaves the registry

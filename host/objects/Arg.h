@@ -1,0 +1,19 @@
+#pragma once
+// One argument of a method call: a value, a variable passed by reference, an event record,
+// a handle (by value or by reference), an array or a table cursor by reference.
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "host/core/Forward.h"
+#include "host/core/Value.h"
+
+namespace quen {
+
+using StringArray = std::vector<std::string>;
+using Arg = std::variant<Value, Value*, Event*, UIObject, UIObject*, Form*, StringArray*, TCursor*>;
+// What a method and those that pass the arguments on see: a span over the caller's.
+using ArgSpan = std::span<Arg>;
+
+}  // namespace quen

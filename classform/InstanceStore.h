@@ -4,6 +4,7 @@
 // with "2x" and handle 12 with "x" are two entries, and a handle's entries are cleared
 // without touching those of handles whose text merely begins with the same digits.
 #include <atomic>
+#include <boost/unordered/unordered_flat_map.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,7 +25,8 @@ inline std::uint64_t nextStoreLayout() {
 template <class T>
 class InstanceStore {
   public:
-    using Vars = std::unordered_map<std::string, T, NameHash, NameEqual>;
+    // Open addressing: a look-up of a variable costs a hash and a compare, no division.
+    using Vars = boost::unordered_flat_map<std::string, T, NameHash, NameEqual>;
 
     // Where a handle's entries are, as a caller keeps it between look-ups: it holds while
     // the store neither gains nor loses a handle.

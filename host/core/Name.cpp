@@ -1,6 +1,8 @@
 #include "host/core/Name.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace quen {
 
@@ -22,10 +24,43 @@ bool NameLess::operator()(std::string_view a, std::string_view b) const {
                                         [](char x, char y) { return foldCase(x) < foldCase(y); });
 }
 
+namespace {
+
+// Eight characters at once with their ASCII capitals lowered, as foldCase lowers them one by
+// one: a byte of 'A' to 'Z' gains 0x20, every other byte stays.
+std::uint64_t foldedWord(std::uint64_t w) {
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full, kHigh = 0x8080808080808080ull;
+    std::uint64_t low = w & kLow7;
+    std::uint64_t atLeastA = low + 0x3f3f3f3f3f3f3f3full;  // high bit set from 'A' up
+    std::uint64_t pastZ = low + 0x2525252525252525ull;     // high bit set past 'Z'
+    std::uint64_t capital = atLeastA & ~pastZ & ~w & kHigh;
+    return w | (capital >> 2);
+}
+
+std::uint64_t mixed(std::uint64_t h, std::uint64_t w) {
+    h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+    return h ^ (h >> 29);
+}
+
+}  // namespace
+
 std::size_t NameHash::operator()(std::string_view s) const {
-    std::size_t h = 1469598103934665603ull;
-    for (char c : s) h = (h ^ static_cast<unsigned char>(foldCase(c))) * 1099511628211ull;
-    return h;
+    // A word at a time: every look-up of a name by its text pays for this.
+    std::uint64_t h = 0xcbf29ce484222325ull ^ s.size();
+    const char* p = s.data();
+    std::size_t n = s.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = mixed(h, foldedWord(w));
+    }
+    if (n > 0) {
+        std::uint64_t w = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        h = mixed(h, foldedWord(w));
+    }
+    return static_cast<std::size_t>(h);
 }
 
 bool matchesPattern(std::string_view pattern, std::string_view name) {

@@ -9,13 +9,15 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import Ajv2020 from "ajv/dist/2020.js";
+import Ajv from "ajv";
 
 const root = new URL("../../", import.meta.url).pathname;
 const quen = join(process.env.QUEN_BUILD_DIR ?? join(root, "build"), "quen");
 const readJson = (file) => JSON.parse(readFileSync(file, "utf8"));
 
-const ajv = new Ajv2020({ allErrors: true, strict: true });
+const ajv = new Ajv({ allErrors: true, strict: true });
+// Shown by editors in place of the bare pattern when a value does not match it.
+ajv.addKeyword("patternErrorMessage");
 const validate = ajv.compile(readJson(join(root, "docs/design.schema.json")));
 
 const page = (...children) => ({ title: "T", page: { w: 100, h: 100, children } });

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "app/DesignPositions.h"
+#include "app/DesignSchema.h"
 #include "classform/ClassMethods.h"
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
@@ -125,9 +127,23 @@ InstanceName parseInstance(const std::string& name) {
     return n;
 }
 
+// The part of a design that the loader reads as one and leaves out whole at its first
+// fault: the form, the window, or an object with the keys of its own (its children are
+// parts of their own).
+std::string partOf(const std::string& pointer) {
+    std::vector<std::string> tokens = breakApart(pointer, "/");
+    if (tokens.size() < 2 || (tokens[1] != "window" && tokens[1] != "page")) return "";
+    std::string part = "/" + tokens[1];
+    if (tokens[1] == "window") return part;
+    for (std::size_t i = 2; i + 1 < tokens.size() && tokens[i] == "children"; i += 2)
+        part += "/children/" + tokens[i + 1];
+    return part;
+}
+
 class Checker {
   public:
-    Checker(Desktop& desktop, const ClassTree& classes) : desktop_(desktop), classes_(classes) {}
+    Checker(Desktop& desktop, const ClassTree& classes, const DesignSchema& schema)
+        : desktop_(desktop), classes_(classes), schema_(schema) {}
 
     void checkFile(const std::filesystem::path& file) {
         file_ = file.filename().string();
@@ -144,12 +160,24 @@ class Checker {
 
   private:
     void checkDesignFile(const std::filesystem::path& file) {
-        const DesignPositions positions(readText(file));
+        const std::string text = readText(file);
+        const DesignPositions positions(text);
         positions_ = &positions;
         CheckedDesign checked = checkDesign(file);
         pointers_ = &checked.pointers;
+        std::vector<SchemaFault> refused;
+        if (!positions.error()) {
+            const nlohmann::json design = nlohmann::json::parse(text);
+            refused = schema_.check(design);
+            for (const auto& f : refused) {
+                TextPosition at = positions.at(f.pointer);
+                findings.push_back({file_, at.line, at.column, partName(f.pointer, checked, design),
+                                    Severity::Error, f.message});
+            }
+        }
         const std::string prefix = "design " + file.string() + ": ";
         for (const auto& f : checked.faults) {
+            if (said(f.pointer, refused)) continue;
             std::string message = f.message;
             if (message.starts_with(prefix)) message.erase(0, prefix.size());
             TextPosition at = f.pointer.empty() && positions.error() ? *positions.error()
@@ -172,6 +200,45 @@ class Checker {
                         "; they share one set of variables");
             }
         forwarding(design, file.stem().string());
+    }
+
+    // Whether the schema found the loader's fault: at the same place, or anywhere in the part
+    // that the loader left out at it.
+    static bool said(const std::string& pointer, const std::vector<SchemaFault>& refused) {
+        const bool whole = partOf(pointer) == pointer;
+        for (const auto& f : refused)
+            if (f.pointer == pointer || (whole && partOf(f.pointer) == pointer)) return true;
+        return false;
+    }
+
+    // The dotted path of the part a pointer lies in, as the loader names it. A part the
+    // loader left out is named from the nearest one it built, by the names the design gives
+    // the objects between.
+    static std::string partName(const std::string& pointer, const CheckedDesign& checked,
+                                const nlohmann::json& design) {
+        std::string part = partOf(pointer);
+        if (part.empty()) return "the form";
+        if (part == "/window") return "the window";
+        std::vector<std::string> names;
+        for (;;) {
+            for (const auto& [object, at] : checked.pointers)
+                if (at == part) {
+                    std::string path = object->path();
+                    for (auto name = names.rbegin(); name != names.rend(); ++name)
+                        path += "." + *name;
+                    return path;
+                }
+            const nlohmann::json::json_pointer at(part);
+            const nlohmann::json* object = design.contains(at) ? &design.at(at) : nullptr;
+            if (!object || !object->is_object() || !object->contains("name") ||
+                !(*object)["name"].is_string() || (*object)["name"].get<std::string>().empty())
+                names.clear();
+            else
+                names.push_back((*object)["name"].get<std::string>());
+            std::size_t cut = part.rfind("/children/");
+            if (cut == std::string::npos) return "the page";
+            part.erase(cut);
+        }
     }
 
     void add(const Object& o, Severity s, std::string message) {
@@ -337,6 +404,7 @@ class Checker {
 
     Desktop& desktop_;
     const ClassTree& classes_;
+    const DesignSchema& schema_;
     std::string file_;
     const DesignPositions* positions_ = nullptr;
     const std::map<const Object*, std::string>* pointers_ = nullptr;
@@ -370,7 +438,7 @@ std::vector<std::filesystem::path> designFiles(const std::filesystem::path& dir)
     return files;
 }
 
-std::vector<Finding> checkDesigns(Desktop& desktop,
+std::vector<Finding> checkDesigns(Desktop& desktop, const DesignSchema& schema,
                                   const std::vector<std::filesystem::path>& files) {
     std::filesystem::path classFile = desktop.aliasDir("Quen") / "Corvane.json";
     Design classDesign = loadDesign(classFile);
@@ -381,7 +449,7 @@ std::vector<Finding> checkDesigns(Desktop& desktop,
         classForm->setRoot(classDesign.root);
         corvane->install(*classForm);
     }
-    Checker checker(desktop, classes);
+    Checker checker(desktop, classes, schema);
     for (const auto& f : files) checker.checkFile(f);
     return std::move(checker.findings);
 }

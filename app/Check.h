@@ -9,6 +9,8 @@
 
 namespace quen {
 
+class DesignSchema;
+
 enum class Severity { Error, Note, Info };
 
 struct Finding {
@@ -22,10 +24,11 @@ struct Finding {
 
 const char* severityName(Severity s);
 
-// Checks each design file against the class form (Corvane.json in the Quen directory, with
-// its methods bound but not opened) and the Quen directory's tables, listing every fault
-// of each file. Opens nothing on screen.
-std::vector<Finding> checkDesigns(Desktop& desktop,
+// Checks each design file against the design schema, the class form (Corvane.json in the
+// Quen directory, with its methods bound but not opened) and the Quen directory's tables,
+// listing every fault of each file; where the schema and the loader find the same fault it
+// is listed once. Opens nothing on screen.
+std::vector<Finding> checkDesigns(Desktop& desktop, const DesignSchema& schema,
                                   const std::vector<std::filesystem::path>& files);
 
 // The design files in dir, sorted by name.

@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace quen {
 
@@ -49,13 +50,13 @@ class PositionRecorder : public nlohmann::json_sax<nlohmann::json> {
   public:
     PositionRecorder(DesignPositions& out, const std::size_t& taken) : out_(out), taken_(taken) {}
 
-    bool null() override { return element(); }
-    bool boolean(bool) override { return element(); }
-    bool number_integer(number_integer_t) override { return element(); }
-    bool number_unsigned(number_unsigned_t) override { return element(); }
-    bool number_float(number_float_t, const string_t&) override { return element(); }
-    bool string(string_t&) override { return element(); }
-    bool binary(binary_t&) override { return element(); }
+    bool null() override { return scalar(); }
+    bool boolean(bool) override { return scalar(); }
+    bool number_integer(number_integer_t) override { return scalar(); }
+    bool number_unsigned(number_unsigned_t) override { return scalar(); }
+    bool number_float(number_float_t, const string_t&) override { return scalar(); }
+    bool string(string_t&) override { return scalar(); }
+    bool binary(binary_t&) override { return scalar(); }
     bool start_object(std::size_t) override { return open(false); }
     bool start_array(std::size_t) override { return open(true); }
     bool end_object() override { return close(); }
@@ -63,18 +64,7 @@ class PositionRecorder : public nlohmann::json_sax<nlohmann::json> {
     bool key(string_t& name) override {
         Frame& f = frames_.back();
         f.key = pointerKey(name);
-        // Back from the closing quote to the opening one that no backslash escapes.
-        const std::string& text = out_.text_;
-        std::size_t at = taken_ >= 2 ? taken_ - 2 : 0;
-        while (at > 0) {
-            if (text[at] == '"') {
-                std::size_t slashes = 0;
-                while (at > slashes && text[at - 1 - slashes] == '\\') ++slashes;
-                if (slashes % 2 == 0) break;
-            }
-            --at;
-        }
-        out_.offsets_[f.pointer + "/" + f.key] = at;
+        out_.offsets_[f.pointer + "/" + f.key] = openingQuote(taken_ >= 2 ? taken_ - 2 : 0);
         return true;
     }
     // position counts the characters read, the end of the text among them.
@@ -100,6 +90,39 @@ class PositionRecorder : public nlohmann::json_sax<nlohmann::json> {
     bool element() {
         if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
         return true;
+    }
+    // An element of an array that is no container is placed at its first character: back
+    // from the last one taken, past the one character a number's end is told by.
+    bool scalar() {
+        if (!frames_.empty() && frames_.back().array) {
+            const std::string& text = out_.text_;
+            std::size_t at = taken_ > 0 ? taken_ - 1 : 0;
+            while (at > 0 && std::string_view(" \t\r\n,]").find(text[at]) != std::string_view::npos)
+                --at;
+            if (text[at] == '"') {
+                at = openingQuote(at > 0 ? at - 1 : 0);
+            } else {
+                while (at > 0 &&
+                       std::string_view(" \t\r\n,[").find(text[at - 1]) == std::string_view::npos)
+                    --at;
+            }
+            out_.offsets_[child()] = at;
+        }
+        return element();
+    }
+    // Back from a string's last character to its opening quote, the first that no backslash
+    // escapes.
+    std::size_t openingQuote(std::size_t at) const {
+        const std::string& text = out_.text_;
+        while (at > 0) {
+            if (text[at] == '"') {
+                std::size_t slashes = 0;
+                while (at > slashes && text[at - 1 - slashes] == '\\') ++slashes;
+                if (slashes % 2 == 0) break;
+            }
+            --at;
+        }
+        return at;
     }
     bool open(bool array) {
         std::string pointer = child();

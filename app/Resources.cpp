@@ -22,8 +22,9 @@ fs::path locate(const char* variable, const std::string& name) {
     if (const char* set = std::getenv(variable); set && *set) return set;
     const fs::path dir = programDir();
     const fs::path installed = (dir / QUEN_SHARE_FROM_BIN / name).lexically_normal();
+    std::error_code ec;
     for (const fs::path& candidate : {dir / name, installed, dir.parent_path() / name})
-        if (fs::is_directory(candidate)) return candidate;
+        if (fs::exists(candidate, ec)) return candidate;
     return installed;
 }
 
@@ -42,6 +43,10 @@ fs::path installPrefix() {
     std::error_code ec;
     if (!fs::is_directory(share, ec)) return {};
     return share.parent_path().parent_path();
+}
+
+fs::path designSchemaFile() {
+    return locate("QUEN_DESIGN_SCHEMA", "design.schema.json");
 }
 
 fs::path newProjectDir() {

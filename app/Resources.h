@@ -1,5 +1,6 @@
 #pragma once
-// Where the program finds the page, the Quen directory and the files of a new project.
+// Where the program finds the page, the Quen directory, the design schema and the files of
+// a new project.
 // Each is looked for from the program's own place, so a build tree and an installed prefix
 // (moved or not) work alike:
 // first beside the program (the build tree), then the installed layout
@@ -13,6 +14,9 @@ namespace quen {
 std::filesystem::path webDir();
 // The Quen directory: $QUEN_DIR, else quen-data/ found as above.
 std::filesystem::path defaultQuenDir();
+// The design schema that quen check holds designs against: $QUEN_DESIGN_SCHEMA, else
+// design.schema.json found as above.
+std::filesystem::path designSchemaFile();
 // The prefix the program is installed in; empty when it runs from a build tree.
 std::filesystem::path installPrefix();
 // The files quen new writes: $QUEN_NEW_PROJECT_DIR, else new-project/ found as above.

@@ -13,6 +13,7 @@
 
 #include "app/BuildData.h"
 #include "app/Check.h"
+#include "app/DesignSchema.h"
 #include "app/NewProject.h"
 #include "app/Project.h"
 #include "app/Resources.h"
@@ -145,8 +146,9 @@ int runCheck(const std::vector<std::string>& names, const std::optional<quen::Pr
             files.push_back(*it);
         }
         if (names.empty()) files = quen::designFiles(desktop.aliasDir(desktop.defaultAlias()));
+        const quen::DesignSchema schema(quen::designSchemaFile());
         bool errors = false;
-        for (const auto& f : quen::checkDesigns(desktop, files)) {
+        for (const auto& f : quen::checkDesigns(desktop, schema, files)) {
             std::cout << f.file << ":" << f.line << ":" << f.column << ": " << f.path << ": "
                       << quen::severityName(f.severity) << ": " << f.message << "\n";
             errors = errors || f.severity == quen::Severity::Error;
@@ -182,7 +184,8 @@ int writeProject(const std::string& dir, const std::string& name) {
 
 std::string versionText() {
     return "quen " QUEN_VERSION "\npage: " + quen::webDir().string() +
-           "\nQuen directory: " + quen::defaultQuenDir().string();
+           "\nQuen directory: " + quen::defaultQuenDir().string() +
+           "\ndesign schema: " + quen::designSchemaFile().string();
 }
 
 }  // namespace
@@ -193,8 +196,8 @@ int main(int argc, char** argv) {
         "their designs.",
         "quen");
     app.set_version_flag("--version", versionText,
-                         "Print the version and where the page and "
-                         "the Quen directory were found, and exit");
+                         "Print the version and where the page, the Quen directory "
+                         "and the design schema were found, and exit");
     app.set_help_flag("-h,--help", "Print this help and exit");
     app.footer(
         "Run 'quen help COMMAND' (or 'quen COMMAND --help') for a command's options.\n"

@@ -1,6 +1,6 @@
-# What `cmake --install` puts under the prefix: the program, the page, the Quen directory
-# the build made, the headers and the run-time libraries with a CMake package and
-# pkg-config files for building modules elsewhere.
+# What `cmake --install` puts under the prefix: the program, the page, the design schema,
+# the Quen directory the build made, the headers and the run-time libraries with a CMake
+# package and pkg-config files for building modules elsewhere.
 include(CMakePackageConfigHelpers)
 
 set(QUEN_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/quen)
@@ -8,6 +8,7 @@ set(QUEN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quen)
 
 install(TARGETS quen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/web/ DESTINATION ${QUEN_SHARE_DIR}/web)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/design.schema.json DESTINATION ${QUEN_SHARE_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/new-project/ DESTINATION ${QUEN_SHARE_DIR}/new-project)
 install(DIRECTORY ${QUEN_DIR}/ DESTINATION ${QUEN_SHARE_DIR}/quen-data PATTERN .stamp EXCLUDE)
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Check.h"
+#include "app/DesignSchema.h"
 #include "classform/Forwarding.h"
 #include "host/desktop/OpenForm.h"
 #include "host/tables/TCursor.h"
@@ -10,13 +11,18 @@
 namespace quen {
 namespace {
 
+const DesignSchema& schema() {
+    static const DesignSchema published(QUEN_SOURCE_DIR "/docs/design.schema.json");
+    return published;
+}
+
 std::string findingsOf(testing::TestDesktop& t, const std::string& page) {
     t.writeDesign("Broken",
                   R"({"title": "Broken", "name": "F", "classForm": ":Quen:Corvane",
             "page": {"w": 9000, "h": 9000, "children": [)" +
                       page + "]}}");
     std::string out;
-    for (const auto& f : checkDesigns(t.desktop(), {t.dir() / "Broken.json"}))
+    for (const auto& f : checkDesigns(t.desktop(), schema(), {t.dir() / "Broken.json"}))
         out += f.path + ": " + severityName(f.severity) + ": " + f.message + "\n";
     return out;
 }
@@ -80,8 +86,8 @@ TEST(Check, EachKindOfFindingNamesTheObjectAndTheFault) {
     }
 }
 
-// Every fault of a file, in the file's order, each at the line and column of its object
-// or key; the loader's faults and the class checks alike.
+// Every fault of a file, in the file's order, each at the line and column of the key or
+// value at fault, or of its object; the schema's faults and the class checks alike.
 TEST(Check, EveryFaultOfAFileWithItsLineAndColumn) {
     testing::TestDesktop t(/*shipped=*/true);
     t.writeDesign("Many", R"({
@@ -96,22 +102,22 @@ TEST(Check, EveryFaultOfAFileWithItsLineAndColumn) {
   ]}
 })");
     std::string out;
-    for (const auto& f : checkDesigns(t.desktop(), {t.dir() / "Many.json"}))
+    for (const auto& f : checkDesigns(t.desktop(), schema(), {t.dir() / "Many.json"}))
         out += f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) + ": " +
                f.path + ": " + severityName(f.severity) + ": " + f.message.substr(0, 40) + "\n";
     EXPECT_EQ(out,
-              "Many.json:4:36: M.Page.one: error: unknown key \"colour\"\n"
-              "Many.json:5:5: M.Page: error: there is no kind of object called \"nothi\n"
+              "Many.json:4:36: M.Page.one: error: unknown key \"colour\" on a box\n"
+              "Many.json:5:6: M.Page.two: error: the kind \"type\" must be one of \"box\", \"t\n"
               "Many.json:6:7: M.Page._BMessage_plain: error: is an instance of BMessage, which "
               "define\n"
               "Many.json:6:7: M.Page._BMessage_plain: note: has no btnup and btnDown pictures "
               "beside\n"
               "Many.json:7:5: M.Page._Bok_fine: note: has no btnup and btnDown pictures beside\n"
               "Many.json:8:5: M.Page._Nope_y: error: the class \"Nope\" is not a class object o\n"
-              "Many.json:9:7: M.Page._Nope_y.#text1: error: \"x\" must be a whole number\n"
+              "Many.json:9:24: M.Page._Nope_y: error: the left edge \"x\" must be a whole number\n"
               "Many.json:9:37: M.Page._Nope_y._TH_\u00e9: error: a TH instance needs an object "
               "named Hide\n"
-              "Many.json:9:70: M.Page._Nope_y._TH_\u00e9: error: unknown key \"z\"\n");
+              "Many.json:9:70: M.Page._Nope_y._TH_\u00e9: error: unknown key \"z\" on a box\n");
 }
 
 TEST(Check, FaultsOfTheFileItselfAtTheirPlace) {
@@ -122,13 +128,13 @@ TEST(Check, FaultsOfTheFileItselfAtTheirPlace) {
     } cases[] = {
         {"{\"title\": \"T\",\n \"page\": {\n", "Bad.json:3:1: the file: error: not valid JSON"},
         {"{\"title\": \"T\",\n \"window\": {\"x\": \"a\"}, \"page\": {}}",
-         "Bad.json:2:2: the window: error: \"x\" must be a whole number"},
+         "Bad.json:2:13: the window: error: the left edge \"x\" must be a whole number"},
         {"{\"title\": \"T\"}", "Bad.json:1:1: the form: error: a design needs a \"page\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
         t.writeDesign("Bad", c.json);
-        auto found = checkDesigns(t.desktop(), {t.dir() / "Bad.json"});
+        auto found = checkDesigns(t.desktop(), schema(), {t.dir() / "Bad.json"});
         ASSERT_EQ(found.size(), 1u);
         const Finding& f = found[0];
         std::string shown = f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) +
@@ -161,7 +167,7 @@ TEST(Check, InstancesNeedTheClassFormKeyOrTheForwarding) {
                                     page);
         std::string out;
         for (const auto& f :
-             checkDesigns(t.desktop(), {t.dir() / (std::string(c.module) + ".json")}))
+             checkDesigns(t.desktop(), schema(), {t.dir() / (std::string(c.module) + ".json")}))
             if (f.severity == Severity::Error)
                 out += std::to_string(f.line) + ":" + std::to_string(f.column) + ": " + f.path +
                        ": " + f.message + "\n";
@@ -204,7 +210,7 @@ TEST(Check, ObjectsNotNamedAsInstancesAndCompleteInstancesPass) {
 
 TEST(Check, TheShippedDesignsHaveNoErrors) {
     testing::TestDesktop t(/*shipped=*/true);
-    for (const auto& f : checkDesigns(t.desktop(), designFiles(t.dir())))
+    for (const auto& f : checkDesigns(t.desktop(), schema(), designFiles(t.dir())))
         EXPECT_NE(f.severity, Severity::Error) << f.file << ": " << f.path << ": " << f.message;
 }
 

@@ -1,7 +1,8 @@
 // docs/design.schema.json against the design loader: every shipped design (those of a new
 // project too) validates, every broken design fails, and for each case the built
-// `quen check` (which loads the design) reaches the same verdict, so the schema neither
-// refuses what the loader takes nor passes what it refuses. The class reference, docs/classes.md, has a section for every
+// `quen check` reaches the same verdict by the loader alone (run on a schema that takes
+// everything), so the schema neither refuses what the loader takes nor passes what it
+// refuses; with the published schema, quen check refuses what either refuses. The class reference, docs/classes.md, has a section for every
 // class of the class form, and each of its design fragments validates and passes
 // `quen check`. QUEN_BUILD_DIR names the build (default build/). Exits non-zero when a
 // check fails.
@@ -88,6 +89,13 @@ const cases = [
   ["a picture in a folder", page({ type: "bitmap", picture: "sub/x.svg" }), false],
   ["a picture behind a backslash", page({ type: "bitmap", picture: "sub\\x.svg" }), false],
   ["an unknown key deep down", page({ type: "box", children: [{ type: "text", txt: "hi" }] }), false],
+  ...["box", "text", "field", "button", "bitmap", "line", "list", "tableFrame", "record", "header"].map(
+    (type) => [`an unknown key on a ${type}`, page({ type, colour: "red" }), false]),
+  ["an unknown key on a check box field", page({ type: "field", display: "checkbox", colour: "red" }), false],
+  ["a grid on a check box field", page({ type: "field", display: "checkbox", grid: [0, 0, 0] }), false],
+  ["items on a check box field", page({ type: "field", display: "checkbox", items: ["a"] }), false],
+  ["a kind that is no text", page({ type: 5 }), false],
+  ["a display that is no text, beside check values", page({ type: "field", display: 1, checked: "Y" }), false],
 ];
 
 let passed = 0;
@@ -103,11 +111,14 @@ function report(name, problem) {
 }
 const schemaSays = (design) => (validate(design) ? null : ajv.errorsText(validate.errors));
 
-// The error findings of quen check, by file name, for all the files at once.
-function checkErrors(files) {
+// The error findings of quen check, by file name, for all the files at once: with the
+// published schema, or with the schema file given.
+function checkErrors(files, schemaFile) {
   let out;
+  const env = { ...process.env };
+  if (schemaFile) env.QUEN_DESIGN_SCHEMA = schemaFile;
   try {
-    out = execFileSync(quen, ["check", ...files], { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+    out = execFileSync(quen, ["check", ...files], { encoding: "utf8", stdio: ["ignore", "pipe", "pipe"], env });
   } catch (e) {
     if (e.status !== 1) throw new Error(`${quen} check failed to run: ${e.stderr ?? e.message}`);
     out = e.stdout;
@@ -121,6 +132,9 @@ function checkErrors(files) {
 }
 
 const work = mkdtempSync(join(tmpdir(), "quen-schema-"));
+// A schema that takes every design leaves quen check to the loader alone.
+const takesAll = join(work, "takes-all.schema.json");
+writeFileSync(takesAll, JSON.stringify({ $schema: "http://json-schema.org/draft-07/schema#" }));
 try {
   const shipped = join(root, "data/designs");
   // The designs quen new writes into a project ship as well.
@@ -144,7 +158,8 @@ try {
     "class-form-number.json": null,
   };
   const brokenFiles = readdirSync(brokenDir).filter((f) => f.endsWith(".json")).sort();
-  const brokenErrors = checkErrors(brokenFiles.map((f) => join(brokenDir, f)));
+  const brokenErrors = checkErrors(brokenFiles.map((f) => join(brokenDir, f)), takesAll);
+  const brokenRefused = checkErrors(brokenFiles.map((f) => join(brokenDir, f)));
   for (const file of brokenFiles) {
     const problems = [];
     if (!schemaSays(readJson(join(brokenDir, file)))) problems.push("the schema accepts it");
@@ -154,12 +169,14 @@ try {
     if (expected && !found.includes(expected))
       problems.push(`quen check should find ${JSON.stringify(expected)}; it said: ${found || "nothing"}`);
     if (expected === null && found) problems.push(`the loader refuses it: ${found}`);
+    if (!brokenRefused.has(file)) problems.push("quen check with the schema takes it");
     report(`the broken design ${file} fails`, problems.join("\n") || null);
   }
 
   const files = cases.map((_, i) => join(work, `case${i}.json`));
   cases.forEach(([, design], i) => writeFileSync(files[i], JSON.stringify(design)));
-  const loaderErrors = checkErrors(files);
+  const loaderErrors = checkErrors(files, takesAll);
+  const checkRefuses = checkErrors(files);
   cases.forEach(([name, design, valid, loaderTakes = valid], i) => {
     const problems = [];
     const schema = schemaSays(design);
@@ -168,6 +185,9 @@ try {
     const loader = loaderErrors.get(`case${i}.json`);
     if (loaderTakes && loader) problems.push(`the loader refuses it: ${loader}`);
     if (!loaderTakes && !loader) problems.push("the loader takes it");
+    const refused = checkRefuses.get(`case${i}.json`);
+    if (valid && loaderTakes && refused) problems.push(`quen check with the schema refuses it: ${refused}`);
+    if (!(valid && loaderTakes) && !refused) problems.push("quen check with the schema takes it");
     report(`${valid ? "takes" : "refuses"} ${name}`, problems.join("\n") || null);
   });
 

@@ -31,8 +31,16 @@ grep -qx "page: $prefix/share/quen/web" <<<"$version" || fail "page not found in
 grep -qx "Quen directory: $prefix/share/quen/quen-data" <<<"$version" ||
   fail "Quen directory not found in the prefix: $version"
 
+grep -qx "design schema: $prefix/share/quen/design.schema.json" <<<"$version" ||
+  fail "design schema not found in the prefix: $version"
+
 echo "== quen check"
 "$quen" check >/dev/null || fail "quen check of the installed designs failed"
+# The installed schema is the one a design is held against.
+echo '{"title": "T", "page": {"children": [{"type": "box", "colr": 1}]}}' >"$work/bad.json"
+found=$("$quen" check "$work/bad.json" || true)
+grep -q 'bad.json:1:54: T.Page.#box1: error: unknown key "colr" on a box' <<<"$found" ||
+  fail "quen check did not hold the design against the installed schema: $found"
 
 echo "== quen run"
 # The installed program on its own data plays as the build's does on a copy of its own.

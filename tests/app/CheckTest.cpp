@@ -1,11 +1,17 @@
 // quen check: one small broken design per kind of finding, and the shipped designs clean.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "app/Check.h"
 #include "app/DesignSchema.h"
 #include "classform/Forwarding.h"
+#include "host/core/Failure.h"
 #include "host/desktop/OpenForm.h"
 #include "host/tables/TCursor.h"
+#include "tests/support/RunQuen.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {
@@ -118,6 +124,147 @@ TEST(Check, EveryFaultOfAFileWithItsLineAndColumn) {
               "Many.json:9:37: M.Page._Nope_y._TH_\u00e9: error: a TH instance needs an object "
               "named Hide\n"
               "Many.json:9:70: M.Page._Nope_y._TH_\u00e9: error: unknown key \"z\" on a box\n");
+}
+
+// What the schema refuses, each value at its own line and column with a message in the
+// design's terms; all the faults of an object, those inside one the loader leaves out at
+// its first among them; a fault the loader finds as well is listed once.
+TEST(Check, TheSchemaFindsEachFaultAtItsValue) {
+    auto objects = [](const std::string& lines) {
+        return "{\"title\": \"T\", \"page\": {\"children\": [\n" + lines + "\n]}}";
+    };
+    struct Case {
+        const char* name;
+        std::string design;
+        const char* expected;
+    } cases[] = {
+        {"a sound object of every kind",
+         objects(R"({"type": "box", "name": "b", "x": -5, "w": 10, "color": [0, 128, 255],
+  "frame": "Inside3D", "font": {"family": "Arial", "size": 9, "bold": true}, "comment": 1},
+ {"type": "FIELD", "display": "checkbox", "checked": "J", "unchecked": "N", "table": ":Quen:TABTEXT.DB", "field": "Text"},
+ {"type": "field", "display": "dropdown", "children": [{"type": "list", "name": "List", "items": ["a", ""]}]},
+ {"type": "tableFrame", "table": ":Quen:TABTEXT.DB", "grid": [1, 2, 3], "children": [{"type": "record"}]},
+ {"type": "bitmap", "picture": "a.svg"}, {"type": "line", "color": "transparent"}, {"type": "header"},
+ {"type": "text", "text": "t"}, {"type": "button", "value": "v", "enabled": false})"),
+         ""},
+        {"unknown keys, each of them",
+         objects(R"({"type": "field", "name": "f", "Colr": 1, "sise": 2})"),
+         "2:32: T.Page.f: unknown key \"Colr\" on a field\n"
+         "2:43: T.Page.f: unknown key \"sise\" on a field\n"},
+        {"a key of another kind",
+         objects(R"({"type": "box", "name": "b", "grid": [0, 0, 0], "items": []})"),
+         "2:30: T.Page.b: \"grid\" belongs to a table frame, not to a box\n"
+         "2:49: T.Page.b: \"items\" belongs to a list, not to a box\n"},
+        {"check values on a field not shown as a check box",
+         objects(R"({"type": "field", "name": "f", "display": "plain", "checked": "Y"})"),
+         "2:52: T.Page.f: \"checked\" belongs to a check box field, not to a field\n"},
+        {"every fault of an object the loader leaves out at its first",
+         objects(R"({"type": "box", "name": "b", "w": "wide", "h": 1000001, "visible": 0})"),
+         "2:30: T.Page.b: the width \"w\" must be a whole number from -1000000 to 1000000, not "
+         "\"wide\"\n"
+         "2:43: T.Page.b: the height \"h\" must be a whole number from -1000000 to 1000000, not "
+         "1000001\n"
+         "2:57: T.Page.b: the visible \"visible\" must be true or false, not 0\n"},
+        {"faults inside an object the loader leaves out",
+         objects(R"({"type": "box", "name": "b", "x": "a", "children": [
+  {"type": "text", "name": "t", "txt": 1}, "box"]})"),
+         "2:30: T.Page.b: the left edge \"x\" must be a whole number from -1000000 to 1000000, "
+         "not \"a\"\n"
+         "3:33: T.Page.b.t: unknown key \"txt\" on a text\n"
+         "3:44: T.Page.b: item 2 of the children \"children\" must be an object, not "
+         "\"box\"\n"},
+        {"a colour part at the part",
+         objects(R"({"type": "box", "name": "b", "color": [0,  0, 256]})"),
+         "2:47: T.Page.b: item 3 of the colour \"color\" must be a whole number from 0 to 255, "
+         "not 256\n"},
+        {"an unknown colour", objects(R"({"type": "box", "name": "b", "color": "mauve"})"),
+         "2:30: T.Page.b: the colour \"color\" must be one of \"gray\", \"grey\", \"white\", "
+         "\"black\", \"yellow\", \"cyan\", \"darkgray\", \"red\", \"green\", \"blue\" or "
+         "\"transparent\" in any letter case, or a list of 3 whole numbers from 0 to 255, not "
+         "\"mauve\"\n"},
+        {"an item that is no text, and a font of the wrong kind",
+         objects(R"({"type": "list", "name": "l", "items": ["a", 2], "font": {"size": "8"}})"),
+         "2:46: T.Page.l: item 2 of the items \"items\" must be a text, not 2\n"
+         "2:59: T.Page.l: the font size \"size\" must be a whole number from -2147483648 to "
+         "2147483647, not \"8\"\n"},
+        {"a picture in a folder",
+         objects(R"({"type": "bitmap", "name": "p", "picture": "sub/x.svg"})"),
+         "2:33: T.Page.p: the picture \"picture\" is \"sub/x.svg\", but a picture is a plain "
+         "file name in the pictures folder, with no \"/\", \"\\\" or \"..\"\n"},
+        {"an unknown kind, and an object without one", objects(R"({"type": "gizmo", "name": "g"},
+ {"name": "n"})"),
+         "2:2: T.Page.g: the kind \"type\" must be one of \"box\", \"text\", \"field\", "
+         "\"button\", "
+         "\"bitmap\", \"line\", \"list\", \"tableFrame\", \"record\" or \"header\" in any "
+         "letter case, not \"gizmo\"\n"
+         "3:2: T.Page.n: an object needs a \"type\"\n"},
+        {"the form's own keys",
+         "{\"title\": \"\", \"classForm\": 7,\n \"window\": {\"frame\": \"sizable\", "
+         "\"modal\": \"yes\"}, \"page\": {\"picture\": \"a.svg\"}}",
+         "1:2: the form: the title \"title\" must be a text that is not empty, not \"\"\n"
+         "1:15: the form: the class form \"classForm\" must be a text that is not empty, not 7\n"
+         "2:13: the window: the window frame \"frame\" must be one of \"normal\", \"dialog\", "
+         "\"none\" or \"\" in any letter case, not \"sizable\"\n"
+         "2:33: the window: the modal \"modal\" must be true or false, not \"yes\"\n"
+         "2:59: the page: \"picture\" belongs to a bitmap, not to a page\n"},
+        {"a design without its page", "{\"title\": \"T\"}",
+         "1:1: the form: a design needs a \"page\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TestDesktop t(/*shipped=*/true);
+        t.writeDesign("Bad", c.design);
+        std::string out;
+        for (const auto& f : checkDesigns(t.desktop(), schema(), {t.dir() / "Bad.json"}))
+            if (f.severity == Severity::Error)
+                out += std::to_string(f.line) + ":" + std::to_string(f.column) + ": " + f.path +
+                       ": " + f.message + "\n";
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
+// A schema that cannot be read or used stops quen check with the reason and the file.
+TEST(Check, TheSchemaMissingOrUnusableIsAClearError) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quen-schema-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "folder.json");
+    struct Case {
+        const char* file;
+        const char* text;  // none for a file not written
+        const char* expected;
+    } cases[] = {
+        {"none.json", nullptr, "none.json cannot be read: there is no such file"},
+        {"folder.json", nullptr, "folder.json cannot be read: it is not a file"},
+        {"cut.json", "{\"$schema\": ", "cut.json is not valid JSON"},
+        {"newer.json", R"({"$schema": "https://json-schema.org/draft/2020-12/schema"})",
+         "newer.json is not a draft-07 JSON Schema"},
+        {"bare.json", "{}", "bare.json is not a draft-07 JSON Schema"},
+        {"broken.json",
+         R"({"$schema": "http://json-schema.org/draft-07/schema#", "properties": {"a": 5}})",
+         "broken.json cannot be used: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.text) std::ofstream(dir / c.file) << c.text;
+        try {
+            DesignSchema unusable(dir / c.file);
+            ADD_FAILURE() << "the schema was taken";
+        } catch (const Failure& f) {
+            const std::string message = f.what();
+            EXPECT_EQ(message.rfind("the design schema " + (dir / c.file).string(), 0), 0u)
+                << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+    }
+    // quen check says so and checks nothing.
+    setenv("QUEN_DESIGN_SCHEMA", (dir / "none.json").c_str(), 1);
+    Outcome o = runQuen({"check"});
+    unsetenv("QUEN_DESIGN_SCHEMA");
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "quen check: the design schema " + (dir / "none.json").string() +
+                         " cannot be read: there is no such file\n");
 }
 
 TEST(Check, FaultsOfTheFileItselfAtTheirPlace) {

@@ -201,8 +201,9 @@ int main(int argc, char** argv) {
     app.set_help_flag("-h,--help", "Print this help and exit");
     app.footer(
         "Run 'quen help COMMAND' (or 'quen COMMAND --help') for a command's options.\n"
-        "The page and the Quen directory are found beside the program or in the prefix it is\n"
-        "installed in; QUEN_WEB_DIR and QUEN_DIR in the environment name others.");
+        "The page, the Quen directory and the design schema are found beside the program or\n"
+        "in the prefix it is installed in; QUEN_WEB_DIR, QUEN_DIR and QUEN_DESIGN_SCHEMA in\n"
+        "the environment name others.");
 
     std::vector<std::string> aliasSpecs;
     std::string projectDir;
@@ -243,7 +244,9 @@ int main(int argc, char** argv) {
     addProjectOption(*serve, projectDir);
 
     CLI::App* check = app.add_subcommand(
-        "check", "Find faults in designs before anyone opens them; exits 1 on an error");
+        "check",
+        "Find faults in designs before anyone opens them, against the design schema and the "
+        "class form; exits 1 on an error");
     std::vector<std::string> designs;
     addAliasOption(*check, aliasSpecs);
     addProjectOption(*check, projectDir);

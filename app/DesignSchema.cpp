@@ -1,5 +1,6 @@
 #include "app/DesignSchema.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -150,15 +151,23 @@ struct DesignSchema::Rules {
         if (ref == node.end() || !ref->is_string()) return nullptr;
         const std::string target = ref->get<std::string>();
         if (!target.starts_with("#")) return nullptr;
-        json::json_pointer pointer(target.substr(1));
-        return document.contains(pointer) ? &document.at(pointer) : nullptr;
+        try {
+            json::json_pointer pointer(target.substr(1));
+            return document.contains(pointer) ? &document.at(pointer) : nullptr;
+        } catch (const json::exception&) {
+            return nullptr;
+        }
     }
 
     bool holds(const json& condition, const json& value) const {
         auto [at, added] = conditions.try_emplace(&condition);
         if (added) {
+            // Compiled beside the schema's definitions, which its references may name.
+            json alone = {{"allOf", json::array({condition})}};
+            if (auto defs = document.find("definitions"); defs != document.end())
+                alone["definitions"] = *defs;
             at->second = std::make_unique<valijson::Schema>();
-            compile(condition, *at->second);
+            compile(alone, *at->second);
         }
         valijson::Validator validator;
         Adapter adapter(value);
@@ -303,6 +312,8 @@ struct DesignSchema::Rules {
                shown(*value);
     }
 
+    std::vector<SchemaFault> faults(const json& design) const;
+
     std::string unknownKey(const json& design, const Path& path, const std::string& key) const {
         const std::string on = thing(design, path, key, false);
         std::vector<std::string> owners;
@@ -346,8 +357,8 @@ DesignSchema::DesignSchema(const std::filesystem::path& file)
 
 DesignSchema::~DesignSchema() = default;
 
-std::vector<SchemaFault> DesignSchema::check(const json& design) const {
-    std::map<std::string, std::string> faults;  // by pointer
+std::vector<SchemaFault> DesignSchema::Rules::faults(const json& design) const {
+    std::map<std::string, std::string> found;  // by pointer
     std::map<Path, std::vector<std::string>> values;
     // The validator names one unknown key of an object at a time: each is taken out of a
     // copy as it is found, and the copy checked again, until none is left.
@@ -356,7 +367,7 @@ std::vector<SchemaFault> DesignSchema::check(const json& design) const {
         valijson::ValidationResults results;
         valijson::Validator validator;
         Adapter adapter(work);
-        if (validator.validate(rules_->schema, adapter, &results)) break;
+        if (validator.validate(schema, adapter, &results)) break;
         std::vector<std::pair<Path, std::string>> unknown;
         for (const auto& error : results) {
             std::string key;
@@ -367,8 +378,8 @@ std::vector<SchemaFault> DesignSchema::check(const json& design) const {
                     break;
                 case Report::Missing:
                     if (first)
-                        faults[pointerOf(path)] =
-                            rules_->thing(work, path, key, true) + " needs a \"" + key + "\"";
+                        found[pointerOf(path)] =
+                            thing(work, path, key, true) + " needs a \"" + key + "\"";
                     break;
                 case Report::Value:
                     if (first) values[path].push_back(error.description);
@@ -381,7 +392,7 @@ std::vector<SchemaFault> DesignSchema::check(const json& design) const {
         for (const auto& [path, key] : unknown) {
             Path at = path;
             at.push_back(key);
-            faults[pointerOf(at)] = rules_->unknownKey(work, path, key);
+            found[pointerOf(at)] = unknownKey(work, path, key);
         }
         for (const auto& [path, key] : unknown)
             if (json::json_pointer at(pointerOf(path));
@@ -396,12 +407,20 @@ std::vector<SchemaFault> DesignSchema::check(const json& design) const {
         bool deeper = next != values.end() && next->first.size() > it->first.size() &&
                       std::equal(it->first.begin(), it->first.end(), next->first.begin());
         if (!deeper)
-            faults.try_emplace(pointerOf(it->first),
-                               rules_->valueFault(design, it->first, it->second));
+            found.try_emplace(pointerOf(it->first), valueFault(design, it->first, it->second));
     }
     std::vector<SchemaFault> out;
-    for (auto& [pointer, message] : faults) out.push_back({pointer, std::move(message)});
+    for (auto& [pointer, message] : found) out.push_back({pointer, std::move(message)});
     return out;
+}
+
+std::vector<SchemaFault> DesignSchema::check(const json& design) const {
+    // The validator compiles a pattern when it first meets it.
+    try {
+        return rules_->faults(design);
+    } catch (const std::exception& e) {
+        fail("the design schema " + file_.string() + " cannot be used: " + e.what());
+    }
 }
 
 }  // namespace quen

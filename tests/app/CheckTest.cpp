@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "app/Check.h"
 #include "app/DesignSchema.h"
@@ -255,6 +256,17 @@ TEST(Check, TheSchemaMissingOrUnusableIsAClearError) {
                 << message;
             EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         }
+    }
+    // A pattern the validator cannot compile is met only when a design is checked.
+    std::ofstream(dir / "pattern.json")
+        << R"x({"$schema": "http://json-schema.org/draft-07/schema#", "pattern": "(?<n>a)"})x";
+    const DesignSchema pattern(dir / "pattern.json");
+    try {
+        pattern.check("b");
+        ADD_FAILURE() << "the pattern was used";
+    } catch (const Failure& f) {
+        EXPECT_NE(std::string(f.what()).find("pattern.json cannot be used: "), std::string::npos)
+            << f.what();
     }
     // quen check says so and checks nothing.
     setenv("QUEN_DESIGN_SCHEMA", (dir / "none.json").c_str(), 1);

@@ -57,10 +57,16 @@ Project loadProject(const fs::path& dir) {
             for (const auto& m : value)
                 p.modules.push_back((p.root / text(m, key, where)).lexically_normal());
         } else if (key == "aliases") {
-            if (!value.is_object()) fail(where + ": \"aliases\" is not an object of NAME: DIR");
-            for (const auto& [alias, folder] : value.items())
-                p.aliases.emplace_back(alias,
-                                       (p.root / text(folder, key, where)).lexically_normal());
+            if (!value.is_object())
+                fail(where + ": \"aliases\" is not an object of NAME: DIR or NAME: URL");
+            for (const auto& [alias, target] : value.items()) {
+                std::string written = text(target, key, where);
+                try {
+                    p.aliases.emplace_back(alias, readAliasTarget(written, p.root));
+                } catch (const Failure& f) {
+                    fail(where + ": the alias " + inQuotes(alias) + ": " + f.what());
+                }
+            }
         } else {
             fail(where + ": unknown key " + inQuotes(key) +
                  "; a project has name, forms, open, modules and aliases");

@@ -6,6 +6,8 @@
 //     {"name": "Hello", "forms": "forms", "open": "Greeter",
 //      "modules": ["build/libHello.so"], "aliases": {"Data": "data"}}
 //
+// An alias may name a PostgreSQL database instead: "Shared": "postgresql://db.example/shop".
+//
 // The forms folder becomes the alias NAME and the default alias, so "Greeter" opens
 // forms/Greeter.json; the Quen directory stays ":Quen:".
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "host/core/Forward.h"
+#include "host/tables/AliasTarget.h"
 
 namespace quen {
 
@@ -24,7 +27,7 @@ struct Project {
     std::filesystem::path forms;  // its designs, pictures and tables
     std::string open;             // what quen serve opens when no module is named; may be ""
     std::vector<std::filesystem::path> modules;
-    std::vector<std::pair<std::string, std::filesystem::path>> aliases;
+    std::vector<std::pair<std::string, AliasTarget>> aliases;  // folders or databases
 };
 
 // Reads dir/quen.json; fails naming the file and the fault. Paths in it are taken from dir.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/core/Forward.h"
+#include "host/tables/AliasTarget.h"
 
 namespace quen {
 
@@ -16,7 +17,7 @@ struct ServeOptions {
     std::string module;  // empty: the demonstration form
     std::string host = "127.0.0.1";
     int port = 0;  // 0: a free port
-    std::vector<std::pair<std::string, std::string>> aliases;
+    std::vector<std::pair<std::string, AliasTarget>> aliases;
     std::size_t maxSessions = 64;
     std::int64_t idleMinutes = 60;  // a session without input that long is ended
 };

@@ -24,10 +24,11 @@
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
 #include "host/desktop/Desktop.h"
+#include "host/tables/AliasTarget.h"
 
 namespace {
 
-using Aliases = std::vector<std::pair<std::string, std::string>>;
+using Aliases = std::vector<std::pair<std::string, quen::AliasTarget>>;
 
 // A value the parser took but that does not hold; reported like the parser's own errors.
 struct BadValue : std::runtime_error {
@@ -39,11 +40,33 @@ Aliases parseAliases(const std::vector<std::string>& specs) {
     Aliases aliases;
     for (const auto& spec : specs) {
         auto eq = spec.find('=');
+        std::string shown = quen::DatabaseUrl::redact(spec);
         if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size())
-            throw BadValue("--alias", spec, "an alias is NAME=DIR");
-        aliases.emplace_back(spec.substr(0, eq), spec.substr(eq + 1));
+            throw BadValue("--alias", shown, "an alias is NAME=DIR or NAME=postgresql://...");
+        try {
+            aliases.emplace_back(spec.substr(0, eq), quen::readAliasTarget(spec.substr(eq + 1)));
+        } catch (const quen::Failure& f) {
+            throw BadValue("--alias", shown, f.what());
+        }
     }
     return aliases;
+}
+
+// A password inside a URL is used, but anyone who can list the processes or read the
+// project sees it.
+void warnOfPasswords(const std::string& command, const Aliases& aliases,
+                     const std::optional<quen::Project>& project) {
+    auto warn = [&](const std::string& name, const quen::AliasTarget& target) {
+        const auto* database = std::get_if<quen::DatabaseUrl>(&target);
+        if (!database || !database->hasInlinePassword()) return;
+        std::cerr << "quen" << command << ": warning: the alias " << name << " ("
+                  << database->redacted()
+                  << ") holds a password, which others may see; PGPASSWORD, or a password "
+                     "file named by PGPASSFILE or passfile=, keeps it out of sight\n";
+    };
+    if (project)
+        for (const auto& [name, target] : project->aliases) warn(name, target);
+    for (const auto& [name, target] : aliases) warn(name, target);
 }
 
 int parsePort(const std::string& text) {
@@ -56,9 +79,10 @@ int parsePort(const std::string& text) {
 void addAliasOption(CLI::App& command, std::vector<std::string>& aliases) {
     command
         .add_option("--alias", aliases,
-                    "Let the alias NAME stand for the folder DIR; Quen=DIR replaces the Quen "
-                    "directory. May be given more than once.")
-        ->type_name("NAME=DIR")
+                    "Let the alias NAME stand for the folder DIR, or for a PostgreSQL database "
+                    "(NAME=postgresql://[user@][host][:port][/dbname][?keyword=value...]); "
+                    "Quen=DIR replaces the Quen directory. May be given more than once.")
+        ->type_name("NAME=DIR|URL")
         ->allow_extra_args(false);
 }
 
@@ -324,6 +348,7 @@ int main(int argc, char** argv) {
             std::cerr << "quen" << command << ": " << f.what() << "\n";
             return 2;
         }
+        warnOfPasswords(command, aliases, project);
         if (*run) return runScript(script, trace, project, aliases);
         if (*check) return runCheck(designs, project, aliases);
         if (*serve) {

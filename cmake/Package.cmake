@@ -11,6 +11,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# A module library is built against the headers, which include the JSON library's.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "nlohmann-json3-dev, libsqlite3-dev")
+# A module library is built against the headers, which include the JSON library's; the
+# libraries' own dependencies come with the development packages.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "nlohmann-json3-dev, libsqlite3-dev, libpq-dev, pkgconf")
 include(CPack)

@@ -33,14 +33,22 @@ Desktop::~Desktop() {
     for (auto& l : libraries_) l->closed_ = true;
 }
 
-void Desktop::setAlias(std::string_view name, std::filesystem::path dir) {
-    aliases_[std::string(name)] = std::move(dir);
+void Desktop::setAlias(std::string_view name, AliasTarget target) {
+    aliases_.insert_or_assign(std::string(name), std::move(target));
 }
 
-std::filesystem::path Desktop::aliasDir(std::string_view name) const {
+const AliasTarget& Desktop::aliasTarget(std::string_view name) const {
     auto it = aliases_.find(name);
     if (it == aliases_.end()) fail("there is no directory alias " + inQuotes(std::string(name)));
     return it->second;
+}
+
+std::filesystem::path Desktop::aliasDir(std::string_view name) const {
+    const AliasTarget& target = aliasTarget(name);
+    if (const auto* database = std::get_if<DatabaseUrl>(&target))
+        fail("the alias " + inQuotes(std::string(name)) + " names the database " +
+             database->redacted() + ", not a folder");
+    return std::get<std::filesystem::path>(target);
 }
 
 std::pair<std::filesystem::path, std::string> Desktop::resolveName(std::string_view spec) const {

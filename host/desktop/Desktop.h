@@ -27,6 +27,7 @@
 #include "host/desktop/Transcript.h"
 #include "host/objects/Event.h"
 #include "host/objects/ObjectHost.h"
+#include "host/tables/AliasTarget.h"
 
 namespace quen {
 
@@ -43,9 +44,11 @@ class Desktop final : public ObjectHost {
     Clock& clock() const { return clock_; }
     Transcript& transcript() { return transcript_; }
 
-    // Aliases name directories; names without an alias use the default alias.
-    void setAlias(std::string_view name, std::filesystem::path dir);
-    std::filesystem::path aliasDir(std::string_view name) const;  // fails on an unknown alias
+    // Aliases name folders or databases; names without an alias use the default alias.
+    void setAlias(std::string_view name, AliasTarget target);
+    const AliasTarget& aliasTarget(std::string_view name) const;  // fails on an unknown alias
+    // The folder an alias names; fails on an unknown alias and on one naming a database.
+    std::filesystem::path aliasDir(std::string_view name) const;
     void setDefaultAlias(std::string_view name) { defaultAlias_ = std::string(name); }
     const std::string& defaultAlias() const { return defaultAlias_; }
     // Splits ":Alias:Name" or "Name" into directory and name; the name can never climb out.
@@ -189,7 +192,7 @@ class Desktop final : public ObjectHost {
     Clock& clock_;
     LockOwner lockOwner_;
     Transcript transcript_;
-    std::map<std::string, std::filesystem::path, NameLess> aliases_;
+    std::map<std::string, AliasTarget, NameLess> aliases_;
     std::string defaultAlias_ = "Quen";
     std::map<std::string, ModuleDef, NameLess> modules_;
     std::vector<std::pair<std::string, std::function<void(OpenForm&, const DesignValue&)>>>

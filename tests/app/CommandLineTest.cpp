@@ -63,6 +63,10 @@ TEST(CommandLine, EachUseGivesItsStatusAndMessage) {
         {{"serve", "--alias", "=x"}, 2, {"quen serve: bad value for --alias: =x"}},
         {{"run", "--alias", "Quen", "x.quen"}, 2, {"quen run: bad value for --alias: Quen"}},
         {{"run", "--alias", "Quen=", "x.quen"}, 2, {"bad value for --alias: Quen="}},
+        {{"run", "--alias", "Shared=postgresql://db:5432/x?sslmode", "x.quen"},
+         2,
+         {"quen run: bad value for --alias: Shared=postgresql://db:5432/x?sslmode",
+          "\"sslmode\", which is not keyword=value"}},
         {{"run"}, 2, {"quen run: SCRIPT is required", "quen help run"}},
         {{"run", "--bogus", "x.quen"}, 2, {"quen run: ", "--bogus"}},
         {{"run", "a.quen", "b.quen"}, 2, {"quen run: ", "b.quen"}},
@@ -98,6 +102,45 @@ TEST(CommandLine, OptionsMayFollowTheScriptAndRepeat) {
     fs::remove(script);
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "form \"Example\" opened\n");
+}
+
+// An alias may name a PostgreSQL database; a password in its URL is used but warned of, and
+// no message shows it.
+TEST(CommandLine, AnAliasMayNameADatabase) {
+    fs::path script =
+        fs::temp_directory_path() / ("quen-cli-db-" + std::to_string(getpid()) + ".quen");
+    std::ofstream(script) << "open Example\n";
+    Outcome plain = runQuen({"run", script.string(), "--alias", "Shared=postgresql://db/shop"});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out, "form \"Example\" opened\n");
+    EXPECT_EQ(plain.err, "");
+
+    Outcome inline_ =
+        runQuen({"run", script.string(), "--alias", "Shared=postgresql://al:hunter2@db/shop"});
+    EXPECT_EQ(inline_.status, 0) << inline_.err;
+    EXPECT_NE(inline_.err.find("quen run: warning: the alias Shared (postgresql://al:***@db/shop) "
+                               "holds a password"),
+              std::string::npos)
+        << inline_.err;
+
+    Outcome bad =
+        runQuen({"run", script.string(), "--alias", "Shared=postgresql://al:hunter2@db:x"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("bad value for --alias: Shared=postgresql://al:***@db:x"),
+              std::string::npos)
+        << bad.err;
+
+    std::ofstream(script) << "open :Shared:Orders\n";
+    Outcome folder =
+        runQuen({"run", script.string(), "--alias", "Shared=postgresql://al:hunter2@db/shop"});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_NE(folder.err.find("the alias \"Shared\" names the database "
+                              "postgresql://al:***@db/shop, not a folder"),
+              std::string::npos)
+        << folder.err;
+    fs::remove(script);
+    for (const Outcome* o : {&inline_, &bad, &folder})
+        EXPECT_EQ((o->out + o->err).find("hunter2"), std::string::npos) << o->err;
 }
 
 }  // namespace

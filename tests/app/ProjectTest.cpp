@@ -149,6 +149,9 @@ TEST_F(ProjectTest, AFaultyProjectFileIsNamedWithItsFault) {
         {R"({"name": "P", "forms": "elsewhere"})", ": the forms folder "},
         {R"({"name": "P", "modules": "lib.so"})", ": \"modules\" is not a list of files"},
         {R"({"name": "P", "aliases": ["a"]})", ": \"aliases\" is not an object of NAME: DIR"},
+        {R"({"name": "P", "aliases": {"S": "postgresql://u:pw@db:x/y"}})",
+         ": the alias \"S\": the database URL postgresql://u:***@db:x/y has a port that is not a "
+         "number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -167,10 +170,17 @@ TEST_F(ProjectTest, ProjectAliasesAndTheCommandLineOnes) {
     fs::path mine = work_ / "mine";
     fs::create_directories(mine);
     fs::copy_file(fs::path(QUEN_DATA_DIR) / "Example.json", mine / "Mine.json");
-    writeProject(work_, R"({"name": "P", "aliases": {"Own": "mine"}})");
+    writeProject(work_,
+                 R"({"name": "P", "aliases": {"Own": "mine", "Shared": "postgresql://db/shop"}})");
     std::ofstream(work_ / "own.quen") << "open :Own:Mine\nexpect form \"Example\" shown\n";
     Outcome own = runQuen({"run", "own.quen"}, work_);
     EXPECT_EQ(own.status, 0) << own.out << own.err;
+    std::ofstream(work_ / "shared.quen") << "open :Shared:Mine\n";
+    Outcome shared = runQuen({"run", "shared.quen"}, work_);
+    EXPECT_EQ(shared.status, 1) << shared.out;
+    EXPECT_NE(shared.err.find("names the database postgresql://db/shop, not a folder"),
+              std::string::npos)
+        << shared.err;
     Outcome overridden = runQuen({"run", "--alias", "Own=/nowhere", "own.quen"}, work_);
     EXPECT_EQ(overridden.status, 1) << overridden.out;
     EXPECT_NE(overridden.err.find("/nowhere"), std::string::npos) << overridden.err;

@@ -1,12 +1,16 @@
 // The throwaway server that the tests run beside: reachable, private, and taking values
 // as bound parameters through the client library.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <pqxx/pqxx>
 #include <string>
 #include <vector>
 
+#include "host/tables/DatabaseUrl.h"
 #include "tests/support/Postgres.h"
 
 namespace quen {
@@ -55,6 +59,37 @@ TEST_F(PostgresServer, ListensOnItsSocketAlone) {
     pqxx::nontransaction work(connection);
     EXPECT_EQ(work.exec1("SHOW listen_addresses")[0].as<std::string>(), "");
     EXPECT_EQ(connection.dbname(), std::string("quen_test"));
+}
+
+// A role of the test's own logs in with a password, which reaches libpq from a password
+// file that the URL names, or from the URL itself; without one the server refuses.
+TEST_F(PostgresServer, APasswordComesFromTheFileTheUrlNames) {
+    const std::string role = "quen_password_" + std::to_string(getpid());
+    const std::string secret = "se'cr\\et";
+    pqxx::connection admin(DatabaseUrl::parse(url).connectionString());
+    pqxx::nontransaction work(admin);
+    work.exec0("DROP ROLE IF EXISTS " + work.quote_name(role));
+    work.exec0("CREATE ROLE " + work.quote_name(role) + " LOGIN PASSWORD " + work.quote(secret));
+    std::string socket = *DatabaseUrl::parse(url).parameter("host");
+    std::filesystem::path passfile = std::filesystem::temp_directory_path() / (role + ".pgpass");
+    {
+        std::ofstream out(passfile);
+        // host:port:database:user:password, with ":" and "\\" escaped.
+        out << "*:*:quen_test:" << role << ":se'cr\\\\et\n";
+    }
+    std::filesystem::permissions(
+        passfile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::string base = "postgresql:///quen_test?host=" + socket + "&user=" + role;
+    auto userOf = [](const std::string& urlText) {
+        pqxx::connection connection(DatabaseUrl::parse(urlText).connectionString());
+        pqxx::nontransaction w(connection);
+        return w.exec1("SELECT current_user")[0].as<std::string>();
+    };
+    EXPECT_EQ(userOf(base + "&passfile=" + passfile.string()), role);
+    EXPECT_EQ(userOf(base + "&password=se'cr%5Cet"), role);
+    EXPECT_THROW(userOf(base + "&passfile=" + socket + "/none"), pqxx::broken_connection);
+    std::filesystem::remove(passfile);
+    work.exec0("DROP ROLE " + work.quote_name(role));
 }
 
 }  // namespace

@@ -65,8 +65,10 @@ bool isInstance(const Object& o) {
     return !o.name().empty() && o.name().front() == '_';
 }
 
-// Binds fn under name; a method already bound there runs after it.
-void bindBefore(Object& obj, const char* name, MethodFn fn) {
+// Binds fn under name; a method already bound there runs after it. fn keeps its own type
+// inside the method, so running it is no second indirect call.
+template <class F>
+void bindBefore(Object& obj, const char* name, F fn) {
     const MethodFn* existing = obj.ownMethod(name);
     MethodFn after = existing ? *existing : MethodFn();
     obj.bind(name, [fn = std::move(fn), after = std::move(after)](Call& call) {

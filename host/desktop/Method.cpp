@@ -40,15 +40,29 @@ Value runMethod(Desktop& desktop, const FoundMethod& method, ArgSpan args) {
     return (*method.fn)(call);
 }
 
+namespace {
+
+// Kept out of the call's own code, which then sets up no frame for building their texts.
+[[gnu::noinline, gnu::cold]] void traceCall(Desktop& desktop, const Object& start,
+                                            const MethodName& name, CallKind kind,
+                                            const FoundMethod& found) {
+    desktop.traceLine(
+        std::string(name.spelling) + " " + callKindName(kind) + " from " + start.path() +
+        (found.fn ? " found on " + found.holder->path() : std::string(": nothing holds it")));
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void nothingHolds(const Object& start,
+                                                         const MethodName& name) {
+    fail("nothing holds the method " + std::string(name.spelling) + " for " + start.path());
+}
+
+}  // namespace
+
 Value invokeMethod(Desktop& desktop, Object& start, const MethodName& name, ArgSpan args,
                    CallKind kind) {
     FoundMethod found = findMethod(start, name, true);
-    if (desktop.tracing())
-        desktop.traceLine(
-            std::string(name.spelling) + " " + callKindName(kind) + " from " + start.path() +
-            (found.fn ? " found on " + found.holder->path() : std::string(": nothing holds it")));
-    if (!found.fn)
-        fail("nothing holds the method " + std::string(name.spelling) + " for " + start.path());
+    if (desktop.tracing()) traceCall(desktop, start, name, kind, found);
+    if (!found.fn) nothingHolds(start, name);
     return runMethod(desktop, found, args);
 }
 

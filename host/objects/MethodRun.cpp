@@ -8,26 +8,20 @@ namespace quen {
 namespace {
 
 thread_local std::vector<std::unique_ptr<const MethodFn>> retired;
-// Whether retired holds any: a plain flag, which every run's end reads without the cost of
-// reaching a thread's object that has a destructor.
-thread_local bool anyRetired = false;
 
 }  // namespace
 
-thread_local int MethodRun::depth_ = 0;
-
-MethodRun::~MethodRun() {
-    if (--depth_ > 0 || !anyRetired) return;
+void MethodRun::destroyRetired() {
     // Destroyed outside every run: what they hold may end objects, which retire nothing now.
     auto done = std::move(retired);
     retired.clear();
-    anyRetired = false;
+    anyRetired_ = false;
 }
 
 void MethodRun::retire(std::unique_ptr<const MethodFn> fn) {
     if (depth_ == 0) return;
     retired.push_back(std::move(fn));
-    anyRetired = true;
+    anyRetired_ = true;
 }
 
 }  // namespace quen

@@ -12,7 +12,9 @@ namespace quen {
 class MethodRun {
   public:
     MethodRun() { ++depth_; }
-    ~MethodRun();
+    ~MethodRun() {
+        if (--depth_ == 0 && anyRetired_) destroyRetired();
+    }
     MethodRun(const MethodRun&) = delete;
     MethodRun& operator=(const MethodRun&) = delete;
 
@@ -20,7 +22,11 @@ class MethodRun {
     static void retire(std::unique_ptr<const MethodFn> fn);
 
   private:
-    static thread_local int depth_;
+    static void destroyRetired();
+    // Constant-initialised, so that reaching them costs no check that they were set up.
+    static inline constinit thread_local int depth_ = 0;
+    // Whether any method waits for the outermost run's end: every run's end reads it.
+    static inline constinit thread_local bool anyRetired_ = false;
 };
 
 }  // namespace quen

@@ -1,7 +1,6 @@
 #include "host/objects/Object.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "host/core/Failure.h"
 #include "host/objects/Event.h"
@@ -38,14 +37,6 @@ const char* frameName(FrameStyle f) {
     return "none";
 }
 
-// Bumped by every bind, rename and move: what a climb found holds until then. Objects of
-// every desktop share it, as they share the symbols.
-std::atomic<std::uint64_t> generation{1};
-
-void lookupsChanged() {
-    generation.fetch_add(1, std::memory_order_relaxed);
-}
-
 // Containment is finite, but a design could be corrupted into a cycle; stop and say so.
 constexpr int kMaxLookupDepth = 256;
 
@@ -73,10 +64,6 @@ void Object::setName(std::string name) {
     name_ = std::move(name);
     nameReading_.reset();
     lookupsChanged();
-}
-
-std::uint64_t Object::lookupGeneration() {
-    return generation.load(std::memory_order_relaxed);
 }
 
 std::string Object::path() const {
@@ -177,8 +164,9 @@ Object::Resolved Object::resolve(Symbol name) const {
         resolved_.clear();
         resolvedAt_ = now;
     }
-    auto at = std::lower_bound(resolved_.begin(), resolved_.end(), name,
-                               [](const auto& r, Symbol s) { return r.first < s; });
+    // Few names are called from any one object: a walk beats a binary search's guesses.
+    auto at = resolved_.begin();
+    while (at != resolved_.end() && at->first < name) ++at;
     if (at != resolved_.end() && at->first == name) return at->second;
     Resolved found = climb(name);
     resolved_.emplace(at, name, found);

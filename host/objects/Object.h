@@ -2,6 +2,7 @@
 // A design object: form, page, box, text, field, button, bitmap, line, list, table frame,
 // record or header. Objects own their children; everyone else holds a UIObject.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -127,7 +128,7 @@ class Object : public std::enable_shared_from_this<Object> {
     Resolved resolve(Symbol name) const;
     // Grows with every bind, rename and move of any object: what was worked out from the
     // objects' names, containment or methods holds while it stays the same.
-    static std::uint64_t lookupGeneration();
+    static std::uint64_t lookupGeneration() { return generation_.load(std::memory_order_relaxed); }
 
     // What a module reads out of the object's name and keeps with it, so that a hot path does
     // not parse the name again (a class form's instance handle): dropped when the name
@@ -218,6 +219,10 @@ class Object : public std::enable_shared_from_this<Object> {
 
   private:
     [[noreturn]] void notA(const char* what) const;
+    // Bumped by every bind, rename and move. Objects of every desktop share it, as they share
+    // the symbols.
+    static void lookupsChanged() { generation_.fetch_add(1, std::memory_order_relaxed); }
+    static inline std::atomic<std::uint64_t> generation_{1};
 
     ObjectKind kind_;
     std::string name_;

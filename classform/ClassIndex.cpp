@@ -12,14 +12,19 @@ void ClassIndex::build(Object& page) {
 void ClassIndex::add(Object& container) {
     for (const auto& c : container.children()) {
         if (c->kind() != ObjectKind::Box) continue;
-        byName_.try_emplace(c->name(), c.get());
+        byName_.try_emplace(c->name(), Entry{c.get(), UIObject(*c)});
         add(*c);
     }
 }
 
 Object* ClassIndex::find(std::string_view name) const {
     auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    return it == byName_.end() ? nullptr : it->second.object;
+}
+
+const UIObject* ClassIndex::handle(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &it->second.handle;
 }
 
 }  // namespace quen::corvane

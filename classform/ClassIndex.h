@@ -8,6 +8,7 @@
 
 #include "host/core/Forward.h"
 #include "host/core/Name.h"
+#include "host/objects/UIObject.h"
 
 namespace quen::corvane {
 
@@ -17,10 +18,17 @@ class ClassIndex {
     void build(Object& page);
     // The class object of that name, or null.
     Object* find(std::string_view name) const;
+    // A handle to the class object of that name, kept here as long as the index; null when
+    // there is none.
+    const UIObject* handle(std::string_view name) const;
 
   private:
+    struct Entry {
+        Object* object;
+        UIObject handle;
+    };
     void add(Object& container);
-    std::unordered_map<std::string, Object*, NameHash, NameEqual> byName_;
+    std::unordered_map<std::string, Entry, NameHash, NameEqual> byName_;
 };
 
 }  // namespace quen::corvane

@@ -12,7 +12,9 @@ namespace quen::corvane {
 namespace {
 
 // The class handle for an instance: attached to its class object, or left unattached
-// (so that calling on it fails) when the class piece names none.
+// (so that calling on it fails) when the class piece names none. The class index holds it
+// as long as the class form's state, which outlives every call the form's methods make; it
+// passes by a reference that the class method cannot change.
 const UIObject& classHandleFor(const CorvaneState& state, const Object& instance) {
     return readInstance(instance).classHandle(state.classes);
 }
@@ -23,9 +25,7 @@ MethodFn targetDispatcher(const CorvaneState& state, const char* classMethod) {
     return [&state, classMethod = MethodName::interned(classMethod)](Call& call) {
         try {
             E& e = call.event<E>(0);
-            // A copy: the class method may rename the instance, which drops its reading. It
-            // passes by reference, so the call makes no second one.
-            UIObject vm = classHandleFor(state, e.target());
+            const UIObject& vm = classHandleFor(state, e.target());
             vm.call(classMethod, {static_cast<Event*>(&e), &vm});
         } catch (const Failure&) {
         }
@@ -40,7 +40,7 @@ MethodFn objectDispatcher(const CorvaneState& state, const char* classMethod) {
         try {
             E& e = call.event<E>(0);
             UIObject u = call.object(1);
-            UIObject vm = classHandleFor(state, u.get());
+            const UIObject& vm = classHandleFor(state, u.get());
             vm.call(classMethod, {static_cast<Event*>(&e), &u, &vm});
         } catch (const Failure&) {
         }

@@ -14,12 +14,12 @@ InstanceReading::InstanceReading(const Object& u)
 const UIObject& InstanceReading::classHandle(const ClassIndex& classes) {
     std::uint64_t now = Object::lookupGeneration();
     if (classes_ != &classes || foundAt_ != now) {
-        classHandle_ = UIObject();
-        if (Object* cls = classes.find(className_)) classHandle_.attach(*cls);
+        classHandle_ = classes.handle(className_);
         classes_ = &classes;
         foundAt_ = now;
     }
-    return classHandle_;
+    static const UIObject none;
+    return classHandle_ ? *classHandle_ : none;
 }
 
 InstanceReading& readInstance(const Object& u) {

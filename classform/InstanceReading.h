@@ -20,8 +20,8 @@ class InstanceReading final : public Object::NameReading {
     bool tagged() const { return tagged_; }
     const std::string& handleText() const { return handleText_; }  // "" when untagged
     const std::string& className() const { return className_; }
-    // A handle to the class object that the class piece names in classes; unattached when
-    // it names none. Kept while no object is bound, renamed or moved.
+    // A handle to the class object that the class piece names in classes, held by classes;
+    // unattached when it names none. Found again once an object is bound, renamed or moved.
     const UIObject& classHandle(const ClassIndex& classes);
     // Where the instance's values are in the registry's store, kept with its handle.
     InstanceStore<Value>::Kept values;
@@ -32,7 +32,7 @@ class InstanceReading final : public Object::NameReading {
     std::string className_;
     const ClassIndex* classes_ = nullptr;
     std::uint64_t foundAt_ = 0;
-    UIObject classHandle_;
+    const UIObject* classHandle_ = nullptr;
 };
 
 // The instance's reading, made when it has none.

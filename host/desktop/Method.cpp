@@ -105,6 +105,7 @@ UIObject Call::object(std::size_t i) const {
     if (i >= args_.size()) badArgument(i, "an object");
     if (auto* o = std::get_if<UIObject>(&args_[i])) return *o;
     if (auto* p = std::get_if<UIObject*>(&args_[i])) return **p;
+    if (auto* p = std::get_if<const UIObject*>(&args_[i])) return **p;
     badArgument(i, "an object");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One argument of a method call: a value, a variable passed by reference, an event record,
-// a handle (by value or by reference), an array or a table cursor by reference.
+// a handle (by value, by reference, or by a reference that the method may read but not
+// change), an array or a table cursor by reference.
 #include <span>
 #include <string>
 #include <variant>
@@ -12,7 +13,8 @@
 namespace quen {
 
 using StringArray = std::vector<std::string>;
-using Arg = std::variant<Value, Value*, Event*, UIObject, UIObject*, Form*, StringArray*, TCursor*>;
+using Arg = std::variant<Value, Value*, Event*, UIObject, UIObject*, const UIObject*, Form*,
+                         StringArray*, TCursor*>;
 // What a method and those that pass the arguments on see: a span over the caller's.
 using ArgSpan = std::span<Arg>;
 

@@ -157,12 +157,21 @@ TEST(MethodLookup, ThreeKindsOfCallStartWhereTheyShould) {
                                    return Value(receiver + "," + parent + "," + direct);
                                });
                                form.root().bind("Proc", says("form procedure"));
+                               a.bind("Forget", [](Call& call) {
+                                   call.objectRef(0) = UIObject();
+                                   return Value();
+                               });
                            }});
     t.play("open Tree");
     OpenForm& form = *t.desktop().findForm("Tree");
     UIObject c(*form.root().find("C"));
     // C holds nothing: its receiver call finds B's who; the parent call starts at A.
     EXPECT_EQ(c.call("Ask", {c}).asString(), "B,A,B");
+    // A handle passed by a reference the method may read but not change.
+    const UIObject& readOnly = c;
+    EXPECT_EQ(c.call("Ask", {&readOnly}).asString(), "B,A,B");
+    EXPECT_THROW(c.call("Forget", {&readOnly}), Failure);
+    EXPECT_TRUE(readOnly.isAttached());
     EXPECT_EQ(c.call("only", {}).asString(), "A only");
     EXPECT_EQ(c.call("Proc", {}).asString(), "form procedure");
     // What C's look-ups found so far gives way to a later bind nearer to it, and to one that

@@ -26,7 +26,7 @@ constexpr TypeCode kTypeCodes[] = {
 
 std::string displayMessage(Desktop& desktop, std::string_view dialogId, bool isError,
                            std::int16_t errorId) {
-    auto row = findMessage(desktop, dialogId, isError, errorId);
+    auto row = desktop.messageTable().find(desktop, dialogId, isError, errorId);
     if (!row) {
         if (!isError)
             desktop.dialog(DialogKind::Stop, "Message not found",

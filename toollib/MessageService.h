@@ -15,8 +15,9 @@ namespace quen {
 // exactly, picks the dialog; the result is the pressed button's caption for "Q", "YNC", "RC"
 // and "ARI", and "" for "I", "S", any other type and a missing row. A missing dialog id is
 // reported with a "Message not found" stop dialog; a missing error row shows nothing. The
-// table is opened afresh on each call and closed before any dialog shows. Fails, showing
-// nothing, when the table (or for an error lookup its index) cannot be opened.
+// desktop keeps the table open between calls, holding none of its locks while a dialog shows,
+// and the rows it found until the table changes: an edited row counts at the next call. Fails,
+// showing nothing, when the table (or for an error lookup its index) cannot be opened.
 std::string displayMessage(Desktop& desktop, std::string_view dialogId, bool isError,
                            std::int16_t errorId);
 

@@ -8,6 +8,7 @@
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
 #include "host/objects/Object.h"
+#include "host/tables/MessageTable.h"
 #include "host/tables/TCursor.h"
 
 namespace quen {
@@ -25,7 +26,10 @@ std::filesystem::path findFile(const std::filesystem::path& dir, const std::stri
 
 }  // namespace
 
-Desktop::Desktop(Clock& clock) : clock_(clock), tables_(std::make_unique<TableCache>()) {}
+Desktop::Desktop(Clock& clock)
+    : clock_(clock),
+      tables_(std::make_unique<TableCache>()),
+      messages_(std::make_unique<MessageTable>()) {}
 
 Desktop::~Desktop() {
     // Forms go without their close events: the desktop itself is ending.
@@ -35,6 +39,7 @@ Desktop::~Desktop() {
 
 void Desktop::setAlias(std::string_view name, AliasTarget target) {
     aliases_.insert_or_assign(std::string(name), std::move(target));
+    ++namesVersion_;
 }
 
 const AliasTarget& Desktop::aliasTarget(std::string_view name) const {

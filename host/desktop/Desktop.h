@@ -32,6 +32,7 @@
 namespace quen {
 
 class DesignValue;
+class MessageTable;
 struct Snapshot;
 
 class Desktop final : public ObjectHost {
@@ -49,15 +50,22 @@ class Desktop final : public ObjectHost {
     const AliasTarget& aliasTarget(std::string_view name) const;  // fails on an unknown alias
     // The folder an alias names; fails on an unknown alias and on one naming a database.
     std::filesystem::path aliasDir(std::string_view name) const;
-    void setDefaultAlias(std::string_view name) { defaultAlias_ = std::string(name); }
+    void setDefaultAlias(std::string_view name) {
+        defaultAlias_ = std::string(name);
+        ++namesVersion_;
+    }
     const std::string& defaultAlias() const { return defaultAlias_; }
     // Splits ":Alias:Name" or "Name" into directory and name; the name can never climb out.
     std::pair<std::filesystem::path, std::string> resolveName(std::string_view spec) const override;
+    std::optional<std::uint64_t> namesVersion() const override { return namesVersion_; }
     // The desktop's cursors share its open tables.
     TableCache* tableCache() const override { return tables_.get(); }
     // The records this desktop edits are locked for it alone; holder names its person.
     const LockOwner& lockOwner() const override { return lockOwner_; }
     void setPerson(std::string name) { lockOwner_.setHolder(std::move(name)); }
+    // The look-ups of ":Quen:Message" through this desktop, which keep what they found while
+    // the table stays unchanged.
+    MessageTable& messageTable() { return *messages_; }
 
     void addModule(ModuleDef def);
     // The module registered under that name, or null.
@@ -194,6 +202,7 @@ class Desktop final : public ObjectHost {
     Transcript transcript_;
     std::map<std::string, AliasTarget, NameLess> aliases_;
     std::string defaultAlias_ = "Quen";
+    std::uint64_t namesVersion_ = 0;  // one more for every alias set
     std::map<std::string, ModuleDef, NameLess> modules_;
     std::vector<std::pair<std::string, std::function<void(OpenForm&, const DesignValue&)>>>
         designHooks_;
@@ -226,6 +235,7 @@ class Desktop final : public ObjectHost {
     mutable std::uint64_t snapshotVersion_ = 0;
     std::unique_ptr<Snapshot> published_;  // the last one sent, but for its version
     std::unique_ptr<TableCache> tables_;
+    std::unique_ptr<MessageTable> messages_;
 };
 
 }  // namespace quen

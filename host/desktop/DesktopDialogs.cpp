@@ -14,7 +14,8 @@ void Desktop::setStatus(std::string text) {
 }
 
 std::string Desktop::dialog(DialogKind kind, const std::string& title, const std::string& text) {
-    transcript_.add(std::string("dialog ") + dialogKindName(kind) + " " + inQuotes(title) + " " +
+    std::string quotedTitle = inQuotes(title);
+    transcript_.add(std::string("dialog ") + dialogKindName(kind) + " " + quotedTitle + " " +
                     inQuotes(text));
     auto outer = std::move(dialog_);
     auto outerAnswer = std::move(dialogAnswer_);
@@ -29,10 +30,9 @@ std::string Desktop::dialog(DialogKind kind, const std::string& title, const std
             d.dialogAnswer_ = std::move(answer);
         }
     } restore{*this, std::move(outer), std::move(outerAnswer)};
-    runUntil(
-        [this] { return dialogAnswer_.has_value(); },
-        std::string("an answer to the ") + dialogKindName(kind) + " dialog " + inQuotes(title));
-    std::string answer = *dialogAnswer_;
+    runUntil([this] { return dialogAnswer_.has_value(); },
+             std::string("an answer to the ") + dialogKindName(kind) + " dialog " + quotedTitle);
+    std::string answer = std::move(*dialogAnswer_);
     transcript_.add("answer " + answer);
     if (kind == DialogKind::Stop || kind == DialogKind::Info) return "";
     return answer;
@@ -42,9 +42,9 @@ void Desktop::errorDialog(int code, const std::string& reason) {
     std::string said = reason;
     if (!said.empty())
         said[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(said[0])));
-    std::optional<MessageRow> row;
+    std::shared_ptr<const MessageRow> row;
     try {
-        row = findMessage(*this, "", true, static_cast<std::int16_t>(code));
+        row = messages_->find(*this, "", true, static_cast<std::int16_t>(code));
     } catch (const Failure& f) {
         reportFailure("the dialog for error " + std::to_string(code), f);
     }

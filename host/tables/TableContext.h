@@ -2,7 +2,9 @@
 // What the table code asks of the run time that opens tables: where a table name lies, and
 // who edits.
 // The desktop answers; the table code never sees it.
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +20,10 @@ class TableContext {
     // Splits ":Alias:Name" or "Name" into directory and name; fails on an unknown alias.
     virtual std::pair<std::filesystem::path, std::string> resolveName(
         std::string_view spec) const = 0;
+    // A number that changes whenever resolveName may answer otherwise than before, so that
+    // what was resolved can be kept until it does; nothing when every name must be resolved
+    // again.
+    virtual std::optional<std::uint64_t> namesVersion() const { return std::nullopt; }
     // Where tables opened through this context stay open between cursors; null when each
     // cursor opens its own.
     virtual TableCache* tableCache() const { return nullptr; }

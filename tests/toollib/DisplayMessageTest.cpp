@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "host/core/Failure.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/Method.h"
+#include "host/tables/StoreCounters.h"
 #include "host/tables/TCursor.h"
 #include "tests/support/QueuedInput.h"
 #include "tests/support/Tables.h"
@@ -156,29 +158,111 @@ TEST_F(DisplayMessage, AnErrorLookupIgnoresTheDialogId) {
                 ::testing::ElementsAre("dialog question \"Broken error\" \"Answer me.\""));
 }
 
-TEST_F(DisplayMessage, ReadsTheTableAfreshOnEveryCall) {
-    input.answers({"Yes", "Yes"});
-    call("Ask");
-    {
-        TCursor edit;
-        edit.open(t.desktop(), ":Quen:Message");
-        ASSERT_TRUE(edit.locate("DialogId", Value("Ask")));
-        edit.edit();
-        edit.setField("MessageText", Value("Reworded?"));
-        ASSERT_TRUE(edit.post());
+// Sets the directory's time well back, so that its listing is kept from the next look on.
+void settle(const std::filesystem::path& dir) {
+    std::filesystem::last_write_time(
+        dir, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(10));
+}
+
+// How many statements fn runs.
+std::uint64_t statementsOf(const std::function<void()>& fn) {
+    std::uint64_t before = sql::statementCount();
+    fn();
+    return sql::statementCount() - before;
+}
+
+// Rewords "Ask" and adds a row for the error code, through a cursor of that desktop.
+void changeThrough(Desktop& desktop, const char* text, int errorId) {
+    TCursor edit;
+    edit.open(desktop, ":Quen:Message");
+    ASSERT_TRUE(edit.locate("DialogId", Value("Ask")));
+    edit.edit();
+    edit.setField("MessageText", Value(text));
+    ASSERT_TRUE(edit.post());
+    edit.insertRecord();
+    edit.setField("DialogId", Value("E" + std::to_string(errorId)));
+    edit.setField("ErrorId", Value(static_cast<std::int16_t>(errorId)));
+    edit.setField("DialogType", Value("I"));
+    edit.setField("TitleText", Value("Added"));
+    edit.setField("MessageText", Value(text));
+    ASSERT_TRUE(edit.post());
+}
+
+// The rows found are kept between calls, and a change to the table counts at the next call,
+// whoever made it: to a row that was found and to one that was missing.
+TEST_F(DisplayMessage, AChangedTableCountsAtTheNextCall) {
+    struct Case {
+        const char* name;
+        std::function<void(const char* text, int errorId)> change;
+    } cases[] = {
+        {"this desktop", [&](const char* text, int id) { changeThrough(t.desktop(), text, id); }},
+        {"another desktop",
+         [&](const char* text, int id) {
+             ManualClock clock;
+             Desktop other(clock);
+             other.setAlias("Quen", t.dir());
+             changeThrough(other, text, id);
+         }},
+        // As another process would, on a connection of its own.
+        {"another connection",
+         [&](const char* text, int id) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open((t.dir() / "Message.db").c_str(), &db), SQLITE_OK);
+             std::string sql = "UPDATE data SET MessageText = '" + std::string(text) +
+                               "' WHERE DialogId = 'Ask'; INSERT INTO data VALUES ('E" +
+                               std::to_string(id) + "', " + std::to_string(id) +
+                               ", 'I', 'Added', '" + text + "')";
+             EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_close(db);
+         }},
+    };
+    input.answer("Yes");
+    call("Ask");  // the table is open from here on, its files beside it
+    settle(t.dir());
+    int errorId = 800;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = std::string("Reworded by ") + c.name + "?";
+        ++errorId;
+        input.answers({"Yes", "Yes"});
+        call("Ask");
+        EXPECT_EQ(call("", true, errorId), "");
+        // Kept: a call asks the file's change counter and reads nothing else.
+        EXPECT_LE(statementsOf([&] { call("Ask"); }), 1u);
+        EXPECT_LE(statementsOf([&] { call("", true, errorId); }), 1u);
+
+        c.change(text.c_str(), errorId);
+        input.answers({"Yes", "OK"});
+        call("Ask");
+        EXPECT_EQ(dialogs().back(), "dialog question \"Question\" \"" + text + "\"");
+        call("", true, errorId);
+        EXPECT_EQ(dialogs().back(), "dialog info \"Added\" \"" + text + "\"");
+        EXPECT_TRUE(input.empty());
     }
+}
+
+// An alias set again leads the next call to the table in its new directory.
+TEST_F(DisplayMessage, AnAliasSetAgainIsFollowed) {
+    testing::TestDesktop elsewhere;
+    writeTable(elsewhere.dir(), "Message", R"({"columns": [{"name": "DialogId", "type": "A20"},
+        {"name": "ErrorId", "type": "S"}, {"name": "DialogType", "type": "A3"},
+        {"name": "TitleText", "type": "A40"}, {"name": "MessageText", "type": "A80"}],
+        "key": ["DialogId", "ErrorId"], "indexes": [{"name": "ErrorIndex", "columns":
+        ["ErrorId"]}], "rows": [["Ask", 0, "Q", "Elsewhere", "From the other directory?"]]})");
+    input.answers({"Yes", "Yes", "Yes", "Yes"});
+    call("Ask");  // the table is open from here on, its files beside it
+    settle(t.dir());
     call("Ask");
-    EXPECT_EQ(dialogs().back(), "dialog question \"Question\" \"Reworded?\"");
+    EXPECT_LE(statementsOf([&] { call("Ask"); }), 1u);
+    t.desktop().setAlias("Quen", elsewhere.dir());
+    call("Ask");
+    EXPECT_EQ(dialogs().back(), "dialog question \"Elsewhere\" \"From the other directory?\"");
 }
 
 // The desktop keeps the table open while its directory stays as it was listed; a file put in
 // its place is read all the same, however long the directory had stood unchanged before.
 TEST_F(DisplayMessage, ATableReplacedByAnotherFileIsReadFromIt) {
-    auto settle = [&] {
-        std::filesystem::last_write_time(
-            t.dir(), std::filesystem::file_time_type::clock::now() - std::chrono::seconds(10));
-    };
-    settle();
+    settle(t.dir());
     input.answers({"Yes", "Yes", "Yes", "Yes"});
     call("Ask");
     call("Ask");
@@ -193,7 +277,7 @@ TEST_F(DisplayMessage, ATableReplacedByAnotherFileIsReadFromIt) {
 
     std::filesystem::rename(t.dir() / "Message.db", t.dir() / "Kept.db");
     writeTable(t.dir(), "Message", kMessages);
-    settle();
+    settle(t.dir());
     call("Ask");
     EXPECT_EQ(dialogs().back(), "dialog question \"Question\" \"Go on?\"");
 }

@@ -49,7 +49,7 @@ void Desktop::runEventPhases(Event& e) {
 }
 
 void Desktop::pushButton(Object& object) {
-    Event e(EventKind::PushButton, object.shared_from_this());
+    Event e(EventKind::PushButton, object);
     raise(e);
 }
 

@@ -7,7 +7,7 @@
 
 namespace quen {
 
-const char* eventMethodName(EventKind kind) {
+std::string_view eventMethodName(EventKind kind) {
     switch (kind) {
         case EventKind::Open:
             return "open";

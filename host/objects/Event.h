@@ -3,6 +3,7 @@
 // handler refuses the host's default processing.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/core/Forward.h"
 #include "host/core/Geometry.h"
@@ -41,7 +42,7 @@ enum class EventKind {
 };
 
 // The name of the event method that handles the kind ("pushButton", "mouseEnter", ...).
-const char* eventMethodName(EventKind kind);
+std::string_view eventMethodName(EventKind kind);
 // The same name as a symbol, interned once for every kind.
 Symbol eventMethodSymbol(EventKind kind);
 // Mouse, action and error events pass on to each container up to the form.
@@ -50,12 +51,15 @@ bool eventBubbles(EventKind kind);
 class Event {
   public:
     Event(EventKind kind, std::shared_ptr<Object> target)
-        : kind_(kind), target_(std::move(target)) {}
+        : kind_(kind), target_(target.get()), keep_(std::move(target)) {}
+    // Holding nothing: for a target that its form keeps while the event runs. A form's
+    // objects live while it is open, and one closed by a handler is retired, not destroyed,
+    // until the loop is idle.
+    Event(EventKind kind, Object& target) : kind_(kind), target_(&target) {}
     virtual ~Event() = default;
 
     EventKind kind() const { return kind_; }
     Object& target() const { return *target_; }
-    std::shared_ptr<Object> targetPtr() const { return target_; }
     UIObject getTarget() const;
     // The action id of an action event; the kind's number otherwise.
     virtual int id() const { return static_cast<int>(kind_); }
@@ -69,7 +73,8 @@ class Event {
 
   private:
     EventKind kind_;
-    std::shared_ptr<Object> target_;
+    Object* target_;
+    std::shared_ptr<Object> keep_;
     int errorCode_ = 0;
     bool preFilter_ = false;
     bool taken_ = false;

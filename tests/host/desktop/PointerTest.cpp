@@ -372,7 +372,7 @@ Handled handleAt(Point from, std::vector<Input> inputs) {
              // screen.
              for (const char* name : {"mouseDown", "mouseRightDown", "mouseDouble"})
                  form.root().bind(name, [](Call& call) {
-                     call.desktop().setStatus(eventMethodName(call.event(0).kind()));
+                     call.desktop().setStatus(std::string(eventMethodName(call.event(0).kind())));
                      return Value();
                  });
          }});

@@ -22,8 +22,7 @@ const UIObject& InstanceReading::classHandle(const ClassIndex& classes) {
     return classHandle_ ? *classHandle_ : none;
 }
 
-InstanceReading& readInstance(const Object& u) {
-    if (auto* r = u.nameReading<InstanceReading>()) return *r;
+InstanceReading& newReading(const Object& u) {
     auto made = std::make_unique<InstanceReading>(u);
     InstanceReading& r = *made;
     u.keepNameReading(std::move(made));

@@ -23,7 +23,8 @@ class InstanceReading final : public Object::NameReading {
     // A handle to the class object that the class piece names in classes, held by classes;
     // unattached when it names none. Found again once an object is bound, renamed or moved.
     const UIObject& classHandle(const ClassIndex& classes);
-    // Where the instance's values are in the registry's store, kept with its handle.
+    // Where the instance's values are in the registry's store, kept with its handle, and
+    // the value it reached last.
     InstanceStore<Value>::Kept values;
 
   private:
@@ -35,7 +36,13 @@ class InstanceReading final : public Object::NameReading {
     const UIObject* classHandle_ = nullptr;
 };
 
+// Reads the instance's name and keeps the reading on it.
+InstanceReading& newReading(const Object& u);
+
 // The instance's reading, made when it has none.
-InstanceReading& readInstance(const Object& u);
+inline InstanceReading& readInstance(const Object& u) {
+    if (auto* r = u.nameReading<InstanceReading>()) return *r;
+    return newReading(u);
+}
 
 }  // namespace quen::corvane

@@ -28,51 +28,46 @@ class InstanceStore {
     // Open addressing: a look-up of a variable costs a hash and a compare, no division.
     using Vars = boost::unordered_flat_map<std::string, T, NameHash, NameEqual>;
 
-    // Where a handle's entries are, as a caller keeps it between look-ups: it holds while
-    // the store neither gains nor loses a handle.
+    // Where a handle's entries are, and the entry last reached through them under the name
+    // spelt exactly so, as a caller keeps them between look-ups: they hold while the store
+    // gains or loses neither a handle nor an entry.
     struct Kept {
         const InstanceStore* store = nullptr;
         std::uint64_t layout = 0;
         Vars* vars = nullptr;
+        std::string lastName;
+        T* last = nullptr;
     };
 
-    // The handle's entries, or null when it has none; through kept when that still holds.
-    Vars* entries(std::string_view handle, Kept& kept) {
-        if (kept.store != this || kept.layout != layout_) {
-            auto h = byHandle_.find(handle);
-            kept = {this, layout_, h == byHandle_.end() ? nullptr : &h->second};
-        }
-        return kept.vars;
+    // The entry, or null when there is none; through kept when that still holds.
+    T* find(std::string_view handle, std::string_view name, Kept& kept) {
+        Vars* vars = entries(handle, kept);
+        if (!vars) return nullptr;
+        if (kept.last && kept.lastName == name) return kept.last;
+        auto v = vars->find(name);
+        return v == vars->end() ? nullptr : keepLast(kept, name, v->second);
     }
-    // The handle's entries, made empty first when it has none.
-    Vars& entriesMade(std::string_view handle, Kept& kept) {
-        if (Vars* v = entries(handle, kept)) return *v;
-        Vars& made = byHandle_.try_emplace(std::string(handle)).first->second;
-        layout_ = nextStoreLayout();
-        kept = {this, layout_, &made};
-        return made;
-    }
-
-    // The entry, or null when there is none.
     T* find(std::string_view handle, std::string_view name) {
         Kept once;
-        return find(entries(handle, once), name);
-    }
-    static T* find(Vars* vars, std::string_view name) {
-        if (!vars) return nullptr;
-        auto v = vars->find(name);
-        return v == vars->end() ? nullptr : &v->second;
+        return find(handle, name, once);
     }
 
-    // The entry, made empty first when there is none.
+    // The entry, made empty first when there is none; through kept when that still holds.
+    T& slot(std::string_view handle, std::string_view name, Kept& kept) {
+        Vars& vars = entriesMade(handle, kept);
+        if (kept.last && kept.lastName == name) return *kept.last;
+        auto v = vars.find(name);
+        if (v == vars.end()) {
+            v = vars.try_emplace(std::string(name)).first;
+            // The table may have moved its entries: only what kept holds is known to be good.
+            layout_ = nextStoreLayout();
+            kept.layout = layout_;
+        }
+        return *keepLast(kept, name, v->second);
+    }
     T& slot(std::string_view handle, std::string_view name) {
         Kept once;
-        return slot(entriesMade(handle, once), name);
-    }
-    static T& slot(Vars& vars, std::string_view name) {
-        auto v = vars.find(name);
-        if (v == vars.end()) v = vars.try_emplace(std::string(name)).first;
-        return v->second;
+        return slot(handle, name, once);
     }
 
     // Removes every entry of exactly this handle.
@@ -90,6 +85,32 @@ class InstanceStore {
     }
 
   private:
+    // The handle's entries, or null when it has none; through kept when that still holds.
+    Vars* entries(std::string_view handle, Kept& kept) {
+        if (kept.store != this || kept.layout != layout_) {
+            auto h = byHandle_.find(handle);
+            kept.store = this;
+            kept.layout = layout_;
+            kept.vars = h == byHandle_.end() ? nullptr : &h->second;
+            kept.last = nullptr;
+        }
+        return kept.vars;
+    }
+    // The handle's entries, made empty first when it has none.
+    Vars& entriesMade(std::string_view handle, Kept& kept) {
+        if (Vars* v = entries(handle, kept)) return *v;
+        Vars& made = byHandle_.try_emplace(std::string(handle)).first->second;
+        layout_ = nextStoreLayout();
+        kept.layout = layout_;
+        kept.vars = &made;
+        return made;
+    }
+    static T* keepLast(Kept& kept, std::string_view name, T& entry) {
+        kept.lastName = name;
+        kept.last = &entry;
+        return &entry;
+    }
+
     std::unordered_map<std::string, Vars, NameHash, NameEqual> byHandle_;
     std::uint64_t layout_ = nextStoreLayout();
 };

@@ -11,12 +11,12 @@ namespace quen::corvane {
 
 void Registry::sv(Object& u, std::string_view varName, Value value) {
     InstanceReading& r = tagged(u);
-    TheVars.slot(TheVars.entriesMade(r.handleText(), r.values), varName) = std::move(value);
+    TheVars.slot(r.handleText(), varName, r.values) = std::move(value);
 }
 
 bool Registry::gv(Object& u, std::string_view varName, Value& theVar) {
     InstanceReading& r = tagged(u);
-    const Value* stored = TheVars.find(TheVars.entries(r.handleText(), r.values), varName);
+    const Value* stored = TheVars.find(r.handleText(), varName, r.values);
     if (!stored) return false;
     theVar = *stored;
     return true;

@@ -120,6 +120,24 @@ TEST_F(Registry_, StoreKeysKeepHandleAndNameApartAndIgnoreLetterCase) {
     EXPECT_EQ(r.TheVars.size(), 3u);
 }
 
+// Each instance keeps the value it reached last; another instance of the same handle adding
+// entries, which moves them all, or storing a new value leaves no stale value behind.
+TEST_F(Registry_, AValueReachedLastStaysRightWhileTheHandlesEntriesGrow) {
+    Registry& r = registry();
+    Object& a = object("_DL_lookA*");
+    Object& b = object("_DL_lookB*");
+    r.sv(a, "keep", Value(std::int32_t{1}));
+    EXPECT_EQ(var("_DL_lookA*", "keep").asInt(), 1);
+    for (int i = 0; i < 100; ++i) r.sv(b, "v" + std::to_string(i), Value(i));
+    EXPECT_EQ(var("_DL_lookA*", "keep").asInt(), 1);
+    EXPECT_EQ(var("_DL_lookA*", "V42").asInt(), 42);
+    r.sv(b, "KEEP", Value(std::int32_t{2}));
+    EXPECT_EQ(var("_DL_lookA*", "keep").asInt(), 2);
+    r.sv(a, "keep", Value(std::int32_t{3}));
+    EXPECT_EQ(var("_DL_lookB*", "Keep").asInt(), 3);
+    EXPECT_EQ(r.TheVars.size(), 101u);
+}
+
 TEST_F(Registry_, GvOfANameNeverStoredLeavesTheVariableAlone) {
     Value v(std::int32_t{42});
     EXPECT_FALSE(registry().gv(object("_Blank_a"), "nothing", v));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -62,8 +63,11 @@ TEST_F(PostgresServer, ListensOnItsSocketAlone) {
 }
 
 // A role of the test's own logs in with a password, which reaches libpq from a password
-// file that the URL names, or from the URL itself; without one the server refuses.
-TEST_F(PostgresServer, APasswordComesFromTheFileTheUrlNames) {
+// file that the URL or PGPASSFILE names, from PGPASSWORD, or from the URL itself; without
+// one the server refuses.
+TEST_F(PostgresServer, APasswordComesFromAFileTheEnvironmentOrTheUrl) {
+    ::unsetenv("PGPASSWORD");
+    ::unsetenv("PGPASSFILE");
     const std::string role = "quen_password_" + std::to_string(getpid());
     const std::string secret = "se'cr\\et";
     pqxx::connection admin(DatabaseUrl::parse(url).connectionString());
@@ -87,6 +91,12 @@ TEST_F(PostgresServer, APasswordComesFromTheFileTheUrlNames) {
     };
     EXPECT_EQ(userOf(base + "&passfile=" + passfile.string()), role);
     EXPECT_EQ(userOf(base + "&password=se'cr%5Cet"), role);
+    ::setenv("PGPASSFILE", passfile.c_str(), 1);
+    EXPECT_EQ(userOf(base), role);
+    ::unsetenv("PGPASSFILE");
+    ::setenv("PGPASSWORD", secret.c_str(), 1);
+    EXPECT_EQ(userOf(base), role);
+    ::unsetenv("PGPASSWORD");
     EXPECT_THROW(userOf(base + "&passfile=" + socket + "/none"), pqxx::broken_connection);
     std::filesystem::remove(passfile);
     work.exec0("DROP ROLE " + work.quote_name(role));

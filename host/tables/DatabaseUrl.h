@@ -32,19 +32,13 @@ class DatabaseUrl {
     static std::string redact(std::string_view text);
     // The connection string to hand to libpq, the password included.
     std::string connectionString() const;
-    // The keywords and values, in the order written; the password is not among them.
-    const std::vector<std::pair<std::string, std::string>>& parameters() const {
-        return parameters_;
-    }
     // The value of a keyword, or none when the URL leaves it to libpq's defaults.
     std::optional<std::string> parameter(std::string_view keyword) const;
+    // Whether the URL holds a password; parameter() never gives it.
     bool hasInlinePassword() const { return password_.has_value(); }
 
-    friend bool operator==(const DatabaseUrl& a, const DatabaseUrl& b) {
-        return a.parameters_ == b.parameters_ && a.password_ == b.password_;
-    }
-
   private:
+    // The keywords and values, in the order written; the password apart.
     std::vector<std::pair<std::string, std::string>> parameters_;
     std::optional<std::string> password_;
     std::string redacted_;

@@ -54,9 +54,14 @@ void EventStream::feedChanged(const SnapshotFeed* feed) {
 void EventStream::next() {
     SnapshotFeed::Frame frame;
     switch (session_->feed().poll(reader_, sent_, frame)) {
-        case SnapshotFeed::News::Frame:
+        case SnapshotFeed::News::Frame: {
             sent_ = frame.version;
-            return send(sseEvent("snapshot", frame.json, frame.version), false);
+            if (frame.whole) return send(sseEvent("snapshot", frame.json, frame.version), false);
+            std::string events;
+            std::uint64_t version = frame.version - frame.diffs.size();
+            for (const std::string& diff : frame.diffs) events += sseEvent("diff", diff, ++version);
+            return send(std::move(events), false);
+        }
         case SnapshotFeed::News::None:
             // Only the latest word: a host busy for a moment may never be told of.
             if (bool busy = session_->feed().busy(); busy != sentBusy_) {

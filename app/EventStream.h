@@ -1,10 +1,11 @@
 #pragma once
 // The page's snapshot stream (/events) as server-sent events, on the server's one thread:
 // it holds no thread while it waits, and writes when the feed changes. The current
-// snapshot goes first, then each newer one (only the latest when several came while one was
-// being written); a comment when it has said nothing for a while, which also finds out
-// whether the page is still there. It ends with `superseded` when another page takes over
-// and `closed` when the server stops.
+// snapshot goes first, whole, then each change from it (all that came while one was being
+// written, or the whole snapshot again when the page asked or fell too far behind); a comment
+// when it has said nothing for a while, which also finds out whether the page is still
+// there. It ends with `superseded` when another page takes over and `closed` when the server
+// stops.
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>

@@ -98,11 +98,8 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
             desktop.setInput(&session.input());
             SnapshotFeed& feed = session.feed();
             session.input().onBusy([&feed](bool busy) { feed.setBusy(busy); });
-            desktop.setSnapshotSink([&feed](const Snapshot& snapshot) {
-                // Texts that are not UTF-8 reach the page as replacement characters.
-                feed.publish(
-                    snapshot.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-            });
+            desktop.setSnapshotSink(
+                [&feed](Snapshot snapshot) { feed.publish(std::move(snapshot.json)); });
             {
                 std::lock_guard lock(formsMutex);
                 forms = desktop.aliasDir(desktop.defaultAlias());

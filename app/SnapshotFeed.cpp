@@ -1,11 +1,45 @@
 #include "app/SnapshotFeed.h"
 
+#include "app/SnapshotDiff.h"
+
 namespace quen {
 
-void SnapshotFeed::publish(std::string json) {
+namespace {
+
+// A reader further behind than this many changes gets the whole snapshot: by then it is
+// about as long, and keeping more only holds memory.
+constexpr std::size_t kKeptDiffs = 32;
+
+}  // namespace
+
+std::string snapshotText(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void SnapshotFeed::publish(nlohmann::json snapshot) {
+    // Only this thread replaces latest_ and version_, so it reads them without the lock, and
+    // works out the change before taking it.
+    const std::uint64_t version = version_ + 1;
+    std::optional<nlohmann::json> diff;
+    if (latest_) diff = snapshotDiff(*latest_, snapshot);
+    std::string diffText;
+    if (diff) {
+        (*diff)["version"] = version;
+        (*diff)["base"] = version - 1;
+        diffText = snapshotText(*diff);
+    }
+    snapshot["version"] = version;
+    auto next = std::make_shared<const nlohmann::json>(std::move(snapshot));
+
     std::lock_guard lock(mutex_);
-    latest_.json = std::move(json);
-    ++latest_.version;
+    latest_ = std::move(next);
+    version_ = version;
+    if (diff) {
+        diffs_.push_back({version, std::move(diffText)});
+        if (diffs_.size() > kKeptDiffs) diffs_.pop_front();
+    } else {
+        diffs_.clear();
+    }
     changed();
 }
 
@@ -28,12 +62,35 @@ std::uint64_t SnapshotFeed::attach() {
     return reader_;
 }
 
+void SnapshotFeed::requestWhole() {
+    std::lock_guard lock(mutex_);
+    wholeWanted_ = true;
+    changed();
+}
+
 SnapshotFeed::News SnapshotFeed::poll(std::uint64_t reader, std::uint64_t after, Frame& frame) {
     std::lock_guard lock(mutex_);
     if (closed_) return News::Closed;
     if (reader_ != reader) return News::Superseded;
-    if (latest_.version <= after) return News::None;
-    frame = latest_;
+    if (!latest_ || (version_ <= after && !wholeWanted_)) return News::None;
+    frame.version = version_;
+    frame.diffs.clear();
+    frame.json.clear();
+    bool caughtUpByDiffs = after && after < version_ && !wholeWanted_ && !diffs_.empty() &&
+                           diffs_.front().version <= after + 1;
+    if (caughtUpByDiffs) {
+        frame.whole = false;
+        for (const Diff& d : diffs_)
+            if (d.version > after) frame.diffs.push_back(d.json);
+        return News::Frame;
+    }
+    wholeWanted_ = false;
+    if (wholeVersion_ != version_) {
+        wholeText_ = snapshotText(*latest_);
+        wholeVersion_ = version_;
+    }
+    frame.whole = true;
+    frame.json = wholeText_;
     return News::Frame;
 }
 

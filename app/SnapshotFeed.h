@@ -1,51 +1,76 @@
 #pragma once
-// The latest snapshot of the desktop, for the page's event stream. The host thread
-// publishes; the server's thread is told of every change and takes versions newer than the
-// one it sent. One page reads at a time: a new reader takes over and the one before it is
-// told so.
+// The snapshots of the desktop, for the page's event stream. The host thread publishes whole
+// snapshots; the feed keeps the latest and what changed from each to the next, and the
+// server's thread, told of every change, takes what its reader lacks: the changes since the
+// version it sent, or the whole snapshot when it has none yet, asked for one, or fell further
+// behind than the changes kept. One page reads at a time: a new reader takes over and the
+// one before it is told so.
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace quen {
 
 class SnapshotFeed {
   public:
+    // What a reader is sent: the whole snapshot, or the changes that bring the version it
+    // has to `version`, each a JSON text with its own "version" and the "base" it applies to.
     struct Frame {
         std::uint64_t version = 0;
-        std::string json;
+        bool whole = false;
+        std::string json;                // the whole snapshot, when whole
+        std::vector<std::string> diffs;  // else the changes, oldest first
     };
     enum class News {
-        Frame,       // a newer snapshot: the frame is filled in
+        Frame,       // something newer: the frame is filled in
         None,        // nothing newer than what the reader has
         Superseded,  // another reader took over
         Closed,      // the server stops
     };
 
-    void publish(std::string json);
+    // Takes a whole snapshot (its "version", if any, is replaced by the feed's own).
+    void publish(nlohmann::json snapshot);
     // Whether the host is at work on an input, for the page's wait cursor.
     void setBusy(bool busy);
     bool busy();
     // Makes the caller the one reader; returns its ticket.
     std::uint64_t attach();
-    // What there is for the reader that has the version `after`; never waits.
+    // The reader asks for the whole snapshot again (it found a change it cannot apply).
+    void requestWhole();
+    // What there is for the reader that has the version `after` (0: nothing yet); never waits.
     News poll(std::uint64_t reader, std::uint64_t after, Frame& frame);
     void close();
-    // Called on every publish, change of busy, take-over and close, on the thread that made it,
-    // under the feed's lock: it must only pass the word on, never call the feed.
+    // Called on every publish, change of busy, take-over, request and close, on the thread that
+    // made it, under the feed's lock: it must only pass the word on, never call the feed.
     void onChange(std::function<void()> listener);
 
   private:
+    struct Diff {
+        std::uint64_t version;  // it brings version - 1 to version
+        std::string json;
+    };
     void changed();
 
     std::mutex mutex_;
     std::function<void()> listener_;
-    Frame latest_;
+    std::shared_ptr<const nlohmann::json> latest_;  // the publisher's alone to replace
+    std::uint64_t version_ = 0;
+    std::deque<Diff> diffs_;  // the latest changes, each from the version before it
+    std::string wholeText_;   // the latest snapshot as text, once a reader needed it
+    std::uint64_t wholeVersion_ = 0;
+    bool wholeWanted_ = false;
     std::uint64_t reader_ = 0;
     std::uint64_t readers_ = 0;
     bool closed_ = false;
     bool busy_ = false;
 };
+
+// The JSON text the page reads: texts that are not UTF-8 reach it as replacement characters.
+std::string snapshotText(const nlohmann::json& value);
 
 }  // namespace quen

@@ -80,7 +80,7 @@ bool readServable(const std::filesystem::path& dir, const std::string& name, boo
 // Where a request goes, from its path with every segment decoded: a name holding "/" in
 // escaped form stays one segment, and no plain file is called that.
 struct Route {
-    enum Kind { Page, Static, Picture, Events, Input, Forms, None } kind = None;
+    enum Kind { Page, Static, Picture, Events, Input, Snapshot, Forms, None } kind = None;
     std::string name;
 };
 
@@ -89,6 +89,7 @@ Route routeOf(const boost::urls::url_view& url) {
     if (segments.empty()) return {Route::Page, {}};
     if (segments.size() == 1 && segments[0] == "events") return {Route::Events, {}};
     if (segments.size() == 1 && segments[0] == "input") return {Route::Input, {}};
+    if (segments.size() == 1 && segments[0] == "snapshot") return {Route::Snapshot, {}};
     if (segments.size() == 1 && segments[0] == "forms") return {Route::Forms, {}};
     if (segments.size() == 2 && segments[0] == "static") return {Route::Static, segments[1]};
     if (segments.size() == 2 && segments[0] == "pictures") return {Route::Picture, segments[1]};
@@ -163,7 +164,8 @@ std::optional<WebResponse> WebRoutes::refuse(const WebRequestHead& head) const {
     if (!session && !sameToken(ticketOf(head), options_.token))
         return error(403, "this address needs the token that quen serve printed");
     if (route.kind == Route::None) return error(404, "no such page");
-    http::verb wanted = route.kind == Route::Input ? http::verb::post : http::verb::get;
+    bool posted = route.kind == Route::Input || route.kind == Route::Snapshot;
+    http::verb wanted = posted ? http::verb::post : http::verb::get;
     if (head.method() != wanted) {
         WebResponse res = error(
             405, std::string("this address takes only ") + std::string(http::to_string(wanted)));
@@ -171,7 +173,7 @@ std::optional<WebResponse> WebRoutes::refuse(const WebRequestHead& head) const {
         return res;
     }
     // The stream and the input are a session's: the token alone opens none.
-    if (!session && (route.kind == Route::Events || route.kind == Route::Input))
+    if (!session && (route.kind == Route::Events || posted))
         return error(403, "this page has no session: open the address that quen serve printed");
     return std::nullopt;
 }
@@ -200,6 +202,8 @@ WebResponse WebRoutes::answer(const WebRequest& request) const {
             return respond(200, formListJson(listForms(options_.formsDir)), "application/json");
         case Route::Input:
             return input(request);
+        case Route::Snapshot:
+            return wholeSnapshot(request);
         case Route::Events:
         case Route::None:
             break;
@@ -239,6 +243,22 @@ WebResponse WebRoutes::page(const WebRequest& request) const {
     return res;
 }
 
+std::shared_ptr<Session> WebRoutes::drivingSession(const WebRequest& request,
+                                                   std::optional<WebResponse>& refusal) const {
+    std::shared_ptr<Session> session = sessionOf(request);
+    if (!session)
+        refusal = error(403, "this page's session has ended: reload to start again");
+    else if (!session->drivenBy(ticketOf(request)))
+        refusal = error(409, "this desktop was opened in another tab: take it back to use it here");
+    return refusal ? nullptr : session;
+}
+
+WebResponse WebRoutes::noContent() {
+    WebResponse res = respond(204, {}, "application/json");
+    res.erase(http::field::content_type);
+    return res;
+}
+
 WebResponse WebRoutes::input(const WebRequest& request) const {
     Input in;
     try {
@@ -246,15 +266,20 @@ WebResponse WebRoutes::input(const WebRequest& request) const {
     } catch (const WebInputError& e) {
         return error(400, e.what());
     }
-    std::shared_ptr<Session> session = sessionOf(request);
-    if (!session) return error(403, "this page's session has ended: reload to start again");
-    if (!session->drivenBy(ticketOf(request)))
-        return error(409, "this desktop was opened in another tab: take it back to use it here");
+    std::optional<WebResponse> refusal;
+    std::shared_ptr<Session> session = drivingSession(request, refusal);
+    if (!session) return std::move(*refusal);
     sessions_.touch(*session);
     if (!session->input().push(std::move(in))) return error(503, "the server is stopping");
-    WebResponse res = respond(204, {}, "application/json");
-    res.erase(http::field::content_type);
-    return res;
+    return noContent();
+}
+
+WebResponse WebRoutes::wholeSnapshot(const WebRequest& request) const {
+    std::optional<WebResponse> refusal;
+    std::shared_ptr<Session> session = drivingSession(request, refusal);
+    if (!session) return std::move(*refusal);
+    session->feed().requestWhole();
+    return noContent();
 }
 
 }  // namespace quen

@@ -1,7 +1,8 @@
 #pragma once
 // What the web server answers: who may come in, the page and its files, the pictures of
-// the Quen directory and the input (/input). The snapshot stream (/events) is the
-// connection's to run; this only tells it apart.
+// the Quen directory, the input (/input) and the page's request for the whole snapshot
+// (/snapshot). The snapshot stream (/events) is the connection's to run; this only tells it
+// apart.
 //
 // The tokened address admits a browser: its page request opens a session, whose id the
 // answer sets as a cookie, and every later request of that browser comes in by the cookie.
@@ -50,6 +51,12 @@ class WebRoutes {
   private:
     WebResponse page(const WebRequest& request) const;
     WebResponse input(const WebRequest& request) const;
+    // The page found a change it cannot apply: its stream sends the whole snapshot next.
+    WebResponse wholeSnapshot(const WebRequest& request) const;
+    // The session the request's tab drives, else none and the refusal to answer.
+    std::shared_ptr<Session> drivingSession(const WebRequest& request,
+                                            std::optional<WebResponse>& refusal) const;
+    static WebResponse noContent();
 
     const WebServerOptions& options_;
     Sessions& sessions_;

@@ -5,10 +5,12 @@
 // acknowledged (the person's snapshot shows the record, out of edit mode, with a new value)
 // and refused (another person held the record, or it showed no change), lost updates (a
 // record whose final value is not the last one acknowledged for it), press-to-snapshot
-// p50/p99, and the server's resident memory per session. QUEN_BUILD_DIR names the build.
+// p50/p99, the bytes the event streams carried (in all, and for each input posted) and the
+// server's resident memory per session. QUEN_BUILD_DIR names the build.
 import { readFileSync } from "node:fs";
 import http from "node:http";
 import { startServe } from "../tests/browser/serve.mjs";
+import { applyChange } from "../web/model.js";
 
 const rounds = (process.env.SESSIONS ?? "1,10,50").split(",").map(Number);
 const seconds = Number(process.env.SECONDS ?? 60);
@@ -83,14 +85,20 @@ async function person(server, who) {
   if (res.statusCode !== 200) throw new Error(`the event stream answered ${res.statusCode}: ${await web.text(res)}`);
   res.setEncoding("utf8");
   let buffer = "";
-  const me = { latest: null, waiter: null, close: web.close };
+  const me = { latest: null, waiter: null, close: web.close, received: 0, inputs: 0 };
   res.on("data", (chunk) => {
+    me.received += Buffer.byteLength(chunk);
     buffer += chunk;
     for (let end; (end = buffer.indexOf("\n\n")) >= 0; ) {
       const event = buffer.slice(0, end);
       buffer = buffer.slice(end + 2);
-      if (!/^event: snapshot$/m.test(event)) continue;
-      me.latest = JSON.parse(event.match(/^data: (.*)$/m)[1]);
+      const kind = event.match(/^event: (.*)$/m)?.[1];
+      if (kind !== "snapshot" && kind !== "diff") continue;
+      const data = JSON.parse(event.match(/^data: (.*)$/m)[1]);
+      // A change is applied to the snapshot held, as the page does.
+      const next = kind === "snapshot" ? data : applyChange(me.latest, data);
+      if (!next) throw new Error(`a change for version ${data.base} came while ${me.latest?.version} was held`);
+      me.latest = next;
       if (me.waiter?.test(me.latest)) {
         me.waiter.resolve(me.latest);
         me.waiter = null;
@@ -131,6 +139,7 @@ async function person(server, who) {
     }
   };
   me.post = async (message) => {
+    me.inputs++;
     const r = await web.request("POST", "/input", { ...headers, "Content-Type": "application/json" }, JSON.stringify(message));
     const answer = await web.text(r);
     if (r.statusCode >= 300) throw new Error(`an input was refused with ${r.statusCode}: ${answer.slice(0, 200)}`);
@@ -159,6 +168,8 @@ for (const count of rounds) {
     const lastAcked = new Map(); // record name -> { value, at }
     let acked = 0;
     let refused = 0;
+    // What the streams carried during the round only, not the first snapshot of each.
+    for (const me of people) me.received = me.inputs = 0;
     const until = performance.now() + seconds * 1000;
     await Promise.all(people.map(async (me, who) => {
       for (let seq = 0; performance.now() < until; seq++) {
@@ -205,11 +216,14 @@ for (const count of rounds) {
     latencies.sort((a, b) => a - b);
     const q = (p) => (latencies.length ? latencies[Math.min(latencies.length - 1, Math.floor(p * latencies.length))] : NaN);
     const rss = residentKb(server.pid);
+    const received = people.reduce((n, me) => n + me.received, 0);
+    const inputs = people.reduce((n, me) => n + me.inputs, 0);
     console.log(
       `${count} sessions: ${people.length} held, ${acked} posts acknowledged, ${refused} refused or not shown ` +
         `(${people.reduce((n, me) => n + me.dialogs, 0)} locked-record dialogs answered), ` +
         `${lost} lost updates (of ${lastAcked.size} records checked), press→snapshot p50 ${q(0.5).toFixed(2)} ms ` +
-        `p99 ${q(0.99).toFixed(2)} ms, ${(rss / (count + 1)).toFixed(0)} kB resident per session (${rss} kB in all)`,
+        `p99 ${q(0.99).toFixed(2)} ms, ${(received / 1024).toFixed(0)} kB streamed to all (` +
+        `${(received / Math.max(inputs, 1) / 1024).toFixed(1)} kB for each input posted), ${(rss / (count + 1)).toFixed(0)} kB resident per session (${rss} kB in all)`,
     );
     for (const me of [...people, judge]) me.close();
   } catch (e) {

@@ -3,12 +3,15 @@
 // clock stops when the streamed snapshot shows the tick changed. QUEN_BUILD_DIR names the
 // build (default /work/main/build); PRESSES overrides the count.
 import { admit, startServe } from "../tests/browser/serve.mjs";
+import { applyChange } from "../web/model.js";
 
 const presses = Number(process.env.PRESSES ?? 1000);
 const warmUp = 50;
 
-// Reads server-sent snapshots and hands each to whoever waits for the next one.
+// Reads server-sent snapshots and changes, and hands each snapshot they make to whoever
+// waits for the next one.
 async function follow(server, headers, onSnapshot) {
+  let held = null;
   const res = await fetch(`${server.origin}/events`, { headers });
   if (!res.ok) throw new Error(`/events answered ${res.status}`);
   const decoder = new TextDecoder();
@@ -20,7 +23,12 @@ async function follow(server, headers, onSnapshot) {
       while ((end = buffer.indexOf("\n\n")) >= 0) {
         const event = buffer.slice(0, end);
         buffer = buffer.slice(end + 2);
-        if (/^event: snapshot$/m.test(event)) onSnapshot(JSON.parse(event.match(/^data: (.*)$/m)[1]));
+        const kind = event.match(/^event: (.*)$/m)?.[1];
+        if (kind !== "snapshot" && kind !== "diff") continue;
+        const data = JSON.parse(event.match(/^data: (.*)$/m)[1]);
+        held = kind === "snapshot" ? data : applyChange(held, data);
+        if (!held) throw new Error(`a change for version ${data.base} did not follow the snapshot held`);
+        onSnapshot(held);
       }
     }
   })();

@@ -5,8 +5,8 @@
 const token = new URL(import.meta.url).searchParams.get("token") ?? "";
 if (location.search) history.replaceState(null, "", location.pathname);
 const load = (name) => import(`./${name}?token=${encodeURIComponent(token)}`);
-const [{ createDesktopView }, { createOverlays }, { createSender, listenToPerson }, { createStartPage }, { createZoom }] =
-  await Promise.all([load("draw.js"), load("overlays.js"), load("input.js"), load("start.js"), load("zoom.js")]);
+const [{ createDesktopView }, { createOverlays }, { createSender, listenToPerson }, { createStartPage }, { createZoom }, { applyChange }] =
+  await Promise.all([load("draw.js"), load("overlays.js"), load("input.js"), load("start.js"), load("zoom.js"), load("model.js")]);
 
 const desktopEl = document.querySelector("[data-desktop]");
 const statusEl = document.querySelector("[data-status]");
@@ -48,7 +48,6 @@ const person = listenToPerson(desktopEl, send, () => overlays.open(), selectedTe
 
 let version = 0;
 function draw(snapshot) {
-  if (snapshot.version <= version) return;
   version = snapshot.version;
   shown = snapshot;
   zoom.render(snapshot);
@@ -60,9 +59,25 @@ function draw(snapshot) {
 }
 
 const events = new EventSource(`/events?token=${encodeURIComponent(token)}`);
+// The stream sends the whole snapshot first, then what changed from each to the next.
+let wholeAsked = false;
 events.addEventListener("snapshot", (e) => {
   notice("");
-  draw(JSON.parse(e.data));
+  const snapshot = JSON.parse(e.data);
+  if (snapshot.version < version) return;
+  wholeAsked = false;
+  draw(snapshot);
+});
+events.addEventListener("diff", (e) => {
+  const next = applyChange(shown, JSON.parse(e.data));
+  if (next) return draw(next);
+  // A change for another version than the one held: only the whole snapshot mends that.
+  if (wholeAsked) return;
+  wholeAsked = true;
+  fetch("/snapshot", { method: "POST", headers: { "X-Quen-Token": token } }).then(
+    (res) => (wholeAsked = res.ok),
+    () => (wholeAsked = false),
+  );
 });
 // The wait cursor, once the host has been at work on an input for 300 ms.
 let waitCursor = 0;

@@ -149,8 +149,8 @@ class Desktop final : public ObjectHost {
     // (host/desktop/Snapshot.h).
     Snapshot snapshot() const;
     // A new sink gets a whole snapshot first; after that publish() sends one only when what a
-    // person sees changed.
-    void setSnapshotSink(std::function<void(const Snapshot&)> sink);
+    // person sees changed. The sink keeps what it is given.
+    void setSnapshotSink(std::function<void(Snapshot)> sink);
     void publish();
 
     // Tracing of method calls and events, for quen run --trace.
@@ -229,7 +229,7 @@ class Desktop final : public ObjectHost {
     bool delayed_ = false;
     InputSource* input_ = nullptr;
     int loopDepth_ = 0;
-    std::function<void(const Snapshot&)> sink_;
+    std::function<void(Snapshot)> sink_;
     bool trace_ = false;
     int callDepth_ = 0;
     mutable std::uint64_t snapshotVersion_ = 0;

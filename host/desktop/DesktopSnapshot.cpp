@@ -14,10 +14,10 @@ void Desktop::publish() {
     if (published_ && published_->json == now.json) return;  // nothing a person sees changed
     published_ = std::make_unique<Snapshot>(now);
     now.json["version"] = ++snapshotVersion_;
-    sink_(now);
+    sink_(std::move(now));
 }
 
-void Desktop::setSnapshotSink(std::function<void(const Snapshot&)> sink) {
+void Desktop::setSnapshotSink(std::function<void(Snapshot)> sink) {
     sink_ = std::move(sink);
     published_.reset();
 }

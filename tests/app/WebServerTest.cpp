@@ -347,24 +347,44 @@ TEST_F(WebServerTest, CapsConnectionsPerAddressAndInAll) {
     EXPECT_TRUE(answered);
 }
 
-TEST_F(WebServerTest, StreamsTheCurrentSnapshotThenEachNewOne) {
-    Browser browser = admit();
-    cookie = browser.cookie;
+TEST_F(WebServerTest, StreamsTheCurrentSnapshotThenWhatChangesAndTheWholeAgainWhenAsked) {
+    openPage();
     SnapshotFeed& feed = session()->feed();
-    feed.publish(R"({"version":1})");
-    RawConnection page(net, server->port());
-    ASSERT_TRUE(page.send(request(eventsPath(browser.tab), cookie)));
-    EXPECT_TRUE(page.readUntil("event: snapshot\ndata: {\"version\":1}\n\n")) << page.received();
+    feed.publish({{"status", "a"}, {"focus", nullptr}});
+    RawConnection& page = *streams.back();
+    EXPECT_TRUE(
+        page.readUntil("id: 1\nevent: snapshot\ndata: {\"focus\":null,\"status\":\"a\","
+                       "\"version\":1}\n\n"))
+        << page.received();
     EXPECT_NE(page.received().find("Content-Type: text/event-stream"), std::string::npos);
-    feed.publish(R"({"version":2})");
-    EXPECT_TRUE(page.readUntil("event: snapshot\ndata: {\"version\":2}\n\n")) << page.received();
+    feed.publish({{"status", "b"}, {"focus", nullptr}});
+    EXPECT_TRUE(
+        page.readUntil("id: 2\nevent: diff\ndata: {\"base\":1,\"status\":\"b\",\"version\":2}\n\n"))
+        << page.received();
+
+    // The page that finds a change it cannot apply asks, and gets the whole snapshot.
+    auto asked = client->post("/snapshot", "", fromPage());
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->result_int(), 204);
+    EXPECT_TRUE(
+        page.readUntil("id: 2\nevent: snapshot\ndata: {\"focus\":null,\"status\":\"b\","
+                       "\"version\":2}\n\n"))
+        << page.received();
+    // Only the tab that drives the session may ask, and only by POST.
+    auto other = client->post("/snapshot", "", {{"Cookie", cookie}, {"X-Quen-Token", "other"}});
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->result_int(), 409);
+    EXPECT_EQ(status("/snapshot", fromPage()), 405);
+    auto stranger = client->post("/snapshot", "", withToken());
+    ASSERT_TRUE(stranger);
+    EXPECT_EQ(stranger->result_int(), 403);
 }
 
 TEST_F(WebServerTest, StreamsWhenTheHostIsBusyAndWhenItIsIdleAgain) {
     Browser browser = admit();
     cookie = browser.cookie;
     SnapshotFeed& feed = session()->feed();
-    feed.publish("{}");
+    feed.publish(nlohmann::json::object());
     RawConnection page(net, server->port());
     ASSERT_TRUE(page.send(request(eventsPath(browser.tab), cookie)));
     ASSERT_TRUE(page.readUntil("event: snapshot")) << page.received();
@@ -379,7 +399,7 @@ TEST_F(WebServerTest, StreamsWhenTheHostIsBusyAndWhenItIsIdleAgain) {
 TEST_F(WebServerTest, ASecondTabTakesTheSessionOver) {
     openPage();
     SnapshotFeed& feed = session()->feed();
-    feed.publish("{}");
+    feed.publish(nlohmann::json::object());
     auto& first = *streams.back();
     ASSERT_TRUE(first.readUntil("event: snapshot")) << first.received();
     auto page = client->get("/", {{"Cookie", cookie}});
@@ -406,8 +426,8 @@ TEST_F(WebServerTest, ASecondTabTakesTheSessionOver) {
     EXPECT_EQ(post(R"({"kind":"dismiss"})", {{"Cookie", cookie}, {"X-Quen-Token", secondTab}}),
               204);
     EXPECT_TRUE(queued());
-    feed.publish("{\"next\":1}");
-    EXPECT_TRUE(second->readUntil("{\"next\":1}")) << second->received();
+    feed.publish({{"next", 1}});
+    EXPECT_TRUE(second->readUntil("\"next\":1")) << second->received();
 }
 
 // Browsers of their own get sessions of their own, up to the limit; beyond it a page says so.
@@ -471,7 +491,7 @@ TEST_F(WebServerTest, AnIdleSessionIsEnded) {
 
 TEST_F(WebServerTest, StoppingEndsTheStream) {
     openPage();
-    session()->feed().publish("{}");
+    session()->feed().publish(nlohmann::json::object());
     RawConnection& page = *streams.back();
     ASSERT_TRUE(page.readUntil("event: snapshot"));
     server->stop();
@@ -485,7 +505,7 @@ TEST_F(WebServerTest, AnswersThePageAndInputWhileSlowHeadsAndEventStreamsHoldOn)
     Browser browser = admit();
     cookie = browser.cookie;
     SnapshotFeed& feed = session()->feed();
-    feed.publish("{}");
+    feed.publish(nlohmann::json::object());
     std::vector<std::unique_ptr<RawConnection>> slow;
     auto slowSince = std::chrono::steady_clock::now();
     for (int i = 0; i < 30; ++i) {
@@ -512,8 +532,8 @@ TEST_F(WebServerTest, AnswersThePageAndInputWhileSlowHeadsAndEventStreamsHoldOn)
     EXPECT_EQ(post(R"({"kind":"dismiss"})", fromPage()), 204);
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, 1s);
-    feed.publish(R"({"after":1})");
-    EXPECT_TRUE(streams.back()->readUntil(R"({"after":1})"));
+    feed.publish({{"after", 1}});
+    EXPECT_TRUE(streams.back()->readUntil(R"("after":1)"));
     // The slow heads were still within their deadline all along.
     EXPECT_LT(start + took - slowSince, 5s);
 }

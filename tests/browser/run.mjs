@@ -6,6 +6,7 @@
 // fails.
 import { mkdirSync } from "node:fs";
 import accessibility from "./accessibility.mjs";
+import changes from "./changes.mjs";
 import { launchChromium } from "./chromium.mjs";
 import { openDesktop } from "./desktop.mjs";
 import interaction from "./interaction.mjs";
@@ -43,7 +44,7 @@ let passed = 0;
 let failed = 0;
 // An argument keeps only the checks whose names hold it.
 const only = process.argv[2] ?? "";
-const checks = [...layout, ...interaction, ...editing, ...lists, ...safety, ...sessions, ...demonstration, ...demonstrationClasses, ...windows, ...designs, ...zoom, ...accessibility, ...pictures, ...screenshots];
+const checks = [...layout, ...interaction, ...editing, ...lists, ...safety, ...sessions, ...demonstration, ...demonstrationClasses, ...windows, ...designs, ...zoom, ...accessibility, ...changes, ...pictures, ...screenshots];
 for (const check of checks.filter((c) => c.name.includes(only))) {
   let server;
   try {

@@ -101,7 +101,8 @@ std::optional<Holder> holderOf(sql::Database& db, std::int64_t record) {
 
 }  // namespace
 
-LockOwner::LockOwner(std::string holder) : holder_(std::move(holder)) {
+LockOwner::LockOwner(std::string holder)
+    : holder_(std::make_shared<std::string>(std::move(holder))) {
     static std::atomic<std::uint64_t> made{0};
     id_ = "owner-" + std::to_string(++made);
     std::lock_guard lock(ownersMutex);
@@ -135,7 +136,7 @@ std::optional<std::string> take(sql::Database& db, std::int64_t record, const Ow
     s.bindInt(2, me.pid);
     s.bindInt(3, me.started);
     s.bindText(4, owner.id);
-    s.bindText(5, owner.holder);
+    s.bindText(5, *owner.holder);
     if (s.step() == sql::Step::Constraint) db.fault("the record cannot be locked");
     return std::nullopt;
 }

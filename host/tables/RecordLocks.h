@@ -5,6 +5,7 @@
 // process that has gone is found stale and taken over, and its owner within that process,
 // so that the locks of an owner that has ended in a live process are stale too.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace quen {
 
 namespace sql {
 class Database;
+}
+namespace locks {
+struct Owner;
 }
 
 inline constexpr std::string_view kLockTable = "quen_locks";
@@ -27,12 +31,15 @@ class LockOwner {
     LockOwner& operator=(const LockOwner&) = delete;
 
     const std::string& id() const { return id_; }
-    const std::string& holder() const { return holder_; }
-    void setHolder(std::string holder) { holder_ = std::move(holder); }
+    const std::string& holder() const { return *holder_; }
+    // Tables opened before it was set lock in the new holder's name too; set on the thread
+    // that uses them.
+    void setHolder(std::string holder) { *holder_ = std::move(holder); }
 
   private:
+    friend struct locks::Owner;
     std::string id_;
-    std::string holder_;
+    std::shared_ptr<std::string> holder_;
 };
 
 // The owner of cursors that no desktop of their own opened.
@@ -40,10 +47,11 @@ const LockOwner& processLockOwner();
 
 namespace locks {
 
-// What a lock's owner is known by, copied from its LockOwner.
+// What a lock's owner is known by, taken from its LockOwner; the holder follows it.
 struct Owner {
+    explicit Owner(const LockOwner& owner) : id(owner.id()), holder(owner.holder_) {}
     std::string id;
-    std::string holder;
+    std::shared_ptr<const std::string> holder;
 };
 
 // Takes the lock on the record for the owner, inside the caller's write transaction.

@@ -117,7 +117,7 @@ class StoredTable {
     StoredTable(std::string requested, std::string label, const LockOwner& owner)
         : requested_(std::move(requested)),
           label_(std::move(label)),
-          owner_{owner.id(), owner.holder()} {}
+          owner_(owner) {}
 
     std::string requested_;
     std::string label_;

@@ -157,6 +157,30 @@ TEST_F(Shared, TheSecondToEditARecordIsRefusedUntilTheFirstPosts) {
     EXPECT_EQ(weights(file()), "Apple=150 Banana=120 Cherry=8 Lemon=92 Plum=40 ");
 }
 
+TEST_F(Shared, TheLockedErrorNamesWhoHoldsTheLock) {
+    // The person is known only once the form is open, as when someone logs in to a desktop
+    // that was set up ahead.
+    ann().t.desktop().setPerson("Ann Smith");
+    ann().reweigh("Lemon", "91");
+    bob().reweigh("Lemon", "5");
+    ASSERT_THAT(bob().errors, ElementsAre(peRecordLocked));
+    EXPECT_THAT(bob().reasons.at(0), HasSubstr("is locked: Ann Smith is editing it"));
+    cy().go("Lemon");
+    cy().key("F9");
+    cy().key("CtrlDelete");
+    ASSERT_THAT(cy().errors, ElementsAre(peRecordLocked));
+    EXPECT_THAT(cy().reasons.at(0), HasSubstr("Ann Smith is editing it"));
+    // The lock in the file names her, for other processes too.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT holder FROM quen_locks", -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "Ann Smith");
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
 TEST_F(Shared, TheLockEndsAtCancelCloseAndTheDesktopsEnd) {
     struct Case {
         const char* name;

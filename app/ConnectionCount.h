@@ -17,6 +17,7 @@ class ConnectionCount {
         Ticket& operator=(Ticket&& other) noexcept;
         ~Ticket();
         explicit operator bool() const { return count_ != nullptr; }
+        const std::string& address() const { return address_; }
 
       private:
         friend class ConnectionCount;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/Logins.h"
 #include "app/Resources.h"
 #include "app/Session.h"
 #include "app/Sessions.h"
@@ -143,6 +144,12 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     serverOptions.webDir = webDir();
     serverOptions.picturesDir = pictures;
     serverOptions.formsDir = forms;
+    if (!options.usersFile.empty()) try {
+            serverOptions.logins = std::make_shared<Logins>(options.usersFile);
+        } catch (const UsersError& e) {
+            std::cerr << "quen serve: " << e.what() << "\n";
+            return 1;
+        }
     WebServer server(serverOptions, sessions);
     try {
         server.start();

@@ -20,6 +20,7 @@ struct ServeOptions {
     std::vector<std::pair<std::string, AliasTarget>> aliases;
     std::size_t maxSessions = 64;
     std::int64_t idleMinutes = 60;  // a session without input that long is ended
+    std::string usersFile;          // the people who log in; none: the token admits
 };
 
 // setupDesktop registers the modules and aliases of each desktop before the options' own

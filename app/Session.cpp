@@ -31,6 +31,19 @@ std::string Session::waitReady() {
     return ready_.get_future().get();
 }
 
+std::string Session::person() const {
+    std::lock_guard lock(mutex_);
+    return person_;
+}
+
+void Session::setPerson(std::string name) {
+    {
+        std::lock_guard lock(mutex_);
+        person_ = name;
+    }
+    input_.post([name = std::move(name)](Desktop& desktop) { desktop.setPerson(name); });
+}
+
 std::uint64_t Session::attach(std::string tab) {
     std::lock_guard lock(mutex_);
     tab_ = std::move(tab);

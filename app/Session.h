@@ -30,6 +30,10 @@ class Session {
     Session& operator=(const Session&) = delete;
 
     const std::string& id() const { return id_; }
+    // Who logged in to the session; "" for the one shared person of the tokened address.
+    std::string person() const;
+    // Set once, as the person logs in: their desktop's record locks are held in their name.
+    void setPerson(std::string name);
     WebInput& input() { return input_; }
     SnapshotFeed& feed() { return feed_; }
 
@@ -61,6 +65,7 @@ class Session {
     SnapshotFeed feed_;
     mutable std::mutex mutex_;
     std::string tab_;  // the tab that drives the session; none before a stream attached
+    std::string person_;
     std::atomic<std::int64_t> active_;
     std::promise<std::string> ready_;
     bool said_ = false;

@@ -41,7 +41,7 @@ std::string Sessions::prepare() {
     return failure;
 }
 
-std::shared_ptr<Session> Sessions::open() {
+std::shared_ptr<Session> Sessions::open(std::string person) {
     std::shared_ptr<Session> session;
     {
         std::lock_guard lock(mutex_);
@@ -49,10 +49,21 @@ std::shared_ptr<Session> Sessions::open() {
         session = std::move(spare_);
     }
     if (!session) session = make();
+    if (!person.empty()) session->setPerson(std::move(person));
     session->touch(clock_.nowMs());
     std::lock_guard lock(mutex_);
     open_.emplace(session->id(), session);
     return session;
+}
+
+bool Sessions::end(std::string_view id) {
+    std::lock_guard lock(mutex_);
+    auto it = open_.find(id);
+    if (it == open_.end()) return false;
+    it->second->end();
+    ending_.push_back(std::move(it->second));
+    open_.erase(it);
+    return true;
 }
 
 std::shared_ptr<Session> Sessions::find(std::string_view id) const {

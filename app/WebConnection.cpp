@@ -1,5 +1,6 @@
 #include "app/WebConnection.h"
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
@@ -109,6 +110,16 @@ void WebConnection::onBody(error_code ec) {
         return stream->start();
     }
     bool keepAlive = parser_->get().keep_alive();
+    if (site_.routes.answersLater(parser_->get()))
+        return site_.routes.answerLater(
+            parser_->get(), ticket_.address(),
+            [self = shared_from_this(), keepAlive](WebResponse response) {
+                auto executor = self->stream_.get_executor();
+                asio::post(executor, [self = std::move(self), keepAlive,
+                                      response = std::move(response)]() mutable {
+                    self->respond(std::move(response), keepAlive);
+                });
+            });
     respond(site_.routes.answer(parser_->get()), keepAlive);
 }
 

@@ -1,6 +1,7 @@
 #include "app/WebRoutes.h"
 
 #include <boost/url/parse.hpp>
+#include <boost/url/parse_query.hpp>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/FormList.h"
+#include "app/Logins.h"
 #include "app/Session.h"
 #include "app/Sessions.h"
 #include "app/WebGuard.h"
@@ -22,7 +24,11 @@ namespace {
 
 namespace http = boost::beast::http;
 
-// The page draws from its own files only; nothing may frame it.
+// The page draws from its own files only; nothing may frame it. The login page alone may
+// send a form, to its own server.
+constexpr const char* kLoginPolicy =
+    "default-src 'self'; img-src 'self' data:; base-uri 'none'; form-action 'self'; "
+    "frame-ancestors 'none'";
 constexpr std::pair<const char*, const char*> kHeaders[] = {
     {"Cache-Control", "no-store"},
     {"X-Content-Type-Options", "nosniff"},
@@ -80,7 +86,18 @@ bool readServable(const std::filesystem::path& dir, const std::string& name, boo
 // Where a request goes, from its path with every segment decoded: a name holding "/" in
 // escaped form stays one segment, and no plain file is called that.
 struct Route {
-    enum Kind { Page, Static, Picture, Events, Input, Snapshot, Forms, None } kind = None;
+    enum Kind {
+        Page,
+        Static,
+        Picture,
+        Events,
+        Input,
+        Snapshot,
+        Forms,
+        Login,
+        Logout,
+        None
+    } kind = None;
     std::string name;
 };
 
@@ -91,6 +108,8 @@ Route routeOf(const boost::urls::url_view& url) {
     if (segments.size() == 1 && segments[0] == "input") return {Route::Input, {}};
     if (segments.size() == 1 && segments[0] == "snapshot") return {Route::Snapshot, {}};
     if (segments.size() == 1 && segments[0] == "forms") return {Route::Forms, {}};
+    if (segments.size() == 1 && segments[0] == "login") return {Route::Login, {}};
+    if (segments.size() == 1 && segments[0] == "logout") return {Route::Logout, {}};
     if (segments.size() == 2 && segments[0] == "static") return {Route::Static, segments[1]};
     if (segments.size() == 2 && segments[0] == "pictures") return {Route::Picture, segments[1]};
     return {};
@@ -113,6 +132,58 @@ std::string_view cookieValue(std::string_view header, std::string_view name) {
             return pair.substr(name.size() + 1);
     }
     return {};
+}
+
+// The text as it stands in HTML, in an element or a quoted attribute.
+std::string htmlText(std::string_view text) {
+    std::string out;
+    for (char c : text) switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    return out;
+}
+
+// Puts value in place of every {{slot}} of the text.
+void fillSlot(std::string& text, std::string_view slot, const std::string& value) {
+    const std::string mark = "{{" + std::string(slot) + "}}";
+    for (auto at = text.find(mark); at != std::string::npos;
+         at = text.find(mark, at + value.size()))
+        text.replace(at, mark.size(), value);
+}
+
+// The fields of a form's body (application/x-www-form-urlencoded); false when it is not one.
+bool formFields(const std::string& body, std::string& name, std::string& password) {
+    auto params = boost::urls::parse_query(body);
+    if (!params) return false;
+    boost::urls::encoding_opts plus;
+    plus.space_as_plus = true;
+    for (auto param : *params) {
+        std::string key = param.key.decode(plus);
+        if (key == "name") name = param.value.decode(plus);
+        if (key == "password") password = param.value.decode(plus);
+    }
+    return true;
+}
+
+std::string waitText(std::chrono::milliseconds wait) {
+    auto seconds = std::max<long long>(1, (wait.count() + 999) / 1000);
+    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
 }  // namespace
@@ -161,10 +232,18 @@ std::optional<WebResponse> WebRoutes::refuse(const WebRequestHead& head) const {
     if (!url) return error(400, "the request's target is not a path");
     Route route = routeOf(*url);
     bool session = sessionOf(head) != nullptr;
-    if (!session && !sameToken(ticketOf(head), options_.token))
+    const bool people = options_.logins != nullptr;
+    if (!people && (route.kind == Route::Login || route.kind == Route::Logout))
+        return error(404, "no such page: this server admits by its token, not by login");
+    // With people to log in, one without a session sees the login page and its files only.
+    if (!session && people && route.kind != Route::Page && route.kind != Route::Static &&
+        route.kind != Route::Login && route.kind != Route::None)
+        return error(403, "this page has no session: log in again");
+    if (!session && !people && !sameToken(ticketOf(head), options_.token))
         return error(403, "this address needs the token that quen serve printed");
     if (route.kind == Route::None) return error(404, "no such page");
-    bool posted = route.kind == Route::Input || route.kind == Route::Snapshot;
+    bool posted = route.kind == Route::Input || route.kind == Route::Snapshot ||
+                  route.kind == Route::Login || route.kind == Route::Logout;
     http::verb wanted = posted ? http::verb::post : http::verb::get;
     if (head.method() != wanted) {
         WebResponse res = error(
@@ -173,8 +252,18 @@ std::optional<WebResponse> WebRoutes::refuse(const WebRequestHead& head) const {
         return res;
     }
     // The stream and the input are a session's: the token alone opens none.
-    if (!session && (route.kind == Route::Events || posted))
+    if (!session && (route.kind == Route::Events || route.kind == Route::Input ||
+                     route.kind == Route::Snapshot))
         return error(403, "this page has no session: open the address that quen serve printed");
+    // A login comes from the login page only: a form of another site, or a script posting
+    // as if it were one, carries another origin or none, or another type.
+    if (route.kind == Route::Login) {
+        if (origin == head.end())
+            return error(403, "a login must come from the login page (it carries no Origin)");
+        std::string_view type = head[http::field::content_type];
+        if (!type.starts_with("application/x-www-form-urlencoded"))
+            return error(415, "a login is a form: application/x-www-form-urlencoded");
+    }
     return std::nullopt;
 }
 
@@ -204,6 +293,9 @@ WebResponse WebRoutes::answer(const WebRequest& request) const {
             return input(request);
         case Route::Snapshot:
             return wholeSnapshot(request);
+        case Route::Logout:
+            return logout(request);
+        case Route::Login:
         case Route::Events:
         case Route::None:
             break;
@@ -219,27 +311,94 @@ WebResponse WebRoutes::page(const WebRequest& request) const {
     // A reload, or a second tab of the same browser, rejoins its session; the token opens one.
     std::shared_ptr<Session> session = sessionOf(request);
     bool opened = false;
+    if (!session && options_.logins) return loginPage(200, "", "");
     if (!session) {
         session = sessions_.open();
-        if (!session)
-            return respond(
-                503,
-                "<!doctype html><meta charset=\"utf-8\"><title>Quen</title><p>This quen serve "
-                "already holds " +
-                    std::to_string(sessions_.limit()) +
-                    " desktops, as many as it may. Try again once someone has left.</p>",
-                "text/html; charset=utf-8");
+        if (!session) return full();
         opened = true;
     }
     // The page's links carry its tab ticket, as every request of the page does.
-    static constexpr std::string_view kSlot = "{{token}}";
-    const std::string ticket = makeToken();
-    for (auto at = body.find(kSlot); at != std::string::npos; at = body.find(kSlot, at))
-        body.replace(at, kSlot.size(), ticket);
+    fillSlot(body, "token", makeToken());
+    fillSlot(body, "person", htmlText(session->person()));
     WebResponse res = respond(200, std::move(body), type);
-    if (opened)
-        res.set(http::field::set_cookie,
-                cookie_ + "=" + session->id() + "; Path=/; HttpOnly; SameSite=Strict");
+    if (opened) res.set(http::field::set_cookie, sessionCookie(session->id()));
+    return res;
+}
+
+WebResponse WebRoutes::full() const {
+    return respond(503,
+                   "<!doctype html><meta charset=\"utf-8\"><title>Quen</title><p>This quen serve "
+                   "already holds " +
+                       std::to_string(sessions_.limit()) +
+                       " desktops, as many as it may. Try again once someone has left.</p>",
+                   "text/html; charset=utf-8");
+}
+
+std::string WebRoutes::sessionCookie(const std::string& id) const {
+    return cookie_ + "=" + id + "; Path=/; HttpOnly; SameSite=Strict";
+}
+
+WebResponse WebRoutes::loginPage(unsigned status, const std::string& message,
+                                 const std::string& name) const {
+    std::string body;
+    const char* type = nullptr;
+    if (!readServable(options_.webDir, "login.html", false, body, type))
+        return error(500, "the login page is missing from " + options_.webDir.string());
+    fillSlot(body, "message", htmlText(message));
+    fillSlot(body, "name", htmlText(name));
+    WebResponse res = respond(status, std::move(body), type);
+    res.set("Content-Security-Policy", kLoginPolicy);
+    // A form's post carries the page's origin only where the referrer may go: here, home.
+    res.set("Referrer-Policy", "same-origin");
+    return res;
+}
+
+bool WebRoutes::answersLater(const WebRequestHead& head) const {
+    auto url = targetOf(head);
+    return options_.logins && url && routeOf(*url).kind == Route::Login;
+}
+
+void WebRoutes::answerLater(const WebRequest& request, const std::string& address,
+                            std::function<void(WebResponse)> done) const {
+    std::string name, password;
+    if (!formFields(request.body(), name, password))
+        return done(loginPage(400, "The login form came garbled; try again.", ""));
+    // A browser that logs in as someone else leaves the session it had.
+    std::string before(cookieValue(request[http::field::cookie], cookie_));
+    options_.logins->attempt(
+        address, name, std::move(password),
+        [this, name, before, done = std::move(done)](Logins::Outcome outcome) {
+            using Verdict = Logins::Verdict;
+            if (outcome.verdict == Verdict::Wait) {
+                WebResponse res =
+                    loginPage(429,
+                              "Too many failed logins from your address: try again in " +
+                                  waitText(outcome.wait) + ".",
+                              name);
+                res.set(http::field::retry_after,
+                        std::to_string((outcome.wait.count() + 999) / 1000));
+                return done(std::move(res));
+            }
+            if (outcome.verdict == Verdict::Refused)
+                return done(loginPage(
+                    403,
+                    "Wrong name or password. You may try again in " + waitText(outcome.wait) + ".",
+                    name));
+            // A new session, with a new id: no id a browser held before the login admits.
+            if (!before.empty()) sessions_.end(before);
+            std::shared_ptr<Session> session = sessions_.open(outcome.person);
+            if (!session) return done(full());
+            WebResponse res = respond(303, {}, "text/plain; charset=utf-8");
+            res.set(http::field::location, "/");
+            res.set(http::field::set_cookie, sessionCookie(session->id()));
+            done(std::move(res));
+        });
+}
+
+WebResponse WebRoutes::logout(const WebRequest& request) const {
+    if (std::shared_ptr<Session> session = sessionOf(request)) sessions_.end(session->id());
+    WebResponse res = noContent();
+    res.set(http::field::set_cookie, cookie_ + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict");
     return res;
 }
 

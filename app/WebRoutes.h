@@ -8,8 +8,13 @@
 // answer sets as a cookie, and every later request of that browser comes in by the cookie.
 // Each page load is handed a tab ticket of its own in the token's place, which its stream
 // and its input carry: the tab whose stream attached last drives the session.
+//
+// With people to log in (WebServerOptions::logins) the token admits no one: a browser
+// without a session gets the login page, and a right name and password opens a session for
+// that person; logging out ends it.
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +47,11 @@ class WebRoutes {
     Sessions& sessions() const { return sessions_; }
     // The answer to a request that came in.
     WebResponse answer(const WebRequest& request) const;
+    // Whether the request is answered by answerLater (a login, whose password check is slow),
+    // which calls done from another thread, or at once when the client must wait first.
+    bool answersLater(const WebRequestHead& head) const;
+    void answerLater(const WebRequest& request, const std::string& address,
+                     std::function<void(WebResponse)> done) const;
 
     // {"error": message} with the status, and the headers every answer carries.
     static WebResponse error(unsigned status, const std::string& message);
@@ -57,6 +67,13 @@ class WebRoutes {
     std::shared_ptr<Session> drivingSession(const WebRequest& request,
                                             std::optional<WebResponse>& refusal) const;
     static WebResponse noContent();
+    WebResponse loginPage(unsigned status, const std::string& message,
+                          const std::string& name) const;
+    WebResponse logout(const WebRequest& request) const;
+    // The answer when as many sessions are open as may be.
+    WebResponse full() const;
+    // The cookie that names the session, as the answer sets it.
+    std::string sessionCookie(const std::string& id) const;
 
     const WebServerOptions& options_;
     Sessions& sessions_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ConnectionCount.h"
+#include "app/Logins.h"
 #include "app/Sessions.h"
 #include "app/SnapshotFeed.h"
 #include "app/WebConnection.h"
@@ -90,8 +91,9 @@ WebServer::~WebServer() {
 }
 
 std::string WebServer::address() const {
+    // People log in; the token is for the one shared person alone.
     return "http://" + urlHost(options_.host) + ":" + std::to_string(port_) +
-           "/?token=" + options_.token;
+           (options_.logins ? "/" : "/?token=" + options_.token);
 }
 
 void WebServer::start() {
@@ -123,6 +125,8 @@ void WebServer::start() {
 }
 
 void WebServer::stop() {
+    // No password check answers into the loop once it has gone.
+    if (options_.logins) options_.logins->stop();
     sessions_.closeFeeds();
     if (!thread_.joinable()) return;
     Loop& loop = *loop_;

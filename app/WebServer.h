@@ -12,6 +12,7 @@
 
 namespace quen {
 
+class Logins;
 class Sessions;
 
 // What clients may hold of the server.
@@ -34,6 +35,8 @@ struct WebServerOptions {
     std::filesystem::path picturesDir;
     std::filesystem::path formsDir;  // the designs the start page lists
     WebLimits limits;
+    // The people who may log in; without them the token admits, as one shared person.
+    std::shared_ptr<Logins> logins;
 };
 
 class WebServer {
@@ -49,7 +52,7 @@ class WebServer {
     // for the thread.
     void stop();
     int port() const { return port_; }
-    // The address to open, token included.
+    // The address to open, with the token when the token admits.
     std::string address() const;
 
   private:

@@ -20,6 +20,7 @@
 #include "app/Script.h"
 #include "app/Serve.h"
 #include "app/ShippedModules.h"
+#include "app/UserCommand.h"
 #include "host/core/Clock.h"
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
@@ -264,6 +265,11 @@ int main(int argc, char** argv) {
         ->type_name("M")
         ->check(CLI::Range(1, 10 * 365 * 24 * 60))
         ->capture_default_str();
+    serve
+        ->add_option("--users", serveOptions.usersFile,
+                     "Admit the people of FILE (made by 'quen user add') through a login page; "
+                     "without it the printed address's token admits, as one shared person")
+        ->type_name("FILE");
     addAliasOption(*serve, aliasSpecs);
     addProjectOption(*serve, projectDir);
 
@@ -298,6 +304,27 @@ int main(int argc, char** argv) {
         ->required();
     buildData->add_option("QUEN_DIR", quenDir, "The Quen directory to write")->required();
 
+    CLI::App* user = app.add_subcommand(
+        "user", "Add, change or remove the people whom 'quen serve --users' admits");
+    user->require_subcommand(1);
+    std::string userName;
+    std::string usersFile = quen::kDefaultUsersFile;
+    CLI::App* userAdd = user->add_subcommand(
+        "add",
+        "Add a person, or change their password: it is asked for twice, unseen, on a "
+        "terminal, and read as one line of standard input otherwise");
+    CLI::App* userRemove = user->add_subcommand("remove", "Remove a person");
+    for (CLI::App* c : {userAdd, userRemove}) {
+        c->add_option("NAME", userName,
+                      "The person's name: at most 64 bytes, no control characters, no spaces "
+                      "at either end")
+            ->required();
+        c->add_option("--users", usersFile,
+                      "The users file: names with password hashes, never passwords")
+            ->type_name("FILE")
+            ->capture_default_str();
+    }
+
     // Listed with the others, but taken before parsing: its word is a command's name,
     // which the parser would run.
     CLI::App* help = app.add_subcommand("help", "Print the help of a command, or this help");
@@ -305,7 +332,7 @@ int main(int argc, char** argv) {
 
     // A first word that names no command is reported as such, rather than as an extra
     // argument.
-    const std::vector<CLI::App*> commands{run, serve, check, newCommand, buildData, help};
+    const std::vector<CLI::App*> commands{run, serve, check, newCommand, buildData, user, help};
     auto known = [&](const std::string& name) {
         return std::any_of(commands.begin(), commands.end(),
                            [&](const CLI::App* c) { return c->get_name() == name; });
@@ -341,6 +368,8 @@ int main(int argc, char** argv) {
         Aliases aliases = parseAliases(aliasSpecs);
         if (*newCommand) return writeProject(newDir, newName);
         if (*buildData) return quen::buildData(sourceDir, quenDir);
+        if (*userAdd) return quen::addUser(userName, usersFile);
+        if (*userRemove) return quen::removeUser(userName, usersFile);
         std::optional<quen::Project> project;
         try {
             project = quen::findProject(projectDir);

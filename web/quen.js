@@ -25,6 +25,19 @@ function notice(text, action) {
   noticeEl.hidden = !text;
 }
 
+// Who logged in, when people log in; the tokened address's one shared person has no name.
+const personEl = document.querySelector("[data-person]");
+const personName = personEl.querySelector("[data-person-name]").textContent;
+if (personName) {
+  personEl.hidden = false;
+  personEl.title = `Logged in as ${personName}`;
+  document.body.dataset.person = personName;
+  personEl.querySelector("[data-logout]").addEventListener("click", async () => {
+    await fetch("/logout", { method: "POST", headers: { "X-Quen-Token": token } }).catch(() => {});
+    location.replace("/");
+  });
+}
+
 // Once another tab has the desktop, this one sends nothing: the server would refuse it.
 const sendToHost = createSender(token, (message) => notice(message));
 const send = (message) => {
@@ -94,12 +107,19 @@ events.addEventListener("superseded", () => {
 });
 events.addEventListener("closed", () => {
   events.close();
-  notice("This desktop has ended: quen serve stopped, or it stood idle too long. Open the address quen serve printed to start again.");
+  notice(
+    personName
+      ? "This desktop has ended: you logged out, quen serve stopped, or it stood idle too long."
+      : "This desktop has ended: quen serve stopped, or it stood idle too long. Open the address quen serve printed to start again.",
+    personName ? { label: "Log in again", run: () => location.replace("/") } : undefined,
+  );
 });
 events.addEventListener("error", () => {
   notice(
     events.readyState === EventSource.CLOSED
-      ? "quen serve refused this page: open the address it printed when it started."
+      ? personName
+        ? "quen serve refused this page: reload it to log in again."
+        : "quen serve refused this page: open the address it printed when it started."
       : "Lost the connection to quen serve; trying again…",
   );
 });

@@ -25,7 +25,7 @@ TEST(CommandLine, EachUseGivesItsStatusAndMessage) {
         // Help and version, on standard output.
         {{"--help"},
          0,
-         {"Usage: quen", "run", "serve", "check", "new", "build-data", "help", "QUEN_DIR",
+         {"Usage: quen", "run", "serve", "check", "new", "build-data", "user", "help", "QUEN_DIR",
           "QUEN_DESIGN_SCHEMA"}},
         {{"-h"}, 0, {"Usage: quen"}},
         {{"help"}, 0, {"Usage: quen", "Print the help of a command"}},
@@ -49,6 +49,11 @@ TEST(CommandLine, EachUseGivesItsStatusAndMessage) {
          0,
          {"Usage: quen build-data", "SOURCE_DATA_DIR", "data folder", "QUEN_DIR", "to write"}},
         {{"help", "help"}, 0, {"COMMAND", "The command to explain"}},
+        {{"help", "user"}, 0, {"Usage: quen user", "add", "remove", "unseen"}},
+        {{"user", "add", "--help"},
+         0,
+         {"NAME", "at most 64 bytes", "--users FILE", "quen-users.json", "never passwords",
+          "unseen"}},
         {{"--version"}, 0, {"quen ", "page: ", "Quen directory: ", "design schema: "}},
         // Misuse, on standard error with status 2.
         {{}, 2, {"Usage: quen"}},

@@ -12,6 +12,7 @@ import { openDesktop } from "./desktop.mjs";
 import interaction from "./interaction.mjs";
 import layout from "./layout.mjs";
 import lists from "./lists.mjs";
+import people from "./people.mjs";
 import pictures from "./pictures.mjs";
 import safety from "./safety.mjs";
 import sessions from "./sessions.mjs";
@@ -44,11 +45,11 @@ let passed = 0;
 let failed = 0;
 // An argument keeps only the checks whose names hold it.
 const only = process.argv[2] ?? "";
-const checks = [...layout, ...interaction, ...editing, ...lists, ...safety, ...sessions, ...demonstration, ...demonstrationClasses, ...windows, ...designs, ...zoom, ...accessibility, ...changes, ...pictures, ...screenshots];
+const checks = [...layout, ...interaction, ...editing, ...lists, ...safety, ...sessions, ...people, ...demonstration, ...demonstrationClasses, ...windows, ...designs, ...zoom, ...accessibility, ...changes, ...pictures, ...screenshots];
 for (const check of checks.filter((c) => c.name.includes(only))) {
   let server;
   try {
-    server = await startServe(check.module ?? "Example", check.designs);
+    server = await startServe(check.module ?? "Example", check.designs, check.users);
     const problems = [];
     await check.run({ browser, server, problems });
     if (problems.length) throw new Error(problems.join("\n"));

@@ -1,5 +1,5 @@
 // Starts `quen serve` from a build directory and reads the address it prints.
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { cpSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -16,16 +16,27 @@ function freshQuenDir(build) {
   return dir;
 }
 
-// designs: extra form designs for this run only, by name, as objects.
-export async function startServe(module = "Example", designs = {}) {
+// Writes a users file of the people ({name: password}) with quen user add, as a person would.
+function usersFile(program, dir, people) {
+  const file = join(dir, "users.json");
+  for (const [name, password] of Object.entries(people)) {
+    const made = spawnSync(program, ["user", "add", name, "--users", file], { input: `${password}\n` });
+    if (made.status !== 0) throw new Error(`quen user add ${name} failed: ${made.stderr}`);
+  }
+  return file;
+}
+
+// designs: extra form designs for this run only, by name, as objects. users: the people who
+// log in, {name: password}; without them the printed address's token admits.
+export async function startServe(module = "Example", designs = {}, users = null) {
   const build = buildDir();
   const program = join(build, "quen");
   if (!existsSync(program)) throw new Error(`no quen program in ${build}; build first or set QUEN_BUILD_DIR`);
   const quenDir = freshQuenDir(build);
   for (const [name, design] of Object.entries(designs)) writeFileSync(join(quenDir, `${name}.json`), JSON.stringify(design));
-  const child = spawn(program, ["serve", module, "--port", "0", "--alias", `Quen=${quenDir}`], {
-    stdio: ["ignore", "pipe", "pipe"],
-  });
+  const args = ["serve", module, "--port", "0", "--alias", `Quen=${quenDir}`];
+  if (users) args.push("--users", usersFile(program, quenDir, users));
+  const child = spawn(program, args, { stdio: ["ignore", "pipe", "pipe"] });
   let out = "";
   let err = "";
   child.stderr.on("data", (d) => (err += d));
@@ -39,10 +50,10 @@ export async function startServe(module = "Example", designs = {}) {
     const timer = setTimeout(() => reject(new Error(`quen serve printed no address in 10 s: ${out}${err}`)), 10_000);
     child.stdout.on("data", (d) => {
       out += d;
-      const m = out.match(/http:\/\/\S+\?token=[0-9a-f]+/);
+      const m = out.match(/ at (http:\/\/\S+)\n/);
       if (m) {
         clearTimeout(timer);
-        resolve(m[0]);
+        resolve(m[1]);
       }
     });
     exited.then(({ code }) => {

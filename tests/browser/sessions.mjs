@@ -14,7 +14,7 @@ async function typeName(page, text) {
 
 // A plain frame over the demonstration's colours: each person's own desktop shows the
 // same table.
-const colours = {
+export const colours = {
   title: "Colours",
   page: {
     w: 6000, h: 3000, children: [

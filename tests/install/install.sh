@@ -68,11 +68,13 @@ grep -q "quen serves Pravel at" "$work/serve.txt" || fail "quen serve did not se
 token=${address##*token=}
 origin=${address%%/\?*}
 curl -sf "$address" -o "$work/page.html" || fail "the page was not served from $address"
-# The page carries a tab ticket of its own where the installed one has its slot.
+# The page carries a tab ticket of its own where the installed one has its slot, and no
+# person: the token admits the one shared person.
 ticket=$(grep -o 'token=[0-9a-f]*' "$work/page.html" | head -n 1)
 ticket=${ticket#token=}
 [ -n "$ticket" ] || fail "the served page carries no tab ticket"
-sed "s/{{token}}/$ticket/g" "$prefix/share/quen/web/index.html" | cmp -s - "$work/page.html" ||
+sed "s/{{token}}/$ticket/g; s/{{person}}//g" "$prefix/share/quen/web/index.html" |
+  cmp -s - "$work/page.html" ||
   fail "the served page is not the installed one"
 curl -sf "$origin/static/quen.js?token=$token" | cmp -s - "$prefix/share/quen/web/quen.js" ||
   fail "the page's script is not the installed one"

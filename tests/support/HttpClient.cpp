@@ -112,11 +112,11 @@ std::optional<HttpReply> HttpClient::request(bool isPost, const std::string& tar
                                              const std::string& body, const HttpFields& fields) {
     http::request<http::string_body> req{isPost ? http::verb::post : http::verb::get, target, 11};
     req.set(http::field::host, "127.0.0.1:" + std::to_string(port_));
-    for (const auto& [name, value] : fields) req.set(name, value);
     if (isPost) {
         req.set(http::field::content_type, "application/json");
         req.body() = body;
     }
+    for (const auto& [name, value] : fields) req.set(name, value);
     req.prepare_payload();
     std::ostringstream text;
     text << req;

@@ -48,7 +48,7 @@ class HttpClient {
   public:
     HttpClient(boost::asio::io_context& io, int port, std::string from = "127.0.0.1");
     // Nothing when no answer came within a few seconds. The Host header is the server's
-    // address unless fields name another.
+    // address, and a post's Content-Type JSON, unless fields say otherwise.
     std::optional<HttpReply> get(const std::string& target, const HttpFields& fields = {});
     std::optional<HttpReply> post(const std::string& target, const std::string& body,
                                   const HttpFields& fields = {});

@@ -18,7 +18,8 @@ std::string readAll(const fs::path& file) {
     return text.str();
 }
 
-Outcome runQuen(const std::vector<std::string>& args, const fs::path& dir) {
+Outcome runQuen(const std::vector<std::string>& args, const fs::path& dir,
+                const std::string& input) {
     std::random_device rd;
     fs::path out = fs::temp_directory_path() / ("quen-cli-" + std::to_string(rd()));
     fs::create_directories(out);
@@ -26,7 +27,9 @@ Outcome runQuen(const std::vector<std::string>& args, const fs::path& dir) {
     if (!dir.empty()) command = "cd '" + dir.string() + "' && ";
     command += std::string("'") + QUEN_PROGRAM + "'";
     for (const auto& a : args) command += " '" + a + "'";
-    command += " >'" + (out / "out").string() + "' 2>'" + (out / "err").string() + "' </dev/null";
+    std::ofstream(out / "in", std::ios::binary) << input;
+    command += " >'" + (out / "out").string() + "' 2>'" + (out / "err").string() + "' <'" +
+               (out / "in").string() + "'";
     int raw = std::system(command.c_str());
     Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readAll(out / "out"),
                     readAll(out / "err")};

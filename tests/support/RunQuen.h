@@ -12,9 +12,10 @@ struct Outcome {
     std::string err;
 };
 
-// Runs QUEN_PROGRAM with args in dir (the current folder when empty), its standard input
-// empty, and returns the exit status with what it printed on each stream.
-Outcome runQuen(const std::vector<std::string>& args, const std::filesystem::path& dir = {});
+// Runs QUEN_PROGRAM with args in dir (the current folder when empty), input as its standard
+// input, and returns the exit status with what it printed on each stream.
+Outcome runQuen(const std::vector<std::string>& args, const std::filesystem::path& dir = {},
+                const std::string& input = {});
 
 std::string readAll(const std::filesystem::path& file);
 

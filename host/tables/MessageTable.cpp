@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::string_view kMessageTable = ":Quen:Message";
 constexpr std::string_view kErrorIndex = "ErrorIndex";
+// Ids come from methods, and a method may make up any number of them: beyond this many the
+// kept rows start again, so that they never grow without end.
+constexpr std::size_t kKeptRows = 256;
 
 // Whether the field can hold the id: one longer than it holds is simply not found, where a
 // locate would refuse it.
@@ -61,6 +64,7 @@ std::shared_ptr<const MessageRow> MessageTable::lookUp(Lookup<Id>& lookup,
         std::uint64_t seen = cursor.changes();
         auto row = locate();
         if (cursor.changes() == seen) {
+            if (lookup.rows.size() >= kKeptRows) lookup.rows.clear();
             lookup.rows.emplace(Id(id), row);
             return row;
         }

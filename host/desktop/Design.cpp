@@ -336,6 +336,8 @@ CheckedDesign checkDesign(const std::filesystem::path& file) {
     } catch (const Failure& f) {
         checked.faults.push_back({"the file", f.what(), ""});
     }
+    // Objects built before the form failed went with it.
+    if (!checked.design) checked.pointers.clear();
     return checked;
 }
 

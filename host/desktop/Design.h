@@ -50,7 +50,7 @@ struct DesignFault {
 struct CheckedDesign {
     std::optional<Design> design;  // none when the form itself cannot be built
     std::vector<DesignFault> faults;
-    std::map<const Object*, std::string> pointers;  // each object's JSON pointer
+    std::map<const Object*, std::string> pointers;  // each object of design's JSON pointer
 };
 
 // Reads a design file listing every fault: an object at fault is left out with what it

@@ -208,6 +208,11 @@ TEST(Check, TheSchemaFindsEachFaultAtItsValue) {
          "\"none\" or \"\" in any letter case, not \"sizable\"\n"
          "2:33: the window: the modal \"modal\" must be true or false, not \"yes\"\n"
          "2:59: the page: \"picture\" belongs to a bitmap, not to a page\n"},
+        {"a page of another kind, which leaves out all it holds",
+         "{\"title\": \"T\", \"page\": {\"type\": \"box\", \"children\": [{\"type\": "
+         "\"text\", \"name\": \"t\", \"txt\": 1}]}}",
+         "1:25: the page: the kind \"type\" must be \"page\" in any letter case, not \"box\"\n"
+         "1:83: the page: unknown key \"txt\" on a text\n"},
         {"a design without its page", "{\"title\": \"T\"}",
          "1:1: the form: a design needs a \"page\"\n"},
     };

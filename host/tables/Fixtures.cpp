@@ -12,8 +12,10 @@
 
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
+#include "host/tables/DatabaseAddress.h"
 #include "host/tables/FieldType.h"
 #include "host/tables/Json.h"
+#include "host/tables/PostgresStore.h"
 #include "host/tables/Sqlite.h"
 #include "host/tables/TableDefinition.h"
 #include "host/tables/TableName.h"
@@ -252,6 +254,10 @@ void buildTable(const std::filesystem::path& fixtureFile, const std::filesystem:
     reader.read(doc);
 
     std::string name = fixtureFile.stem().string();
+    if (isDatabaseAddress(outDir.string())) {
+        buildPostgresTable(reader.definition(), name, outDir.string(), "table fixture " + source);
+        return;
+    }
     std::string fileName = tableFileName(name);
     std::filesystem::path part = outDir / (fileName + ".part");
     std::error_code ec;

@@ -28,7 +28,7 @@ void TableCache::keep(const TablePath& path, std::string_view spec,
 }
 
 std::string TableCache::key(const TablePath& path, std::string_view spec) {
-    return path.file.string() + '\n' + std::string(spec);
+    return path.file.string() + '\n' + path.database + '\n' + std::string(spec);
 }
 
 TCursor::TCursor() = default;

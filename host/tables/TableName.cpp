@@ -6,6 +6,7 @@
 
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
+#include "host/tables/DatabaseAddress.h"
 
 namespace quen {
 
@@ -92,6 +93,7 @@ TablePath resolveTable(const TableContext& context, std::string_view spec, Folde
     }
     if (endsWithExtension(name)) name.resize(name.size() - kTableExtension.size());
     checkPlainName(spec, name);
+    if (isDatabaseAddress(dir.string())) return {{}, name, 0, dir.string()};
 
     std::string want = tableFileName(name);
     std::vector<std::filesystem::path> found;
@@ -109,7 +111,7 @@ TablePath resolveTable(const TableContext& context, std::string_view spec, Folde
     if (found.size() > 1)
         fail("the table " + inQuotes(spec) + " is ambiguous: " + dir.string() + " holds " +
              std::to_string(found.size()) + " files named " + want + " in different letter cases");
-    return {found.front(), name, kept ? kept->serial(dir) : 0};
+    return {found.front(), name, kept ? kept->serial(dir) : 0, {}};
 }
 
 }  // namespace quen

@@ -1,11 +1,13 @@
 #include "host/tables/TableStore.h"
 
+#include "host/tables/PostgresStore.h"
 #include "host/tables/SqliteStore.h"
 
 namespace quen {
 
 std::shared_ptr<StoredTable> openStoredTable(const TablePath& path, std::string requested,
                                              const LockOwner& owner) {
+    if (!path.database.empty()) return openPostgresTable(path, std::move(requested), owner);
     return openSqliteTable(path, std::move(requested), owner);
 }
 

@@ -4,12 +4,14 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <pqxx/pqxx>
 
 #include "host/core/Dates.h"
 #include "host/core/Failure.h"
 #include "host/tables/Sqlite.h"
 #include "host/tables/TCursor.h"
 #include "host/tables/TableName.h"
+#include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"
 
@@ -18,6 +20,10 @@ namespace {
 
 using ::testing::AllOf;
 using ::testing::HasSubstr;
+using testing::kStores;
+using testing::Store;
+using testing::storeName;
+using testing::StoreUnderTest;
 using testing::TestDesktop;
 using testing::writeTable;
 
@@ -45,13 +51,57 @@ std::string failureOf(const std::function<void()>& f) {
     return "(no failure)";
 }
 
+// Runs SQL on a table file through SQLite's own API, as another program would.
+void runInFile(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << err;
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
 class Cursor : public ::testing::Test {
   protected:
     void SetUp() override { writeTable(t.dir(), "Fruit", kFruit); }
     TestDesktop t;
 };
 
-TEST_F(Cursor, OpensByAnyFormOfTheName) {
+// The same cursors on every store: the Quen alias names the test's own tables.
+class CursorOn : public ::testing::TestWithParam<Store> {
+  protected:
+    void SetUp() override {
+        if (!tables.available()) GTEST_SKIP() << "no PostgreSQL server (QUEN_TEST_POSTGRES)";
+        t.desktop().setAlias("Quen", tables.where());
+        writeTable(tables.where(), "Fruit", kFruit);
+    }
+    // Runs SQL on the table Fruit as another program would, "{T}" standing for its name.
+    void runElsewhere(std::string sql) const {
+        std::string table = GetParam() == Store::Sqlite ? "data" : "\"Fruit\"";
+        for (std::size_t at; (at = sql.find("{T}")) != std::string::npos;)
+            sql.replace(at, 3, table);
+        if (GetParam() == Store::Sqlite) return runInFile(t.dir() / "Fruit.db", sql);
+        pqxx::connection conn(tables.where().string());
+        pqxx::nontransaction(conn).exec(sql);
+    }
+    // Every record's name and weight, in name order.
+    std::string weights() {
+        TCursor c;
+        c.open(t.desktop(), "Fruit");
+        std::string out;
+        c.scan([&] {
+            out +=
+                c.field("Name").asString() + "=" + std::to_string(c.field("Weight").asInt()) + " ";
+        });
+        return out;
+    }
+    TestDesktop t;
+    StoreUnderTest tables{GetParam(), t.dir()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, CursorOn, kStores, storeName);
+
+TEST_P(CursorOn, OpensByAnyFormOfTheName) {
     for (const char* name :
          {":Quen:Fruit", ":Quen:FRUIT.DB", ":quen:fruit.db", "Fruit", "fruit.Db"}) {
         SCOPED_TRACE(name);
@@ -62,7 +112,7 @@ TEST_F(Cursor, OpensByAnyFormOfTheName) {
     }
 }
 
-TEST_F(Cursor, ScansInPrimaryKeyOrder) {
+TEST_P(CursorOn, ScansInPrimaryKeyOrder) {
     TCursor c;
     c.open(t.desktop(), ":Quen:Fruit");
     EXPECT_EQ(c.field("Name").asString(), "Apple");  // open stands on the first record
@@ -70,14 +120,14 @@ TEST_F(Cursor, ScansInPrimaryKeyOrder) {
     EXPECT_TRUE(c.atEnd());
 }
 
-TEST_F(Cursor, ScansInIndexOrderWithTiesInRecordOrder) {
+TEST_P(CursorOn, ScansInIndexOrderWithTiesInRecordOrder) {
     TCursor c;
     c.open(t.desktop(), ":Quen:Fruit", "bycolour");
     EXPECT_EQ(c.indexName(), "ByColour");
     EXPECT_THAT(scanNames(c), ::testing::ElementsAre("Plum", "Apple", "Cherry", "Banana", "Lemon"));
 }
 
-TEST_F(Cursor, LocatesTheFirstMatchInTheCursorsOrder) {
+TEST_P(CursorOn, LocatesTheFirstMatchInTheCursorsOrder) {
     TCursor byKey;
     byKey.open(t.desktop(), ":Quen:Fruit");
     ASSERT_TRUE(byKey.locate("Colour", Value("yellow")));
@@ -95,7 +145,7 @@ TEST_F(Cursor, LocatesTheFirstMatchInTheCursorsOrder) {
     EXPECT_FALSE(byColour.locate("Colour", Value("RED")));  // values compare exactly
 }
 
-TEST_F(Cursor, LocatesNumbersAcrossValueKinds) {
+TEST_P(CursorOn, LocatesNumbersAcrossValueKinds) {
     TCursor c;
     c.open(t.desktop(), ":Quen:Fruit");
     EXPECT_TRUE(c.locate("Weight", Value(std::int16_t(90))));
@@ -105,7 +155,7 @@ TEST_F(Cursor, LocatesNumbersAcrossValueKinds) {
     EXPECT_THAT(failureOf([&] { c.locate("Weight", Value("heavy")); }), HasSubstr("Weight"));
 }
 
-TEST_F(Cursor, FieldNamesIgnoreCaseAndUnknownFieldsFail) {
+TEST_P(CursorOn, FieldNamesIgnoreCaseAndUnknownFieldsFail) {
     TCursor c;
     c.open(t.desktop(), ":Quen:Fruit");
     EXPECT_EQ(c.field("NAME").asString(), "Apple");
@@ -118,20 +168,20 @@ TEST_F(Cursor, FieldNamesIgnoreCaseAndUnknownFieldsFail) {
     EXPECT_EQ(v.asString(), "red");
 }
 
-TEST_F(Cursor, AMissingIndexFails) {
+TEST_P(CursorOn, AMissingIndexFails) {
     TCursor c;
     std::string why = failureOf([&] { c.open(t.desktop(), ":Quen:Fruit", "ErrorIndex"); });
     EXPECT_THAT(why, HasSubstr("has no index \"ErrorIndex\""));
     EXPECT_FALSE(c.isOpen());
 }
 
-TEST_F(Cursor, AMissingTableFailsNamingIt) {
+TEST_P(CursorOn, AMissingTableFailsNamingIt) {
     TCursor c;
     EXPECT_THAT(failureOf([&] { c.open(t.desktop(), ":Quen:Vegetables"); }),
                 HasSubstr("there is no table \":Quen:Vegetables\""));
 }
 
-TEST_F(Cursor, NamesNeverReachOutsideTheAlias) {
+TEST_P(CursorOn, NamesNeverReachOutsideTheAlias) {
     struct Case {
         const char* name;
         const char* why;
@@ -173,8 +223,8 @@ TEST_F(Cursor, ACorruptTableFileIsAClearFailure) {
                 HasSubstr("holds no table \"data\""));
 }
 
-TEST_F(Cursor, FieldTypesCrossIntoValues) {
-    writeTable(t.dir(), "Types", R"({
+TEST_P(CursorOn, FieldTypesCrossIntoValues) {
+    writeTable(tables.where(), "Types", R"({
       "columns": [{"name": "A", "type": "A5"}, {"name": "S", "type": "S"}, {"name": "I", "type": "I"},
                   {"name": "N", "type": "N"}, {"name": "D", "type": "D"}, {"name": "L", "type": "L"}],
       "rows": [["abc", -12, 100000, 2.5, "01/13/1994", true], [null, null, null, null, null, null]]})");
@@ -196,7 +246,7 @@ TEST_F(Cursor, FieldTypesCrossIntoValues) {
     EXPECT_EQ(c.field("A").asString(), "abc");
 }
 
-TEST_F(Cursor, EditsPostAndKeyViolationsAreReported) {
+TEST_P(CursorOn, EditsPostAndKeyViolationsAreReported) {
     TCursor c;
     c.open(t.desktop(), ":Quen:Fruit");
     EXPECT_THAT(failureOf([&] { c.setField("Weight", Value(1)); }), HasSubstr("not in edit mode"));
@@ -223,7 +273,7 @@ TEST_F(Cursor, EditsPostAndKeyViolationsAreReported) {
 
 // An edit loop posts at every move; the walk goes on from the posted record's place, which
 // moves when the post changed a field the cursor orders by, and stays otherwise.
-TEST_F(Cursor, AnEditLoopWalksOnFromWherePostsLeaveTheRecord) {
+TEST_P(CursorOn, AnEditLoopWalksOnFromWherePostsLeaveTheRecord) {
     struct Case {
         const char* index;
         const char* field;
@@ -249,7 +299,7 @@ TEST_F(Cursor, AnEditLoopWalksOnFromWherePostsLeaveTheRecord) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.index) + " " + k.field);
-        writeTable(t.dir(), "Fruit", kFruit);
+        writeTable(tables.where(), "Fruit", kFruit);
         TCursor c;
         c.open(t.desktop(), ":Quen:Fruit", k.index);
         c.edit();
@@ -268,7 +318,7 @@ TEST_F(Cursor, AnEditLoopWalksOnFromWherePostsLeaveTheRecord) {
 }
 
 // A post that keeps the record's place still takes in what others wrote before it.
-TEST_F(Cursor, AnEditLoopSeesARecordInsertedElsewhereBeforeItsPost) {
+TEST_P(CursorOn, AnEditLoopSeesARecordInsertedElsewhereBeforeItsPost) {
     TCursor c;
     c.open(t.desktop(), ":Quen:Fruit");
     c.edit();
@@ -285,7 +335,7 @@ TEST_F(Cursor, AnEditLoopSeesARecordInsertedElsewhereBeforeItsPost) {
     EXPECT_EQ(c.position(), 1u);
 }
 
-TEST_F(Cursor, ReadsFieldsOfTheFirstRecordsInOrderWithoutMoving) {
+TEST_P(CursorOn, ReadsFieldsOfTheFirstRecordsInOrderWithoutMoving) {
     TCursor c;
     c.open(t.desktop(), ":Quen:Fruit", "ByColour");
     ASSERT_TRUE(c.locate("Name", Value("Lemon")));
@@ -304,7 +354,7 @@ TEST_F(Cursor, ReadsFieldsOfTheFirstRecordsInOrderWithoutMoving) {
                 HasSubstr("has no field \"Stone\""));
 }
 
-TEST_F(Cursor, InsertsAndDeletes) {
+TEST_P(CursorOn, InsertsAndDeletes) {
     TCursor c;
     c.open(t.desktop(), ":Quen:Fruit");
     c.edit();
@@ -327,7 +377,7 @@ TEST_F(Cursor, InsertsAndDeletes) {
     EXPECT_THAT(scanNames(again), ::testing::ElementsAre("Apple", "Banana", "Cherry", "Fig"));
 }
 
-TEST_F(Cursor, AttachBindsToTheSameRecordAndMovesOnItsOwn) {
+TEST_P(CursorOn, AttachBindsToTheSameRecordAndMovesOnItsOwn) {
     TCursor a;
     a.open(t.desktop(), ":Quen:Fruit", "ByColour");
     ASSERT_TRUE(a.locate("Name", Value("Banana")));
@@ -346,7 +396,7 @@ TEST_F(Cursor, AttachBindsToTheSameRecordAndMovesOnItsOwn) {
     EXPECT_EQ(b.field("Weight").asInt(), 121);
 }
 
-TEST_F(Cursor, SeesChangesMadeThroughAnotherConnection) {
+TEST_P(CursorOn, SeesChangesMadeThroughAnotherConnection) {
     TCursor reader;
     reader.open(t.desktop(), "Fruit");
     ASSERT_TRUE(reader.locate("Name", Value("Cherry")));
@@ -411,16 +461,6 @@ TEST_F(Cursor, SeesAnUpdateAtTheNextFieldReadOrMove) {
     }
 }
 
-// Runs SQL on a table file through SQLite's own API, as another program would.
-void runElsewhere(const std::filesystem::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << err;
-    sqlite3_free(err);
-    sqlite3_close(db);
-}
-
 std::int64_t rowidOf(const std::filesystem::path& file, const std::string& name) {
     sql::Database db(file, sql::Database::Mode::Open, "Fruit");
     sql::Statement s = db.prepare("SELECT rowid FROM data WHERE Name = ?1");
@@ -436,12 +476,14 @@ std::string weightsInFile(const std::filesystem::path& file) {
     return out;
 }
 
-TEST_F(Cursor, APostOrDeleteChecksTheRecordIsStillTheOneRead) {
-    // Lemon is the last record added, so SQLite gives its number to the next record added.
+TEST_P(CursorOn, APostOrDeleteChecksTheRecordIsStillTheOneRead) {
+    // Lemon is the last record added, so SQLite gives its number to the next record added;
+    // a database's record numbers are never given again.
+    const bool reused = GetParam() == Store::Sqlite;
     const std::string replace =
-        "DELETE FROM data WHERE Name = 'Lemon';"
-        "INSERT INTO data (Name, Colour, Weight) VALUES ('Quince', 'green', 300)";
-    const std::string reweigh = "UPDATE data SET Weight = 91 WHERE Name = 'Lemon'";
+        "DELETE FROM {T} WHERE \"Name\" = 'Lemon';"
+        "INSERT INTO {T} (\"Name\", \"Colour\", \"Weight\") VALUES ('Quince', 'green', 300)";
+    const std::string reweigh = "UPDATE {T} SET \"Weight\" = 91 WHERE \"Name\" = 'Lemon'";
     struct Case {
         const char* name;
         std::string elsewhere;
@@ -449,68 +491,76 @@ TEST_F(Cursor, APostOrDeleteChecksTheRecordIsStillTheOneRead) {
         const char* failure;  // "" when the change goes through
         const char* shownName;
         int shownWeight;
-        const char* file;
+        const char* table;
     } cases[] = {
-        {"post: deleted, its number taken by a new record", replace, false,
-         "cannot be posted: it was changed or replaced by another user", "Quince", 300,
+        {"post: deleted, another record added", replace, false,
+         reused ? "cannot be posted: it was changed or replaced by another user"
+                : "cannot be posted: it was deleted by another user",
+         reused ? "Quince" : "Plum", reused ? 300 : 40,
          "Apple=150 Banana=120 Cherry=8 Plum=40 Quince=300 "},
-        {"post: deleted", "DELETE FROM data WHERE Name = 'Lemon'", false,
+        {"post: deleted", "DELETE FROM {T} WHERE \"Name\" = 'Lemon'", false,
          "cannot be posted: it was deleted by another user", "Plum", 40,
          "Apple=150 Banana=120 Cherry=8 Plum=40 "},
         {"post: changed", reweigh, false, "cannot be posted: it was changed or replaced", "Lemon",
          91, "Apple=150 Banana=120 Cherry=8 Lemon=91 Plum=40 "},
-        {"post: another record changed", "UPDATE data SET Weight = 41 WHERE Name = 'Plum'", false,
-         "", "Lemon", 1, "Apple=150 Banana=120 Cherry=8 Lemon=1 Plum=41 "},
-        {"delete: deleted, its number taken by a new record", replace, true,
-         "cannot be deleted: it was changed or replaced by another user", "Quince", 300,
+        {"post: another record changed", "UPDATE {T} SET \"Weight\" = 41 WHERE \"Name\" = 'Plum'",
+         false, "", "Lemon", 1, "Apple=150 Banana=120 Cherry=8 Lemon=1 Plum=41 "},
+        {"delete: deleted, another record added", replace, true,
+         reused ? "cannot be deleted: it was changed or replaced by another user"
+                : "cannot be deleted: it was deleted by another user",
+         reused ? "Quince" : "Plum", reused ? 300 : 40,
          "Apple=150 Banana=120 Cherry=8 Plum=40 Quince=300 "},
         {"delete: a field other than the key changed", reweigh, true, "", "Plum", 40,
          "Apple=150 Banana=120 Cherry=8 Plum=40 "},
     };
-    const auto file = t.dir() / "Fruit.db";
-    struct Writer {
-        const char* name;
-        std::function<void(const std::string&)> run;
-    } writers[] = {
-        {"another process", [&](const std::string& sql) { runElsewhere(file, sql); }},
-        {"another connection of this process",
-         [&](const std::string& sql) {
-             sql::Database(file, sql::Database::Mode::Open, "Fruit").exec(sql);
-         }},
-    };
-    for (const auto& w : writers)
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(w.name) + ", " + c.name);
-            writeTable(t.dir(), "Fruit", kFruit);
-            const std::int64_t lemon = rowidOf(file, "Lemon");
-            TCursor cur;
-            cur.open(t.desktop(), "Fruit");
-            cur.edit();
-            ASSERT_TRUE(cur.locate("Name", Value("Lemon")));
-            EXPECT_EQ(cur.position(), 3u);  // where a record that goes is followed by Plum
-            if (!c.deleting) cur.setField("Weight", Value(1));
-            w.run(c.elsewhere);
-            if (c.elsewhere == replace) {
-                ASSERT_EQ(rowidOf(file, "Quince"), lemon);
-            }
-            std::string failure = failureOf([&] {
-                if (c.deleting)
-                    cur.deleteRecord();
-                else
-                    ASSERT_TRUE(cur.post());
-            });
-            if (*c.failure) {
-                EXPECT_THAT(failure, AllOf(HasSubstr("Fruit"), HasSubstr(c.failure),
-                                           HasSubstr("nothing was written")));
-                EXPECT_FALSE(cur.isModified());
-            } else {
-                EXPECT_EQ(failure, "(no failure)");
-            }
-            EXPECT_EQ(cur.field("Name").asString(), c.shownName);
-            EXPECT_EQ(cur.field("Weight").asInt(), c.shownWeight);
-            EXPECT_EQ(weightsInFile(file), c.file);
-            cur.close();  // nothing left to post
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeTable(tables.where(), "Fruit", kFruit);
+        TCursor cur;
+        cur.open(t.desktop(), "Fruit");
+        cur.edit();
+        ASSERT_TRUE(cur.locate("Name", Value("Lemon")));
+        EXPECT_EQ(cur.position(), 3u);  // where a record that goes is followed by Plum
+        if (!c.deleting) cur.setField("Weight", Value(1));
+        runElsewhere(c.elsewhere);
+        std::string failure = failureOf([&] {
+            if (c.deleting)
+                cur.deleteRecord();
+            else
+                ASSERT_TRUE(cur.post());
+        });
+        if (*c.failure) {
+            EXPECT_THAT(failure, AllOf(HasSubstr("Fruit"), HasSubstr(c.failure),
+                                       HasSubstr("nothing was written")));
+            EXPECT_FALSE(cur.isModified());
+        } else {
+            EXPECT_EQ(failure, "(no failure)");
         }
+        EXPECT_EQ(cur.field("Name").asString(), c.shownName);
+        EXPECT_EQ(cur.field("Weight").asInt(), c.shownWeight);
+        EXPECT_EQ(weights(), c.table);
+        cur.close();  // nothing left to post
+    }
+}
+
+// The writes of another connection of this process are counted as this process's own.
+TEST_F(Cursor, APostChecksTheRecordAgainstAnotherConnectionsWrites) {
+    const auto file = t.dir() / "Fruit.db";
+    TCursor cur;
+    cur.open(t.desktop(), "Fruit");
+    cur.edit();
+    ASSERT_TRUE(cur.locate("Name", Value("Lemon")));
+    const std::int64_t lemon = rowidOf(file, "Lemon");
+    cur.setField("Weight", Value(1));
+    sql::Database(file, sql::Database::Mode::Open, "Fruit")
+        .exec(
+            "DELETE FROM data WHERE Name = 'Lemon';"
+            "INSERT INTO data (Name, Colour, Weight) VALUES ('Quince', 'green', 300)");
+    ASSERT_EQ(rowidOf(file, "Quince"), lemon);
+    EXPECT_THAT(failureOf([&] { ASSERT_TRUE(cur.post()); }),
+                HasSubstr("cannot be posted: it was changed or replaced by another user"));
+    EXPECT_EQ(cur.field("Name").asString(), "Quince");
+    EXPECT_EQ(weightsInFile(file), "Apple=150 Banana=120 Cherry=8 Plum=40 Quince=300 ");
 }
 
 TEST_F(Cursor, AFileHoldingMoreThanItsTableAndIndexesIsRefused) {
@@ -529,7 +579,7 @@ TEST_F(Cursor, AFileHoldingMoreThanItsTableAndIndexesIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.added);
         writeTable(t.dir(), "Fruit", kFruit);
-        runElsewhere(file, c.added);
+        runInFile(file, c.added);
         TCursor cur;
         EXPECT_THAT(failureOf([&] { cur.open(t.desktop(), "Fruit"); }),
                     AllOf(HasSubstr("the table \"Fruit\""), HasSubstr("Fruit.db"),

@@ -1,0 +1,27 @@
+#pragma once
+// The table store of a PostgreSQL database: a Quen table is the database table of that name
+// (letter case ignored) in the connection's current schema. Its records are named by a hidden
+// column kRecordColumn, a number that no record ever has again; text fields sort in byte
+// order and blanks first, as in a file.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/tables/TableDefinition.h"
+#include "host/tables/TableStore.h"
+
+namespace quen {
+
+inline constexpr std::string_view kRecordColumn = "quen_id";
+
+// Makes the table name in the address's database from the definition, replacing any table of
+// that name in other letter case, in one transaction: a failed build leaves the older table.
+// source names the definition in messages.
+void buildPostgresTable(const TableDefinition& table, const std::string& name,
+                        const std::string& address, const std::string& source);
+
+// Connects to the path's database; the table is found when its schema is read.
+std::shared_ptr<StoredTable> openPostgresTable(const TablePath& path, std::string requested,
+                                               const LockOwner& owner);
+
+}  // namespace quen

@@ -1,0 +1,39 @@
+#pragma once
+// The table stores a table-layer test runs on, one test per store: the SQLite files of a
+// folder, and a PostgreSQL database named by QUEN_TEST_POSTGRES (a test on it skips when that
+// is not set).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace quen::testing {
+
+enum class Store { Sqlite, Postgres };
+
+inline const auto kStores = ::testing::Values(Store::Sqlite, Store::Postgres);
+std::string storeName(const ::testing::TestParamInfo<Store>& info);
+
+// Where one test's tables live: the folder it is given, or a schema of the test database of
+// its own, made empty for it and dropped at its end.
+class StoreUnderTest {
+  public:
+    StoreUnderTest(Store store, std::filesystem::path folder);
+    ~StoreUnderTest();
+    StoreUnderTest(const StoreUnderTest&) = delete;
+    StoreUnderTest& operator=(const StoreUnderTest&) = delete;
+
+    // False when the store cannot be had in this run: the test skips.
+    bool available() const { return !where_.empty(); }
+    Store store() const { return store_; }
+    // What an alias and writeTable take: the folder, or the database's address.
+    const std::filesystem::path& where() const { return where_; }
+
+  private:
+    Store store_;
+    std::filesystem::path where_;
+    std::string server_;  // the test database's address, for PostgreSQL
+    std::string schema_;
+};
+
+}  // namespace quen::testing

@@ -1,5 +1,7 @@
 #include "tests/support/TableStores.h"
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <pqxx/pqxx>
 #include <random>
@@ -25,6 +27,22 @@ StoreUnderTest::StoreUnderTest(Store store, std::filesystem::path folder) : stor
     n.exec("CREATE SCHEMA " + conn.quote_name(schema_));
     where_ = server_ + (server_.find('?') == std::string::npos ? "?" : "&") +
              "options=-csearch_path%3D" + schema_;
+}
+
+void StoreUnderTest::runElsewhere(const std::string& table, std::string sql) const {
+    std::string name = store_ == Store::Sqlite ? "data" : "\"" + table + "\"";
+    for (std::size_t at; (at = sql.find("{T}")) != std::string::npos;) sql.replace(at, 3, name);
+    if (store_ == Store::Postgres) {
+        pqxx::connection conn(where_.string());
+        pqxx::nontransaction(conn).exec(sql);
+        return;
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((where_ / (table + ".db")).c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << err;
+    sqlite3_free(err);
+    sqlite3_close(db);
 }
 
 StoreUnderTest::~StoreUnderTest() {

@@ -28,6 +28,9 @@ class StoreUnderTest {
     Store store() const { return store_; }
     // What an alias and writeTable take: the folder, or the database's address.
     const std::filesystem::path& where() const { return where_; }
+    // Runs SQL on the table as another program would (writing no notice, taking no lock),
+    // "{T}" standing for the table's own name in the store.
+    void runElsewhere(const std::string& table, std::string sql) const;
 
   private:
     Store store_;

@@ -20,6 +20,7 @@
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
 #include "host/tables/TCursor.h"
+#include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"
 
@@ -29,6 +30,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using testing::Store;
+using testing::StoreUnderTest;
 using testing::TestDesktop;
 using testing::writeTable;
 
@@ -38,17 +41,20 @@ constexpr const char* kFruit = R"({
   "rows": [["Apple", 150], ["Banana", 120], ["Cherry", 8], ["Lemon", 90], ["Plum", 40]]})";
 
 constexpr const char* kFrames = R"({"title": "Fruit", "page": {"w": 8000, "h": 4000, "children": [
-  {"type": "tableFrame", "name": "frame", "table": "Fruit", "x": 100, "y": 100, "w": 3400, "h": 1036,
+  {"type": "tableFrame", "name": "frame", "table": ":Data:Fruit", "x": 100, "y": 100, "w": 3400, "h": 1036,
    "children": [
     {"type": "record", "name": "TheRecord", "x": 0, "y": 0, "w": 3400, "h": 180, "children": [
       {"type": "field", "name": "n", "field": "Name", "x": 100, "y": 0, "w": 1000, "h": 165},
       {"type": "field", "name": "w", "field": "Weight", "x": 1200, "y": 0, "w": 800, "h": 165}]}]}]}})";
 
-// One person at a desktop of their own, showing the shared table in a frame whose error
-// method records the errors, or (handlesErrors false) a plain frame that has none.
+// One person at a desktop of their own, showing the shared table (of the alias Data) in a
+// frame whose error method records the errors, or (handlesErrors false) a plain frame that
+// has none.
 struct Person {
-    explicit Person(const std::filesystem::path& quen, bool handlesErrors = true) {
+    Person(const std::filesystem::path& quen, const std::filesystem::path& data,
+           bool handlesErrors = true) {
         t.desktop().setAlias("Quen", quen);
+        t.desktop().setAlias("Data", data);
         t.desktop().addModule({"Fruit", false, [this, handlesErrors](OpenForm& form) {
                                    if (!handlesErrors) return;
                                    form.root().find("frame")->bind("error", [this](Call& call) {
@@ -93,46 +99,45 @@ struct Person {
     std::vector<std::string> reasons;
 };
 
-std::string weights(const std::filesystem::path& file) {
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT Name, Weight FROM data ORDER BY Name", -1, &s, nullptr);
-    std::string out;
-    while (sqlite3_step(s) == SQLITE_ROW)
-        out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + "=" +
-               std::to_string(sqlite3_column_int(s, 1)) + " ";
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return out;
-}
-
-class Shared : public ::testing::Test {
+class Shared : public ::testing::TestWithParam<Store> {
   public:
     void SetUp() override {
-        writeTable(home.dir(), "Fruit", kFruit);
+        if (!tables.available()) GTEST_SKIP() << "no PostgreSQL server (QUEN_TEST_POSTGRES)";
+        home.desktop().setAlias("Data", tables.where());
+        writeTable(tables.where(), "Fruit", kFruit);
         home.writeDesign("Fruit", kFrames);
-        for (auto& p : people) p = std::make_unique<Person>(home.dir());
+        for (auto& p : people) p = std::make_unique<Person>(home.dir(), tables.where());
     }
-    std::filesystem::path file() const { return home.dir() / "Fruit.db"; }
+    // Every record's name and weight in the table, in name order.
+    std::string weights() {
+        TCursor c;
+        c.open(home.desktop(), ":Data:Fruit");
+        std::string out;
+        c.scan([&] {
+            out +=
+                c.field("Name").asString() + "=" + std::to_string(c.field("Weight").asInt()) + " ";
+        });
+        return out;
+    }
 
     TestDesktop home;  // holds the Quen directory the people share
+    StoreUnderTest tables{GetParam(), home.dir()};
     std::array<std::unique_ptr<Person>, 3> people;
     Person& ann() { return *people[0]; }
     Person& bob() { return *people[1]; }
     Person& cy() { return *people[2]; }
 };
 
-TEST_F(Shared, EditsOfDifferentRecordsAreAllKept) {
+TEST_P(Shared, EditsOfDifferentRecordsAreAllKept) {
     ann().reweigh("Apple", "151");
     bob().reweigh("Banana", "121");
     cy().reweigh("Plum", "41");
     for (auto& p : people) p->key("F9");
     for (auto& p : people) EXPECT_TRUE(p->errors.empty()) << p->shown();
-    EXPECT_EQ(weights(file()), "Apple=151 Banana=121 Cherry=8 Lemon=90 Plum=41 ");
+    EXPECT_EQ(weights(), "Apple=151 Banana=121 Cherry=8 Lemon=90 Plum=41 ");
 }
 
-TEST_F(Shared, TheSecondToEditARecordIsRefusedUntilTheFirstPosts) {
+TEST_P(Shared, TheSecondToEditARecordIsRefusedUntilTheFirstPosts) {
     ann().reweigh("Lemon", "91");
     bob().reweigh("Lemon", "5");
     EXPECT_THAT(bob().errors, ElementsAre(peRecordLocked));
@@ -143,7 +148,7 @@ TEST_F(Shared, TheSecondToEditARecordIsRefusedUntilTheFirstPosts) {
     cy().key("F9");
     cy().key("CtrlDelete");
     EXPECT_THAT(cy().errors, ElementsAre(peRecordLocked));
-    EXPECT_EQ(weights(file()), "Apple=150 Banana=120 Cherry=8 Lemon=90 Plum=40 ");
+    EXPECT_EQ(weights(), "Apple=150 Banana=120 Cherry=8 Lemon=90 Plum=40 ");
 
     ann().key("F9");  // posts, and the lock ends
     EXPECT_TRUE(ann().errors.empty());
@@ -154,10 +159,10 @@ TEST_F(Shared, TheSecondToEditARecordIsRefusedUntilTheFirstPosts) {
     EXPECT_TRUE(bob().errors.empty());
     bob().key("F9");
     EXPECT_TRUE(bob().errors.empty());
-    EXPECT_EQ(weights(file()), "Apple=150 Banana=120 Cherry=8 Lemon=92 Plum=40 ");
+    EXPECT_EQ(weights(), "Apple=150 Banana=120 Cherry=8 Lemon=92 Plum=40 ");
 }
 
-TEST_F(Shared, TheLockedErrorNamesWhoHoldsTheLock) {
+TEST_P(Shared, TheLockedErrorNamesWhoHoldsTheLock) {
     // The person is known only once the form is open, as when someone logs in to a desktop
     // that was set up ahead.
     ann().t.desktop().setPerson("Ann Smith");
@@ -171,8 +176,9 @@ TEST_F(Shared, TheLockedErrorNamesWhoHoldsTheLock) {
     ASSERT_THAT(cy().errors, ElementsAre(peRecordLocked));
     EXPECT_THAT(cy().reasons.at(0), HasSubstr("Ann Smith is editing it"));
     // The lock in the file names her, for other processes too.
+    if (GetParam() != Store::Sqlite) return;
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((home.dir() / "Fruit.db").c_str(), &db), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, "SELECT holder FROM quen_locks", -1, &s, nullptr);
     ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
@@ -181,7 +187,7 @@ TEST_F(Shared, TheLockedErrorNamesWhoHoldsTheLock) {
     sqlite3_close(db);
 }
 
-TEST_F(Shared, TheLockEndsAtCancelCloseAndTheDesktopsEnd) {
+TEST_P(Shared, TheLockEndsAtCancelCloseAndTheDesktopsEnd) {
     struct Case {
         const char* name;
         std::function<void(Shared&)> end;
@@ -207,30 +213,25 @@ TEST_F(Shared, TheLockEndsAtCancelCloseAndTheDesktopsEnd) {
         bob().reweigh("Cherry", "10");
         EXPECT_TRUE(bob().errors.empty());
         bob().key("F9");
-        EXPECT_THAT(weights(file()), HasSubstr("Cherry=10 "));
+        EXPECT_THAT(weights(), HasSubstr("Cherry=10 "));
     }
 }
 
 // A writer that takes no locks (another program) changed the record while it was being
 // edited: the post is refused, nothing is overwritten, and the new values show.
-TEST_F(Shared, AStalePostIsRefusedAndShowsTheNewValues) {
+TEST_P(Shared, AStalePostIsRefusedAndShowsTheNewValues) {
     ann().reweigh("Banana", "1");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE data SET Weight = 125 WHERE Name = 'Banana'", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    tables.runElsewhere("Fruit", "UPDATE {T} SET \"Weight\" = 125 WHERE \"Name\" = 'Banana'");
     ann().key("F9");
     EXPECT_THAT(ann().errors, ElementsAre(peRecordChanged));
     EXPECT_THAT(ann().reasons.at(0), HasSubstr("changed or replaced by another user"));
     EXPECT_EQ(ann().shown(), "Banana=125");
-    EXPECT_THAT(weights(file()), HasSubstr("Banana=125 "));
+    EXPECT_THAT(weights(), HasSubstr("Banana=125 "));
 }
 
 // Every desktop showing the table follows a delete, each keeping its own record where it
 // still exists.
-TEST_F(Shared, ADeleteShowsOnEveryDesktop) {
+TEST_P(Shared, ADeleteShowsOnEveryDesktop) {
     ann().go("Cherry");
     bob().go("Banana");
     cy().go("Lemon");
@@ -266,9 +267,9 @@ constexpr const char* kMessages = R"({
 // A frame with no error method of its own tells its person through the host's dialog, with
 // the message table's title and text and the reason beneath; the frames whose method takes
 // the error (as a class form's does) see the event and no dialog.
-TEST_F(Shared, AnErrorNoHandlerTakesShowsTheMessageTablesDialog) {
+TEST_P(Shared, AnErrorNoHandlerTakesShowsTheMessageTablesDialog) {
     writeTable(home.dir(), "Message", kMessages);
-    people[1] = std::make_unique<Person>(home.dir(), false);
+    people[1] = std::make_unique<Person>(home.dir(), tables.where(), false);
     ann().reweigh("Lemon", "91");
     bob().go("Lemon");
     bob().key("F9");
@@ -276,7 +277,7 @@ TEST_F(Shared, AnErrorNoHandlerTakesShowsTheMessageTablesDialog) {
     bob().t.play("type \"5\"\nanswer OK\nexpect nodialog\n");
     EXPECT_THAT(bob().t.transcript(),
                 HasSubstr("dialog stop \"Record locked\" \"Someone is editing it.\n\nThe record of "
-                          "the table \"Fruit\""));
+                          "the table \":Data:Fruit\""));
     EXPECT_EQ(bob().shown(), "Lemon=90");
     cy().reweigh("Lemon", "5");
     EXPECT_THAT(cy().errors, ElementsAre(peRecordLocked));
@@ -286,16 +287,11 @@ TEST_F(Shared, AnErrorNoHandlerTakesShowsTheMessageTablesDialog) {
     ann().key("F9");
     bob().catchUp();
     bob().reweigh("Lemon", "7");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE data SET Weight = 99 WHERE Name = 'Lemon'", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    tables.runElsewhere("Fruit", "UPDATE {T} SET \"Weight\" = 99 WHERE \"Name\" = 'Lemon'");
     bob().t.play("key F9\nanswer OK\n");
     EXPECT_THAT(bob().t.transcript(),
                 HasSubstr("dialog stop \"Record changed\" \"Changed elsewhere.\n\nThe table "
-                          "\"Fruit\""));
+                          "\":Data:Fruit\""));
     EXPECT_THAT(bob().t.transcript(), HasSubstr("changed or replaced by another user"));
     EXPECT_EQ(bob().shown(), "Lemon=99");
     bob().key("F9");
@@ -312,11 +308,11 @@ TEST_F(Shared, AnErrorNoHandlerTakesShowsTheMessageTablesDialog) {
 
 // A list filled from the table follows the other desktops' posts and deletes between
 // inputs, as the frames do, its current item kept where it still is; items set by hand stay.
-TEST_F(Shared, AListFilledFromTheTableFollowsTheOtherDesktops) {
+TEST_P(Shared, AListFilledFromTheTableFollowsTheOtherDesktops) {
     home.writeDesign("Names", R"({"title": "Names", "page": {"w": 3000, "h": 2000, "children": [
         {"type": "list", "name": "names", "x": 0, "y": 0, "w": 1000, "h": 2000}]}})");
     ListObject& list = home.desktop().openForm("Names").root().find("names")->as<ListObject>();
-    list.setDataSource("Fruit.Name");
+    list.setDataSource(":Data:Fruit.Name");
     list.setSelection(4);
     ann().go("Banana");
     ann().key("F9");
@@ -344,15 +340,17 @@ TEST_F(Shared, AListFilledFromTheTableFollowsTheOtherDesktops) {
 }
 
 // A lock whose process was killed blocks no one: the next editor takes it over.
-TEST_F(Shared, ALockOfAKilledProcessExpires) {
+TEST_P(Shared, ALockOfAKilledProcessExpires) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         // A process of its own, with connections of its own, that locks Apple and waits.
+        TestDesktop own;
+        own.desktop().setAlias("Data", tables.where());
         TCursor c;
-        c.open(home.desktop(), "Fruit");
+        c.open(own.desktop(), ":Data:Fruit");
         c.edit();
         bool locked = c.beginChanges();
         char word = locked ? 'y' : 'n';
@@ -370,12 +368,18 @@ TEST_F(Shared, ALockOfAKilledProcessExpires) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
+    // A database server lets go of a connection's locks once it finds the connection gone.
+    TCursor look;
+    look.open(home.desktop(), ":Data:Fruit");
+    for (int i = 0; i < 200 && look.lockedElsewhere(); ++i) ::usleep(10000);
     ann().errors.clear();
     ann().reweigh("Apple", "1");
     EXPECT_TRUE(ann().errors.empty());
     ann().key("F9");
-    EXPECT_THAT(weights(file()), HasSubstr("Apple=1 "));
+    EXPECT_THAT(weights(), HasSubstr("Apple=1 "));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Shared, testing::kStores, testing::storeName);
 
 }  // namespace
 }  // namespace quen

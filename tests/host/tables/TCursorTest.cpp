@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 
 #include <fstream>
-#include <pqxx/pqxx>
 
 #include "host/core/Dates.h"
 #include "host/core/Failure.h"
@@ -75,15 +74,7 @@ class CursorOn : public ::testing::TestWithParam<Store> {
         t.desktop().setAlias("Quen", tables.where());
         writeTable(tables.where(), "Fruit", kFruit);
     }
-    // Runs SQL on the table Fruit as another program would, "{T}" standing for its name.
-    void runElsewhere(std::string sql) const {
-        std::string table = GetParam() == Store::Sqlite ? "data" : "\"Fruit\"";
-        for (std::size_t at; (at = sql.find("{T}")) != std::string::npos;)
-            sql.replace(at, 3, table);
-        if (GetParam() == Store::Sqlite) return runInFile(t.dir() / "Fruit.db", sql);
-        pqxx::connection conn(tables.where().string());
-        pqxx::nontransaction(conn).exec(sql);
-    }
+    void runElsewhere(const std::string& sql) const { tables.runElsewhere("Fruit", sql); }
     // Every record's name and weight, in name order.
     std::string weights() {
         TCursor c;

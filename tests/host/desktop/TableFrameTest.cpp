@@ -2,7 +2,6 @@
 // deletes that handlers refuse or let through, and what a snapshot shows of the rows.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +13,7 @@
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
 #include "host/tables/TCursor.h"
+#include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"
 
@@ -22,6 +22,8 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testing::Store;
+using testing::StoreUnderTest;
 using testing::TestDesktop;
 using testing::writeTable;
 
@@ -35,21 +37,24 @@ constexpr const char* kFruit = R"({
 // Four rows fit the frame: 316 of header, then 4 × 180.
 constexpr const char* kFrames = R"({"title": "Frames", "page": {"w": 8000, "h": 4000, "children": [
   {"type": "box", "name": "box", "x": 100, "y": 100, "w": 3600, "h": 1200, "children": [
-    {"type": "tableFrame", "name": "frame", "table": ":Quen:FRUIT.DB", "x": 30, "y": 30, "w": 3400, "h": 1036,
+    {"type": "tableFrame", "name": "frame", "table": ":Data:FRUIT.DB", "x": 30, "y": 30, "w": 3400, "h": 1036,
      "children": [
       {"type": "header", "x": 0, "y": 0, "w": 3400, "h": 316, "children": [
         {"type": "text", "x": 100, "y": 75, "w": 900, "h": 166, "text": "Name"}]},
       {"type": "record", "name": "TheRecord", "x": 0, "y": 316, "w": 3400, "h": 180, "children": [
         {"type": "field", "name": "a", "field": "name", "x": 100, "y": 0, "w": 1000, "h": 165},
         {"type": "field", "name": "w", "field": "Weight", "x": 1200, "y": 0, "w": 800, "h": 165}]}]}]},
-  {"type": "tableFrame", "name": "other", "table": "Fruit", "x": 4000, "y": 100, "w": 2000, "h": 900,
+  {"type": "tableFrame", "name": "other", "table": ":Data:Fruit", "x": 4000, "y": 100, "w": 2000, "h": 900,
    "children": [{"type": "record", "name": "TheRecord", "x": 0, "y": 0, "w": 2000, "h": 180, "children": [
       {"type": "field", "name": "b", "field": "Name", "x": 0, "y": 0, "w": 1000, "h": 165}]}]}]}})";
 
-class Frame : public ::testing::Test {
+// The frames show the table Fruit of the alias Data, on each store in turn.
+class Frame : public ::testing::TestWithParam<Store> {
   protected:
     void SetUp() override {
-        writeTable(t.dir(), "Fruit", kFruit);
+        if (!tables.available()) GTEST_SKIP() << "no PostgreSQL server (QUEN_TEST_POSTGRES)";
+        t.desktop().setAlias("Data", tables.where());
+        writeTable(tables.where(), "Fruit", kFruit);
         t.writeDesign("Frames", kFrames);
         t.desktop().addModule({"Frames", false, [this](OpenForm& form) {
                                    Object& frame = *form.root().find("frame");
@@ -88,7 +93,7 @@ class Frame : public ::testing::Test {
     }
     std::vector<std::string> tableNames() {
         TCursor c;
-        c.open(t.desktop(), "Fruit");
+        c.open(t.desktop(), ":Data:Fruit");
         std::vector<std::string> out;
         c.scan([&] { out.push_back(c.field("Name").asString()); });
         return out;
@@ -106,6 +111,7 @@ class Frame : public ::testing::Test {
         return out;
     }
     TestDesktop t;
+    StoreUnderTest tables{GetParam(), t.dir()};
     OpenForm* form = nullptr;
     TableFrame* frame = nullptr;
     Object* record = nullptr;
@@ -117,7 +123,7 @@ class Frame : public ::testing::Test {
     int refuse = 0;
 };
 
-TEST_F(Frame, OpensOnTheFirstRecordInKeyOrder) {
+TEST_P(Frame, OpensOnTheFirstRecordInKeyOrder) {
     EXPECT_EQ(nameField->text(), "Apple");
     EXPECT_EQ(weightField->text(), "150");
     EXPECT_EQ(record->rect().y, 316);
@@ -125,7 +131,7 @@ TEST_F(Frame, OpensOnTheFirstRecordInKeyOrder) {
     EXPECT_EQ(frame->recordCount(), 5u);
 }
 
-TEST_F(Frame, MovingSendsArriveAndPlacesTheRecord) {
+TEST_P(Frame, MovingSendsArriveAndPlacesTheRecord) {
     key("Down");
     EXPECT_THAT(actions, ElementsAre(DataNextRecord, DataArriveRecord));
     EXPECT_EQ(nameField->text(), "Banana");
@@ -146,7 +152,7 @@ TEST_F(Frame, MovingSendsArriveAndPlacesTheRecord) {
     EXPECT_EQ(nameField->text(), "Lemon");
 }
 
-TEST_F(Frame, DataEventsAimAtTheFocusedField) {
+TEST_P(Frame, DataEventsAimAtTheFocusedField) {
     key("Down");
     // The frame sees each as it bubbles; the page sees the field, never the frame twice.
     EXPECT_THAT(actions, ElementsAre(DataNextRecord, DataArriveRecord));
@@ -156,14 +162,14 @@ TEST_F(Frame, DataEventsAimAtTheFocusedField) {
     EXPECT_EQ(nameField->text(), "Banana");
 }
 
-TEST_F(Frame, ARefusedMoveStaysPut) {
+TEST_P(Frame, ARefusedMoveStaysPut) {
     refuse = DataNextRecord;
     key("Down");
     EXPECT_THAT(actions, ElementsAre(DataNextRecord));
     EXPECT_EQ(nameField->text(), "Apple");
 }
 
-TEST_F(Frame, ALeftPressOnARowMovesThere) {
+TEST_P(Frame, ALeftPressOnARowMovesThere) {
     clickRow(2);
     EXPECT_EQ(nameField->text(), "Cherry");
     EXPECT_THAT(actions, ElementsAre(DataArriveRecord));
@@ -173,7 +179,7 @@ TEST_F(Frame, ALeftPressOnARowMovesThere) {
     EXPECT_THAT(actions, ElementsAre(DataArriveRecord));
 }
 
-TEST_F(Frame, TypingOutsideEditModeIsAnError) {
+TEST_P(Frame, TypingOutsideEditModeIsAnError) {
     type("Fig");
     EXPECT_THAT(errors, ElementsAre("a " + std::to_string(peNotInEditMode)));
     EXPECT_EQ(nameField->text(), "Apple");
@@ -181,7 +187,7 @@ TEST_F(Frame, TypingOutsideEditModeIsAnError) {
     EXPECT_FALSE(nameField->isEdit());
 }
 
-TEST_F(Frame, EditModeTogglesAndPostsOnLeaving) {
+TEST_P(Frame, EditModeTogglesAndPostsOnLeaving) {
     key("F9");
     EXPECT_THAT(actions, ElementsAre(DataBeginEdit));
     EXPECT_TRUE(nameField->isEdit());
@@ -192,18 +198,18 @@ TEST_F(Frame, EditModeTogglesAndPostsOnLeaving) {
     EXPECT_THAT(actions, ElementsAre(DataBeginEdit, DataEndEdit));
     EXPECT_FALSE(frame->isEdit());
     TCursor c;
-    c.open(t.desktop(), "Fruit");
+    c.open(t.desktop(), ":Data:Fruit");
     EXPECT_EQ(c.field("Weight").asInt(), 15);
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(Frame, ARefusedBeginEditStaysOutOfEditMode) {
+TEST_P(Frame, ARefusedBeginEditStaysOutOfEditMode) {
     refuse = DataBeginEdit;
     key("F9");
     EXPECT_FALSE(frame->isEdit());
 }
 
-TEST_F(Frame, AKeyViolationIsRaisedAndCancelUndoesIt) {
+TEST_P(Frame, AKeyViolationIsRaisedAndCancelUndoesIt) {
     key("F9");
     key("PageDown");  // Plum
     type("Apple");
@@ -221,7 +227,7 @@ TEST_F(Frame, AKeyViolationIsRaisedAndCancelUndoesIt) {
     EXPECT_THAT(tableNames(), ElementsAre("Apple", "Banana", "Cherry", "Lemon", "Plum"));
 }
 
-TEST_F(Frame, PostRecordOnAFieldPostsAndFollowsTheRecord) {
+TEST_P(Frame, PostRecordOnAFieldPostsAndFollowsTheRecord) {
     key("F9");
     type("Kiwi");
     EXPECT_EQ(t.desktop().action(*nameField, DataPostRecord), 0);
@@ -230,7 +236,7 @@ TEST_F(Frame, PostRecordOnAFieldPostsAndFollowsTheRecord) {
     EXPECT_EQ(record->rect().y, 316 + 2 * 180);
 }
 
-TEST_F(Frame, AValueThatDoesNotFitIsAValidationError) {
+TEST_P(Frame, AValueThatDoesNotFitIsAValidationError) {
     key("F9");
     t.desktop().moveTo(*weightField);
     type("heavy");
@@ -239,7 +245,7 @@ TEST_F(Frame, AValueThatDoesNotFitIsAValidationError) {
     EXPECT_TRUE(frame->isEdit());
 }
 
-TEST_F(Frame, TypingStopsAtTheWidthOfTheFieldsColumn) {
+TEST_P(Frame, TypingStopsAtTheWidthOfTheFieldsColumn) {
     key("F9");
     type("Watermelons");  // eleven letters for an A10 column
     EXPECT_EQ(nameField->text(), "Watermelon");
@@ -250,33 +256,30 @@ TEST_F(Frame, TypingStopsAtTheWidthOfTheFieldsColumn) {
     EXPECT_THAT(tableNames(), ElementsAre("Banana", "Cherry", "Lemon", "Plum", "Watermelon"));
 }
 
-TEST_F(Frame, APostOfARecordChangedElsewhereIsRefusedAndShowsTheRecordAsItStands) {
+TEST_P(Frame, APostOfARecordChangedElsewhereIsRefusedAndShowsTheRecordAsItStands) {
     struct Case {
         const char* elsewhere;
         const char* shownName;
         const char* shownWeight;
         std::vector<std::string> names;
     } cases[] = {
-        {"UPDATE data SET Weight = 151 WHERE Name = 'Apple'",
+        {"UPDATE {T} SET \"Weight\" = 151 WHERE \"Name\" = 'Apple'",
          "Apple",
          "151",
          {"Apple", "Banana", "Cherry", "Lemon", "Plum"}},
         // Apple was the second record added: the first added takes its place in key order.
-        {"DELETE FROM data WHERE Name = 'Apple'",
+        {"DELETE FROM {T} WHERE \"Name\" = 'Apple'",
          "Banana",
          "120",
          {"Banana", "Cherry", "Lemon", "Plum"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.elsewhere);
-        writeTable(t.dir(), "Fruit", kFruit);
+        writeTable(tables.where(), "Fruit", kFruit);
         SetUp();
         key("F9");
         type("Kiwi");
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((t.dir() / "Fruit.db").c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, c.elsewhere, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+        tables.runElsewhere("Fruit", c.elsewhere);
         errors.clear();
         key("F9");
         EXPECT_THAT(errors, ElementsAre("frame " + std::to_string(peRecordChanged)));
@@ -288,7 +291,7 @@ TEST_F(Frame, APostOfARecordChangedElsewhereIsRefusedAndShowsTheRecordAsItStands
     }
 }
 
-TEST_F(Frame, ADeleteRefusedByAnErrorCodeKeepsTheRecord) {
+TEST_P(Frame, ADeleteRefusedByAnErrorCodeKeepsTheRecord) {
     key("F9");
     refuse = DataDeleteRecord;
     key("CtrlDelete");
@@ -297,7 +300,7 @@ TEST_F(Frame, ADeleteRefusedByAnErrorCodeKeepsTheRecord) {
     EXPECT_EQ(tableNames().size(), 5u);
 }
 
-TEST_F(Frame, ADeleteNotRefusedRemovesTheRecordFromTheTable) {
+TEST_P(Frame, ADeleteNotRefusedRemovesTheRecordFromTheTable) {
     key("F9");
     key("Down");
     actions.clear();
@@ -307,14 +310,14 @@ TEST_F(Frame, ADeleteNotRefusedRemovesTheRecordFromTheTable) {
     EXPECT_THAT(tableNames(), ElementsAre("Apple", "Cherry", "Lemon", "Plum"));
 }
 
-TEST_F(Frame, ADeleteOutsideEditModeIsAnErrorAndAsksNothing) {
+TEST_P(Frame, ADeleteOutsideEditModeIsAnErrorAndAsksNothing) {
     key("CtrlDelete");
     EXPECT_TRUE(actions.empty());
     EXPECT_THAT(errors, ElementsAre("frame " + std::to_string(peNotInEditMode)));
     EXPECT_EQ(tableNames().size(), 5u);
 }
 
-TEST_F(Frame, ASnapshotShowsEveryVisibleRow) {
+TEST_P(Frame, ASnapshotShowsEveryVisibleRow) {
     key("Down");
     Point o = frame->screenOrigin();
     int y0 = o.y + 316;
@@ -333,7 +336,7 @@ TEST_F(Frame, ASnapshotShowsEveryVisibleRow) {
     EXPECT_EQ(current, 1);
 }
 
-TEST_F(Frame, ChangesThroughOneFrameShowInAnother) {
+TEST_P(Frame, ChangesThroughOneFrameShowInAnother) {
     Object& other = *form->root().find("other");
     EXPECT_THAT(shown("b").front(), HasSubstr("Apple"));
     key("F9");
@@ -344,7 +347,7 @@ TEST_F(Frame, ChangesThroughOneFrameShowInAnother) {
     EXPECT_EQ(other.find("b")->text(), "Banana");
 }
 
-TEST_F(Frame, AFrameWhoseTableCannotBeOpenedOpensEmpty) {
+TEST_P(Frame, AFrameWhoseTableCannotBeOpenedOpensEmpty) {
     t.writeDesign("Lost", R"({"title": "Lost", "page": {"w": 3000, "h": 2000, "children": [
         {"type": "tableFrame", "name": "lost", "table": ":Quen:Nowhere", "x": 0, "y": 0, "w": 2000, "h": 900,
          "children": [{"type": "record", "x": 0, "y": 0, "w": 2000, "h": 180, "children": [
@@ -358,6 +361,8 @@ TEST_F(Frame, AFrameWhoseTableCannotBeOpenedOpensEmpty) {
     key("F9");
     EXPECT_FALSE(field.isEdit());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Frame, testing::kStores, testing::storeName);
 
 }  // namespace
 }  // namespace quen

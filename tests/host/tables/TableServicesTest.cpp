@@ -8,6 +8,7 @@
 #include "host/objects/Object.h"
 #include "host/tables/TCursor.h"
 #include "host/tables/TableServices.h"
+#include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testing::Store;
+using testing::StoreUnderTest;
 using testing::TestDesktop;
 using testing::writeTable;
 
@@ -26,9 +29,14 @@ constexpr const char* kTabText = R"({
   "rows": [["Teal", 6, "Blue green", "Duck"], ["Amber", 4, "Warm yellow", "Honey"],
            ["Ivory", 1, "Soft white", "Keys"]]})";
 
-class DataSource : public ::testing::Test {
+// The table TABTEXT of the alias Data, on each store in turn.
+class DataSource : public ::testing::TestWithParam<Store> {
   protected:
-    void SetUp() override { writeTable(t.dir(), "TABTEXT", kTabText); }
+    void SetUp() override {
+        if (!tables.available()) GTEST_SKIP() << "no PostgreSQL server (QUEN_TEST_POSTGRES)";
+        t.desktop().setAlias("Data", tables.where());
+        writeTable(tables.where(), "TABTEXT", kTabText);
+    }
     std::string failureOf(std::string_view source) {
         try {
             readColumn(t.desktop(), source);
@@ -38,31 +46,32 @@ class DataSource : public ::testing::Test {
         return "(no failure)";
     }
     TestDesktop t;
+    StoreUnderTest tables{GetParam(), t.dir()};
 };
 
-TEST_F(DataSource, ReadsAColumnInTableOrder) {
-    EXPECT_THAT(readColumn(t.desktop(), ":Quen:TabText.Text"),
+TEST_P(DataSource, ReadsAColumnInTableOrder) {
+    EXPECT_THAT(readColumn(t.desktop(), ":Data:TabText.Text"),
                 ElementsAre("Honey", "Keys", "Duck"));
-    EXPECT_THAT(readColumn(t.desktop(), ":Quen:TABTEXT.DB.TabName"),
+    EXPECT_THAT(readColumn(t.desktop(), ":Data:TABTEXT.DB.TabName"),
                 ElementsAre("Amber", "Ivory", "Teal"));
-    EXPECT_THAT(readColumn(t.desktop(), "tabtext.shade"), ElementsAre("4", "1", "6"));
+    EXPECT_THAT(readColumn(t.desktop(), ":Data:tabtext.shade"), ElementsAre("4", "1", "6"));
 }
 
-TEST_F(DataSource, BadSourcesFailAndLeaveTheTableAlone) {
+TEST_P(DataSource, BadSourcesFailAndLeaveTheTableAlone) {
     struct Case {
         const char* source;
         const char* why;
     } cases[] = {
-        {":Quen:TabText.Colour", "has no field \"Colour\""},
-        {":Quen:TabText.Text\"; DROP TABLE data; --", "has no field"},
-        {":Quen:TabText.Text'--", "has no field"},
-        {":Quen:TabText.Text;", "has no field"},
-        {":Quen:Nothing.Text", "there is no table \":Quen:Nothing\""},
-        {":Quen:TabText", "TABLE.COLUMN"},
-        {":Quen:TabText.DB", "has no field \"DB\""},
+        {":Data:TabText.Colour", "has no field \"Colour\""},
+        {":Data:TabText.Text\"; DROP TABLE data; --", "has no field"},
+        {":Data:TabText.Text'--", "has no field"},
+        {":Data:TabText.Text;", "has no field"},
+        {":Data:Nothing.Text", "there is no table \":Data:Nothing\""},
+        {":Data:TabText", "TABLE.COLUMN"},
+        {":Data:TabText.DB", "has no field \"DB\""},
         {"TabText", "TABLE.COLUMN"},
-        {":Quen:TabText.", "TABLE.COLUMN"},
-        {":Quen:../TabText.Text", "outside its alias directory"},
+        {":Data:TabText.", "TABLE.COLUMN"},
+        {":Data:../TabText.Text", "outside its alias directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
@@ -71,23 +80,25 @@ TEST_F(DataSource, BadSourcesFailAndLeaveTheTableAlone) {
         EXPECT_THAT(why, HasSubstr(c.source));
     }
     TCursor check;
-    check.open(t.desktop(), ":Quen:TabText");
+    check.open(t.desktop(), ":Data:TabText");
     EXPECT_EQ(check.recordCount(), 3u);
 }
 
-TEST_F(DataSource, AListShowsItsSourceAndTheEmptySourceEmptiesIt) {
+TEST_P(DataSource, AListShowsItsSourceAndTheEmptySourceEmptiesIt) {
     t.writeDesign("Lists", R"({"title": "Lists", "page": {"w": 3000, "h": 2000, "children": [
         {"type": "list", "name": "colours", "x": 0, "y": 0, "w": 1000, "h": 1000}]}})");
     OpenForm& form = t.desktop().openForm("Lists");
     ListObject& list = form.root().find("colours")->as<ListObject>();
-    list.setDataSource(":Quen:TabText.TabName");
+    list.setDataSource(":Data:TabText.TabName");
     EXPECT_THAT(list.items(), ElementsAre("Amber", "Ivory", "Teal"));
-    EXPECT_THROW(list.setDataSource(":Quen:TabText.Nope"), Failure);
+    EXPECT_THROW(list.setDataSource(":Data:TabText.Nope"), Failure);
     EXPECT_THAT(list.items(),
                 ElementsAre("Amber", "Ivory", "Teal"));  // a bad source changes nothing
     list.setDataSource("");
     EXPECT_TRUE(list.items().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, DataSource, testing::kStores, testing::storeName);
 
 }  // namespace
 }  // namespace quen

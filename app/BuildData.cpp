@@ -7,7 +7,8 @@
 
 namespace quen {
 
-int buildData(const std::filesystem::path& source, const std::filesystem::path& target) {
+int buildData(const std::filesystem::path& source, const std::filesystem::path& target,
+              const std::filesystem::path& tables) {
     namespace fs = std::filesystem;
     try {
         fs::create_directories(target / "pictures");
@@ -20,7 +21,7 @@ int buildData(const std::filesystem::path& source, const std::filesystem::path& 
                 if (entry.is_regular_file())
                     fs::copy_file(entry.path(), target / "pictures" / entry.path().filename(),
                                   fs::copy_options::overwrite_existing);
-        if (fs::exists(source / "tables")) buildTables(source / "tables", target);
+        if (fs::exists(source / "tables")) buildTables(source / "tables", tables);
     } catch (const Failure& f) {
         std::cerr << "quen build-data: " << f.what() << "\n";
         return 1;

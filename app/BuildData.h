@@ -5,7 +5,9 @@
 
 namespace quen {
 
-// Returns the exit status; prints what went wrong.
-int buildData(const std::filesystem::path& source, const std::filesystem::path& target);
+// Returns the exit status; prints what went wrong. The tables go to tables: a folder, or a
+// database's address.
+int buildData(const std::filesystem::path& source, const std::filesystem::path& target,
+              const std::filesystem::path& tables);
 
 }  // namespace quen

@@ -303,6 +303,13 @@ int main(int argc, char** argv) {
     buildData->add_option("SOURCE_DATA_DIR", sourceDir, "The data folder to build from")
         ->required();
     buildData->add_option("QUEN_DIR", quenDir, "The Quen directory to write")->required();
+    std::string into;
+    addAliasOption(*buildData, aliasSpecs);
+    buildData
+        ->add_option("--into", into,
+                     "Build the tables into the alias NAME (a folder, or a database's "
+                     "postgresql:// address, given with --alias) instead of QUEN_DIR")
+        ->type_name("NAME");
 
     CLI::App* user = app.add_subcommand(
         "user", "Add, change or remove the people whom 'quen serve --users' admits");
@@ -367,7 +374,19 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
         Aliases aliases = parseAliases(aliasSpecs);
         if (*newCommand) return writeProject(newDir, newName);
-        if (*buildData) return quen::buildData(sourceDir, quenDir);
+        if (*buildData) {
+            std::filesystem::path tables = quenDir;
+            if (!into.empty()) {
+                auto named = std::find_if(aliases.begin(), aliases.end(), [&](const auto& a) {
+                    return quen::sameName(a.first, into);
+                });
+                if (named != aliases.end())
+                    tables = named->second;
+                else if (!quen::sameName(into, "Quen"))
+                    throw BadValue("--into", into, "no --alias names it");
+            }
+            return quen::buildData(sourceDir, quenDir, tables);
+        }
         if (*userAdd) return quen::addUser(userName, usersFile);
         if (*userRemove) return quen::removeUser(userName, usersFile);
         std::optional<quen::Project> project;

@@ -31,7 +31,7 @@ class Workspace {
         std::random_device rd;
         root_ = fs::temp_directory_path() / ("quen-fuzz-" + std::to_string(rd()));
         fs::create_directories(root_);
-        if (buildData(fs::path(QUEN_SOURCE_DIR) / "data", shipped()) != 0) std::abort();
+        if (buildData(fs::path(QUEN_SOURCE_DIR) / "data", shipped(), shipped()) != 0) std::abort();
     }
     ~Workspace() {
         std::error_code ec;

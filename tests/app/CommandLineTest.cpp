@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "host/tables/TCursor.h"
 #include "tests/support/RunQuen.h"
+#include "tests/support/TableStores.h"
+#include "tests/support/TestDesktop.h"
 
 namespace quen {
 namespace {
@@ -78,6 +81,9 @@ TEST(CommandLine, EachUseGivesItsStatusAndMessage) {
         {{"run", "/no/such.quen"}, 2, {"quen run: cannot read the script /no/such.quen"}},
         {{"check", "NoSuchModule"}, 2, {"quen check: no design NoSuchModule"}},
         {{"build-data", "only-one"}, 2, {"quen build-data: QUEN_DIR is required"}},
+        {{"build-data", "data", "out", "--into", "Nowhere"},
+         2,
+         {"quen build-data: bad value for --into: Nowhere (no --alias names it)"}},
         {{"new"}, 2, {"quen new: DIR is required"}},
         {{"run", "--project", "/no/such", "x.quen"},
          2,
@@ -147,6 +153,39 @@ TEST(CommandLine, AnAliasMayNameADatabase) {
     for (const Outcome* o : {&inline_, &bad, &folder})
         EXPECT_EQ((o->out + o->err).find("hunter2"), std::string::npos) << o->err;
 }
+
+// The tables go to the alias --into names, a folder or a database; the designs stay in
+// QUEN_DIR.
+class BuildInto : public ::testing::TestWithParam<testing::Store> {
+  protected:
+    void SetUp() override {
+        tables.prepare();
+        if (!tables.available()) return;
+    }
+    testing::TestDesktop t;
+    testing::StoreUnderTest tables{GetParam(), t.dir() / "shared"};
+};
+
+TEST_P(BuildInto, BuildsTheShippedTablesIntoTheAlias) {
+    fs::create_directories(t.dir() / "shared");
+    fs::path out = t.dir() / "out";
+    Outcome o = runQuen({"build-data", std::string(QUEN_SOURCE_DIR) + "/data", out.string(),
+                         "--alias", "Shared=" + tables.where().string(), "--into", "Shared"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(fs::exists(out / "Corvane.json")) << "the designs go to QUEN_DIR";
+    EXPECT_FALSE(fs::exists(out / "TABTEXT.db"));
+    t.desktop().setAlias("Shared", tables.where());
+    TCursor c;
+    c.open(t.desktop(), ":Shared:TabText");
+    EXPECT_EQ(c.recordCount(), 10u);
+    EXPECT_TRUE(c.locate("TabName", Value("Amber")));
+    EXPECT_EQ(c.field("Shade").asInt(), 4);
+    TCursor messages;
+    messages.open(t.desktop(), ":Shared:Message", "ErrorIndex");
+    EXPECT_TRUE(messages.locate("DialogId", Value("peKeyViol")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, BuildInto, testing::kStores, testing::storeName);
 
 }  // namespace
 }  // namespace quen

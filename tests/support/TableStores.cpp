@@ -2,9 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <pqxx/pqxx>
 #include <random>
+
+#include "tests/support/Postgres.h"
 
 namespace quen::testing {
 
@@ -12,14 +13,17 @@ std::string storeName(const ::testing::TestParamInfo<Store>& info) {
     return info.param == Store::Sqlite ? "Sqlite" : "Postgres";
 }
 
-StoreUnderTest::StoreUnderTest(Store store, std::filesystem::path folder) : store_(store) {
-    if (store == Store::Sqlite) {
-        where_ = std::move(folder);
+StoreUnderTest::StoreUnderTest(Store store, std::filesystem::path folder)
+    : store_(store), folder_(std::move(folder)) {}
+
+void StoreUnderTest::prepare() {
+    if (!where_.empty()) return;  // ready already: a test that sets up again keeps its tables
+    if (store_ == Store::Sqlite) {
+        where_ = folder_;
         return;
     }
-    const char* server = std::getenv("QUEN_TEST_POSTGRES");
-    if (!server || !*server) return;
-    server_ = server;
+    testPostgresUrl(server_);
+    if (server_.empty()) return;
     std::random_device random;
     schema_ = "quen_test_" + std::to_string(random()) + std::to_string(random());
     pqxx::connection conn(server_);

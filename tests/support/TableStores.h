@@ -1,7 +1,7 @@
 #pragma once
 // The table stores a table-layer test runs on, one test per store: the SQLite files of a
-// folder, and a PostgreSQL database named by QUEN_TEST_POSTGRES (a test on it skips when that
-// is not set).
+// folder, and the test run's PostgreSQL server (tests/support/Postgres.h: a test on it skips,
+// or fails where the server is required, when there is none).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,11 +19,13 @@ std::string storeName(const ::testing::TestParamInfo<Store>& info);
 class StoreUnderTest {
   public:
     StoreUnderTest(Store store, std::filesystem::path folder);
+    // Makes the tables' place ready, once; call from SetUp(), which returns when !available().
+    void prepare();
     ~StoreUnderTest();
     StoreUnderTest(const StoreUnderTest&) = delete;
     StoreUnderTest& operator=(const StoreUnderTest&) = delete;
 
-    // False when the store cannot be had in this run: the test skips.
+    // False when the store cannot be had in this run: the test was skipped or failed.
     bool available() const { return !where_.empty(); }
     Store store() const { return store_; }
     // What an alias and writeTable take: the folder, or the database's address.
@@ -34,6 +36,7 @@ class StoreUnderTest {
 
   private:
     Store store_;
+    std::filesystem::path folder_;
     std::filesystem::path where_;
     std::string server_;  // the test database's address, for PostgreSQL
     std::string schema_;

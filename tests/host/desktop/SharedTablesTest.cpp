@@ -102,7 +102,8 @@ struct Person {
 class Shared : public ::testing::TestWithParam<Store> {
   public:
     void SetUp() override {
-        if (!tables.available()) GTEST_SKIP() << "no PostgreSQL server (QUEN_TEST_POSTGRES)";
+        tables.prepare();
+        if (!tables.available()) return;
         home.desktop().setAlias("Data", tables.where());
         writeTable(tables.where(), "Fruit", kFruit);
         home.writeDesign("Fruit", kFrames);

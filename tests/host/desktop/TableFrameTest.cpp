@@ -52,7 +52,8 @@ constexpr const char* kFrames = R"({"title": "Frames", "page": {"w": 8000, "h": 
 class Frame : public ::testing::TestWithParam<Store> {
   protected:
     void SetUp() override {
-        if (!tables.available()) GTEST_SKIP() << "no PostgreSQL server (QUEN_TEST_POSTGRES)";
+        tables.prepare();
+        if (!tables.available()) return;
         t.desktop().setAlias("Data", tables.where());
         writeTable(tables.where(), "Fruit", kFruit);
         t.writeDesign("Frames", kFrames);

@@ -33,7 +33,8 @@ constexpr const char* kMessages = R"({
 class Messages : public ::testing::TestWithParam<Store> {
   protected:
     void SetUp() override {
-        if (!tables.available()) GTEST_SKIP() << "no PostgreSQL server (QUEN_TEST_POSTGRES)";
+        tables.prepare();
+        if (!tables.available()) return;
         t.desktop().setAlias("Quen", tables.where());
         writeTable(tables.where(), "Message", kMessages);
     }

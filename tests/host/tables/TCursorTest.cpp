@@ -70,7 +70,8 @@ class Cursor : public ::testing::Test {
 class CursorOn : public ::testing::TestWithParam<Store> {
   protected:
     void SetUp() override {
-        if (!tables.available()) GTEST_SKIP() << "no PostgreSQL server (QUEN_TEST_POSTGRES)";
+        tables.prepare();
+        if (!tables.available()) return;
         t.desktop().setAlias("Quen", tables.where());
         writeTable(tables.where(), "Fruit", kFruit);
     }

@@ -33,7 +33,8 @@ constexpr const char* kTabText = R"({
 class DataSource : public ::testing::TestWithParam<Store> {
   protected:
     void SetUp() override {
-        if (!tables.available()) GTEST_SKIP() << "no PostgreSQL server (QUEN_TEST_POSTGRES)";
+        tables.prepare();
+        if (!tables.available()) return;
         t.desktop().setAlias("Data", tables.where());
         writeTable(tables.where(), "TABTEXT", kTabText);
     }

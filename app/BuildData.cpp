@@ -8,7 +8,7 @@
 namespace quen {
 
 int buildData(const std::filesystem::path& source, const std::filesystem::path& target,
-              const std::filesystem::path& tables) {
+              const AliasTarget& tables) {
     namespace fs = std::filesystem;
     try {
         fs::create_directories(target / "pictures");

@@ -3,11 +3,13 @@
 // copied, tables built from their text fixtures.
 #include <filesystem>
 
+#include "host/tables/AliasTarget.h"
+
 namespace quen {
 
-// Returns the exit status; prints what went wrong. The tables go to tables: a folder, or a
-// database's address.
+// Returns the exit status; prints what went wrong. The tables go to tables: a folder or a
+// database.
 int buildData(const std::filesystem::path& source, const std::filesystem::path& target,
-              const std::filesystem::path& tables);
+              const AliasTarget& tables);
 
 }  // namespace quen

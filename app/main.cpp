@@ -375,7 +375,7 @@ int main(int argc, char** argv) {
         Aliases aliases = parseAliases(aliasSpecs);
         if (*newCommand) return writeProject(newDir, newName);
         if (*buildData) {
-            std::filesystem::path tables = quenDir;
+            quen::AliasTarget tables = std::filesystem::path(quenDir);
             if (!into.empty()) {
                 auto named = std::find_if(aliases.begin(), aliases.end(), [&](const auto& a) {
                     return quen::sameName(a.first, into);

@@ -57,6 +57,16 @@ std::filesystem::path Desktop::aliasDir(std::string_view name) const {
 }
 
 std::pair<std::filesystem::path, std::string> Desktop::resolveName(std::string_view spec) const {
+    auto [alias, name] = splitName(spec);
+    return {aliasDir(alias), std::move(name)};
+}
+
+std::pair<AliasTarget, std::string> Desktop::resolveTableName(std::string_view spec) const {
+    auto [alias, name] = splitName(spec);
+    return {aliasTarget(alias), std::move(name)};
+}
+
+std::pair<std::string, std::string> Desktop::splitName(std::string_view spec) const {
     std::string alias = defaultAlias_;
     std::string_view name = spec;
     if (!spec.empty() && spec.front() == ':') {
@@ -71,7 +81,7 @@ std::pair<std::filesystem::path, std::string> Desktop::resolveName(std::string_v
         name.find("..") != std::string_view::npos || name.find('\0') != std::string_view::npos ||
         name.find(':') != std::string_view::npos)
         fail(inQuotes(std::string(spec)) + " would reach outside its alias directory");
-    return {aliasDir(alias), std::string(name)};
+    return {std::move(alias), std::string(name)};
 }
 
 void Desktop::addModule(ModuleDef def) {

@@ -58,6 +58,8 @@ class Desktop final : public ObjectHost {
     // Splits ":Alias:Name" or "Name" into directory and name; the name can never climb out.
     std::pair<std::filesystem::path, std::string> resolveName(std::string_view spec) const override;
     std::optional<std::uint64_t> namesVersion() const override { return namesVersion_; }
+    // The same for a table, whose alias may name a database.
+    std::pair<AliasTarget, std::string> resolveTableName(std::string_view spec) const override;
     // The desktop's cursors share its open tables.
     TableCache* tableCache() const override { return tables_.get(); }
     // The records this desktop edits are locked for it alone; holder names its person.
@@ -163,6 +165,8 @@ class Desktop final : public ObjectHost {
     void retire(std::shared_ptr<OpenForm> form);
 
   private:
+    // ":Alias:Name" or "Name" as the alias and the name; fails on a name that could climb out.
+    std::pair<std::string, std::string> splitName(std::string_view spec) const;
     struct Timer {
         std::weak_ptr<Object> object;
         int period;

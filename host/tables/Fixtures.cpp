@@ -12,7 +12,6 @@
 
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
-#include "host/tables/DatabaseAddress.h"
 #include "host/tables/FieldType.h"
 #include "host/tables/Json.h"
 #include "host/tables/PostgresStore.h"
@@ -247,17 +246,18 @@ std::string readFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-void buildTable(const std::filesystem::path& fixtureFile, const std::filesystem::path& outDir) {
+void buildTable(const std::filesystem::path& fixtureFile, const AliasTarget& target) {
     std::string source = fixtureFile.string();
     json doc = parseJson(readFile(fixtureFile), "table fixture " + source);
     FixtureReader reader(source);
     reader.read(doc);
 
     std::string name = fixtureFile.stem().string();
-    if (isDatabaseAddress(outDir.string())) {
-        buildPostgresTable(reader.definition(), name, outDir.string(), "table fixture " + source);
+    if (const auto* database = std::get_if<DatabaseUrl>(&target)) {
+        buildPostgresTable(reader.definition(), name, *database, "table fixture " + source);
         return;
     }
+    const auto& outDir = std::get<std::filesystem::path>(target);
     std::string fileName = tableFileName(name);
     std::filesystem::path part = outDir / (fileName + ".part");
     std::error_code ec;
@@ -285,7 +285,7 @@ void buildTable(const std::filesystem::path& fixtureFile, const std::filesystem:
              " cannot be written: " + ec.message());
 }
 
-void buildTables(const std::filesystem::path& fixturesDir, const std::filesystem::path& outDir) {
+void buildTables(const std::filesystem::path& fixturesDir, const AliasTarget& target) {
     std::error_code ec;
     std::vector<std::filesystem::path> files;
     for (std::filesystem::directory_iterator it(fixturesDir, ec), end; !ec && it != end;
@@ -300,7 +300,7 @@ void buildTables(const std::filesystem::path& fixturesDir, const std::filesystem
         if (!seen.insert(f.stem().string()).second)
             fail("table fixture " + f.string() +
                  ": another fixture names the same table in other letter case");
-    for (const auto& f : files) buildTable(f, outDir);
+    for (const auto& f : files) buildTable(f, target);
 }
 
 }  // namespace quen

@@ -4,12 +4,15 @@
 // The fixture format is documented in docs/tables.md.
 #include <filesystem>
 
+#include "host/tables/AliasTarget.h"
+
 namespace quen {
 
-// Builds <Name>.db in outDir from one fixture file, replacing an older one. Fails with a
-// message naming the file, the row or column and the fault; a failed build leaves no table.
-void buildTable(const std::filesystem::path& fixtureFile, const std::filesystem::path& outDir);
+// Builds <Name>.db in the target folder from one fixture file, or the table <Name> in the
+// target database, replacing an older one. Fails with a message naming the file, the row or
+// column and the fault; a failed build leaves no table.
+void buildTable(const std::filesystem::path& fixtureFile, const AliasTarget& target);
 // Builds a table from every *.json file of fixturesDir, in name order.
-void buildTables(const std::filesystem::path& fixturesDir, const std::filesystem::path& outDir);
+void buildTables(const std::filesystem::path& fixturesDir, const AliasTarget& target);
 
 }  // namespace quen

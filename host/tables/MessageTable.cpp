@@ -38,8 +38,9 @@ std::shared_ptr<const MessageRow> rowOf(TCursor& messages) {
 MessageTable::Place MessageTable::resolve(const TableContext& context) {
     std::optional<std::uint64_t> names = context.namesVersion();
     TablePath path = resolveTable(context, kMessageTable, &folders_);
-    // Kept only with a version to tell when the name may lead elsewhere.
-    if (!names) return {};
+    // Kept only with a version to tell when the name may lead elsewhere, and only for a file,
+    // whose listing tells that it is still the same table.
+    if (!names || path.database) return {};
     return {*names, context.resolveName(kMessageTable).first, path.listing};
 }
 

@@ -15,7 +15,6 @@
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
-#include "host/tables/DatabaseAddress.h"
 #include "host/tables/PostgresText.h"
 #include "host/tables/StoreCounters.h"
 
@@ -115,11 +114,11 @@ class PgTable final : public StoredTable {
   public:
     PgTable(const TablePath& path, std::string requested, const LockOwner& owner)
         : StoredTable(requested,
-                      "the table " + inQuotes(requested) + " (" + shownAddress(path.database) + ")",
+                      "the table " + inQuotes(requested) + " (" + path.database->redacted() + ")",
                       owner),
           name_(path.name) {
         try {
-            conn_.emplace(path.database);
+            conn_.emplace(path.database->connectionString());
             pqxx::nontransaction n(*conn_);
             n.exec(
                 "SET DateStyle = ISO, YMD; SET client_encoding = UTF8; "
@@ -572,16 +571,16 @@ void PgTable::unlock(RecordId id) {
 }  // namespace
 
 void buildPostgresTable(const TableDefinition& table, const std::string& name,
-                        const std::string& address, const std::string& source) {
+                        const DatabaseUrl& database, const std::string& source) {
     auto fault = [&](const std::string& what) {
         fail(source + ": the table " + inQuotes(name) + " cannot be built in " +
-             shownAddress(address) + ": " + what);
+             database.redacted() + ": " + what);
     };
     for (const auto& c : table.columns)
         if (sameName(c.name, kRecordColumn))
             fault("the column name " + inQuotes(c.name) + " is the record number's");
     try {
-        pqxx::connection conn(address);
+        pqxx::connection conn(database.connectionString());
         pqxx::work tx(conn);
         auto q = [&](const std::string& id) { return conn.quote_name(id); };
         auto names = [&](const std::vector<std::size_t>& cols, bool ordered) {

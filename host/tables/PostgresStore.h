@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/tables/DatabaseUrl.h"
 #include "host/tables/TableDefinition.h"
 #include "host/tables/TableStore.h"
 
@@ -14,11 +15,11 @@ namespace quen {
 
 inline constexpr std::string_view kRecordColumn = "quen_id";
 
-// Makes the table name in the address's database from the definition, replacing any table of
+// Makes the table name in the database from the definition, replacing any table of
 // that name in other letter case, in one transaction: a failed build leaves the older table.
 // source names the definition in messages.
 void buildPostgresTable(const TableDefinition& table, const std::string& name,
-                        const std::string& address, const std::string& source);
+                        const DatabaseUrl& database, const std::string& source);
 
 // Connects to the path's database; the table is found when its schema is read.
 std::shared_ptr<StoredTable> openPostgresTable(const TablePath& path, std::string requested,

@@ -28,7 +28,8 @@ void TableCache::keep(const TablePath& path, std::string_view spec,
 }
 
 std::string TableCache::key(const TablePath& path, std::string_view spec) {
-    return path.file.string() + '\n' + path.database + '\n' + std::string(spec);
+    std::string database = path.database ? path.database->connectionString() : std::string();
+    return path.file.string() + '\n' + database + '\n' + std::string(spec);
 }
 
 TCursor::TCursor() = default;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/tables/AliasTarget.h"
 #include "host/tables/RecordLocks.h"
 
 namespace quen {
@@ -24,6 +25,11 @@ class TableContext {
     // what was resolved can be kept until it does; nothing when every name must be resolved
     // again.
     virtual std::optional<std::uint64_t> namesVersion() const { return std::nullopt; }
+    // As resolveName, for a table: its alias may name a database instead of a folder.
+    virtual std::pair<AliasTarget, std::string> resolveTableName(std::string_view spec) const {
+        auto [dir, name] = resolveName(spec);
+        return {std::move(dir), std::move(name)};
+    }
     // Where tables opened through this context stay open between cursors; null when each
     // cursor opens its own.
     virtual TableCache* tableCache() const { return nullptr; }

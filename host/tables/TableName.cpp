@@ -6,7 +6,6 @@
 
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
-#include "host/tables/DatabaseAddress.h"
 
 namespace quen {
 
@@ -82,18 +81,19 @@ TablePath resolveTable(const TableContext& context, std::string_view spec, Folde
     for (char c : spec)
         if (static_cast<unsigned char>(c) < 0x20)
             fail("the table name " + inQuotes(spec) + " would reach outside its alias directory");
-    std::filesystem::path dir;
+    AliasTarget target;
     std::string name;
     try {
-        auto resolved = context.resolveName(spec);
-        dir = std::move(resolved.first);
+        auto resolved = context.resolveTableName(spec);
+        target = std::move(resolved.first);
         name = std::move(resolved.second);
     } catch (const Failure& f) {
         fail("the table " + inQuotes(spec) + " cannot be opened: " + f.what());
     }
     if (endsWithExtension(name)) name.resize(name.size() - kTableExtension.size());
     checkPlainName(spec, name);
-    if (isDatabaseAddress(dir.string())) return {{}, name, 0, dir.string()};
+    if (const auto* database = std::get_if<DatabaseUrl>(&target)) return {{}, name, 0, *database};
+    const auto& dir = std::get<std::filesystem::path>(target);
 
     std::string want = tableFileName(name);
     std::vector<std::filesystem::path> found;

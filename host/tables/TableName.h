@@ -1,11 +1,12 @@
 #pragma once
 // Table names: ":Alias:Name", ":Alias:Name.DB" or "Name" (the default alias) name one SQLite
 // file "<Name>.db" in the alias directory, letter case ignored. Inside the file the table
-// is the SQLite table kDataTable. An alias that names a database (DatabaseAddress.h) names its
+// is the SQLite table kDataTable. An alias that names a database (AliasTarget.h) names its
 // tables there instead.
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,8 @@ struct TablePath {
     // The kept listing the file was found in, 0 for none. The same number again means that no
     // entry of the directory changed in between: the path still names the same file.
     std::uint64_t listing = 0;
-    // For a table kept on a database server instead, the server's address (and file is empty).
-    std::string database;
+    // For a table kept in a database instead, the database (and file is empty).
+    std::optional<DatabaseUrl> database;
 };
 
 // What resolving names read of alias directories: each directory's files, kept while the

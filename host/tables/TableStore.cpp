@@ -7,7 +7,7 @@ namespace quen {
 
 std::shared_ptr<StoredTable> openStoredTable(const TablePath& path, std::string requested,
                                              const LockOwner& owner) {
-    if (!path.database.empty()) return openPostgresTable(path, std::move(requested), owner);
+    if (path.database) return openPostgresTable(path, std::move(requested), owner);
     return openSqliteTable(path, std::move(requested), owner);
 }
 

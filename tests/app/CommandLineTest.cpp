@@ -170,7 +170,7 @@ TEST_P(BuildInto, BuildsTheShippedTablesIntoTheAlias) {
     fs::create_directories(t.dir() / "shared");
     fs::path out = t.dir() / "out";
     Outcome o = runQuen({"build-data", std::string(QUEN_SOURCE_DIR) + "/data", out.string(),
-                         "--alias", "Shared=" + tables.where().string(), "--into", "Shared"});
+                         "--alias", "Shared=" + tables.whereText(), "--into", "Shared"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(fs::exists(out / "Corvane.json")) << "the designs go to QUEN_DIR";
     EXPECT_FALSE(fs::exists(out / "TABTEXT.db"));

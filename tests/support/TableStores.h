@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "host/tables/AliasTarget.h"
+
 namespace quen::testing {
 
 enum class Store { Sqlite, Postgres };
@@ -26,10 +28,11 @@ class StoreUnderTest {
     StoreUnderTest& operator=(const StoreUnderTest&) = delete;
 
     // False when the store cannot be had in this run: the test was skipped or failed.
-    bool available() const { return !where_.empty(); }
+    bool available() const { return !text_.empty(); }
     Store store() const { return store_; }
-    // What an alias and writeTable take: the folder, or the database's address.
-    const std::filesystem::path& where() const { return where_; }
+    // What an alias and writeTable take: the folder, or the database; and as text.
+    const AliasTarget& where() const { return where_; }
+    const std::string& whereText() const { return text_; }
     // Runs SQL on the table as another program would (writing no notice, taking no lock),
     // "{T}" standing for the table's own name in the store.
     void runElsewhere(const std::string& table, std::string sql) const;
@@ -37,7 +40,8 @@ class StoreUnderTest {
   private:
     Store store_;
     std::filesystem::path folder_;
-    std::filesystem::path where_;
+    AliasTarget where_;
+    std::string text_;    // empty until prepared
     std::string server_;  // the test database's address, for PostgreSQL
     std::string schema_;
 };

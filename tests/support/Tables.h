@@ -1,12 +1,13 @@
 #pragma once
-// Tables for tests: a fixture written as JSON text and built into a directory.
-#include <filesystem>
+// Tables for tests: a fixture written as JSON text and built into a folder or a database.
 #include <string>
+
+#include "host/tables/AliasTarget.h"
 
 namespace quen::testing {
 
-// Writes <name>.json beside the tables (in dir/fixtures) and builds <name>.db in dir; dir may
-// be a database's address instead, which gets the table <name>.
-void writeTable(const std::filesystem::path& dir, const std::string& name, const std::string& json);
+// Writes <name>.json beside the tables (in the folder's fixtures) and builds <name>.db in the
+// folder, or the table <name> in the database.
+void writeTable(const AliasTarget& target, const std::string& name, const std::string& json);
 
 }  // namespace quen::testing

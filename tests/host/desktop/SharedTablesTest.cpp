@@ -51,8 +51,7 @@ constexpr const char* kFrames = R"({"title": "Fruit", "page": {"w": 8000, "h": 4
 // frame whose error method records the errors, or (handlesErrors false) a plain frame that
 // has none.
 struct Person {
-    Person(const std::filesystem::path& quen, const std::filesystem::path& data,
-           bool handlesErrors = true) {
+    Person(const std::filesystem::path& quen, const AliasTarget& data, bool handlesErrors = true) {
         t.desktop().setAlias("Quen", quen);
         t.desktop().setAlias("Data", data);
         t.desktop().addModule({"Fruit", false, [this, handlesErrors](OpenForm& form) {

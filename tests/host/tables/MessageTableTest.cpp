@@ -40,6 +40,7 @@ class Messages : public ::testing::TestWithParam<Store> {
     }
     TestDesktop t;
     StoreUnderTest tables{GetParam(), t.dir()};
+    MessageTable messages;
 };
 
 TEST_P(Messages, FindsRowsByDialogIdAndByErrorCode) {
@@ -60,23 +61,23 @@ TEST_P(Messages, FindsRowsByDialogIdAndByErrorCode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialogId + std::string(" ") + std::to_string(c.errorId));
-        auto row = findMessage(t.desktop(), c.dialogId, c.isError, c.errorId);
+        auto row = messages.find(t.desktop(), c.dialogId, c.isError, c.errorId);
         if (!c.title) {
-            EXPECT_FALSE(row.has_value());
+            EXPECT_FALSE(row);
             continue;
         }
-        ASSERT_TRUE(row.has_value());
+        ASSERT_TRUE(row);
         EXPECT_EQ(row->title, c.title);
     }
-    auto blank = findMessage(t.desktop(), "Blank", false, 0);
-    ASSERT_TRUE(blank.has_value());
+    auto blank = messages.find(t.desktop(), "Blank", false, 0);
+    ASSERT_TRUE(blank);
     EXPECT_EQ(blank->type, "");
 }
 
 TEST_P(Messages, AMissingTableFails) {
     tables.runElsewhere("Message", "DROP TABLE {T}");
     try {
-        findMessage(t.desktop(), "Twin", false, 0);
+        MessageTable().find(t.desktop(), "Twin", false, 0);
         ADD_FAILURE() << "no failure";
     } catch (const Failure& f) {
         EXPECT_THAT(f.what(), HasSubstr(":Quen:Message"));

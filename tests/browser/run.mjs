@@ -17,6 +17,7 @@ import pictures from "./pictures.mjs";
 import safety from "./safety.mjs";
 import sessions from "./sessions.mjs";
 import demonstration from "./demonstration.mjs";
+import databases from "./databases.mjs";
 import demonstrationClasses from "./demonstration-classes.mjs";
 import designs from "./designs.mjs";
 import editing from "./editing.mjs";
@@ -45,11 +46,12 @@ let passed = 0;
 let failed = 0;
 // An argument keeps only the checks whose names hold it.
 const only = process.argv[2] ?? "";
-const checks = [...layout, ...interaction, ...editing, ...lists, ...safety, ...sessions, ...people, ...demonstration, ...demonstrationClasses, ...windows, ...designs, ...zoom, ...accessibility, ...changes, ...pictures, ...screenshots];
+const checks = [...layout, ...interaction, ...editing, ...lists, ...safety, ...sessions, ...people, ...databases, ...demonstration, ...demonstrationClasses, ...windows, ...designs, ...zoom, ...accessibility, ...changes, ...pictures, ...screenshots];
 for (const check of checks.filter((c) => c.name.includes(only))) {
   let server;
   try {
-    server = await startServe(check.module ?? "Example", check.designs, check.users);
+    await check.before?.();
+    server = await startServe(check.module ?? "Example", check.designs, check.users, check.serveArgs);
     const problems = [];
     await check.run({ browser, server, problems });
     if (problems.length) throw new Error(problems.join("\n"));

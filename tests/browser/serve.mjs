@@ -27,14 +27,15 @@ function usersFile(program, dir, people) {
 }
 
 // designs: extra form designs for this run only, by name, as objects. users: the people who
-// log in, {name: password}; without them the printed address's token admits.
-export async function startServe(module = "Example", designs = {}, users = null) {
+// log in, {name: password}; without them the printed address's token admits. more: further
+// arguments of quen serve.
+export async function startServe(module = "Example", designs = {}, users = null, more = []) {
   const build = buildDir();
   const program = join(build, "quen");
   if (!existsSync(program)) throw new Error(`no quen program in ${build}; build first or set QUEN_BUILD_DIR`);
   const quenDir = freshQuenDir(build);
   for (const [name, design] of Object.entries(designs)) writeFileSync(join(quenDir, `${name}.json`), JSON.stringify(design));
-  const args = ["serve", module, "--port", "0", "--alias", `Quen=${quenDir}`];
+  const args = ["serve", module, "--port", "0", "--alias", `Quen=${quenDir}`, ...more];
   if (users) args.push("--users", usersFile(program, quenDir, users));
   const child = spawn(program, args, { stdio: ["ignore", "pipe", "pipe"] });
   let out = "";

@@ -534,7 +534,7 @@ std::optional<std::string> PgTable::lock(RecordId id) {
     p.add(oid_);
     p.add(id);
     p.add(std::optional<std::string>(owner));
-    p.add(std::optional<std::string>(owner_.holder));
+    p.add(std::optional<std::string>(*owner_.holder));
     run("INSERT INTO " + quoted(schema_) +
             ".quen_locks (tableid, record, owner, holder) VALUES ($1, $2, $3, $4) ON CONFLICT"
             " (tableid, record) DO UPDATE SET owner = EXCLUDED.owner, holder = EXCLUDED.holder",

@@ -12,6 +12,7 @@ namespace quen {
 namespace {
 
 namespace asio = boost::asio;
+namespace beast = boost::beast;
 using boost::system::error_code;
 
 constexpr auto kKeepAlive = std::chrono::seconds(10);
@@ -25,21 +26,26 @@ std::string sseEvent(const char* event, const std::string& data, std::uint64_t i
 
 }  // namespace
 
-EventStream::EventStream(WebSite& site, asio::ip::tcp::socket socket,
-                         ConnectionCount::Ticket ticket, std::shared_ptr<Session> session,
-                         std::string tab)
+template <class Stream>
+EventStream<Stream>::EventStream(WebSite& site, Stream stream, ConnectionCount::Ticket ticket,
+                                 std::shared_ptr<Session> session, std::string tab)
     : site_(site),
-      stream_(std::move(socket)),
+      stream_(std::move(stream)),
       ticket_(std::move(ticket)),
       session_(std::move(session)),
       tab_(std::move(tab)),
-      quiet_(stream_.get_executor()) {}
+      quiet_(stream_.get_executor()) {
+    // The watch on the page never times out; each write has its own deadline.
+    beast::get_lowest_layer(stream_).expires_never();
+}
 
-EventStream::~EventStream() {
+template <class Stream>
+EventStream<Stream>::~EventStream() {
     site_.peers.erase(this);
 }
 
-void EventStream::start() {
+template <class Stream>
+void EventStream<Stream>::start() {
     site_.peers.insert(this);
     site_.routes.sessions().touch(*session_);
     reader_ = session_->attach(tab_);
@@ -47,11 +53,13 @@ void EventStream::start() {
     send(WebRoutes::eventStreamHead() + "retry: 1000\n\n", false);
 }
 
-void EventStream::feedChanged(const SnapshotFeed* feed) {
+template <class Stream>
+void EventStream<Stream>::feedChanged(const SnapshotFeed* feed) {
     if (feed == &session_->feed() && !writing_ && !ended_) next();
 }
 
-void EventStream::next() {
+template <class Stream>
+void EventStream<Stream>::next() {
     SnapshotFeed::Frame frame;
     switch (session_->feed().poll(reader_, sent_, frame)) {
         case SnapshotFeed::News::Frame: {
@@ -69,7 +77,7 @@ void EventStream::next() {
                 return send(sseEvent("busy", busy ? "true" : "false"), false);
             }
             quiet_.expires_after(kKeepAlive);
-            return quiet_.async_wait([self = shared_from_this()](error_code ec) {
+            return quiet_.async_wait([self = this->shared_from_this()](error_code ec) {
                 if (!ec && !self->writing_ && !self->ended_) self->send(": still here\n\n", false);
             });
         case SnapshotFeed::News::Superseded:
@@ -79,13 +87,14 @@ void EventStream::next() {
     }
 }
 
-void EventStream::send(std::string text, bool last) {
+template <class Stream>
+void EventStream<Stream>::send(std::string text, bool last) {
     quiet_.cancel();
     writing_ = true;
     out_ = std::move(text);
-    stream_.expires_after(site_.limits.transferDeadline);
+    beast::get_lowest_layer(stream_).expires_after(site_.limits.transferDeadline);
     asio::async_write(stream_, asio::buffer(out_),
-                      [self = shared_from_this(), last](error_code ec, std::size_t) {
+                      [self = this->shared_from_this(), last](error_code ec, std::size_t) {
                           self->writing_ = false;
                           if (ec || last) return self->end();
                           self->next();
@@ -94,19 +103,24 @@ void EventStream::send(std::string text, bool last) {
 
 // The page sends nothing after its request; the read ends when the page goes, and the
 // stream with it.
-void EventStream::watchPeer() {
-    stream_.socket().async_read_some(asio::buffer(ignored_),
-                                     [self = shared_from_this()](error_code ec, std::size_t) {
-                                         if (ec) return self->end();
-                                         self->watchPeer();
-                                     });
+template <class Stream>
+void EventStream<Stream>::watchPeer() {
+    stream_.async_read_some(asio::buffer(ignored_),
+                            [self = this->shared_from_this()](error_code ec, std::size_t) {
+                                if (ec) return self->end();
+                                self->watchPeer();
+                            });
 }
 
-void EventStream::end() {
+template <class Stream>
+void EventStream<Stream>::end() {
     if (ended_) return;
     ended_ = true;
     quiet_.cancel();
-    stream_.close();
+    beast::get_lowest_layer(stream_).close();
 }
+
+template class EventStream<PlainStream>;
+template class EventStream<TlsStream>;
 
 }  // namespace quen

@@ -6,9 +6,7 @@
 // when it has said nothing for a while, which also finds out whether the page is still
 // there. It ends with `superseded` when another page takes over and `closed` when the server
 // stops.
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,9 +20,10 @@ class Session;
 
 // The stream of one page tab of a session: its attach makes that tab the one that drives the
 // session.
-class EventStream : public WebPeer, public std::enable_shared_from_this<EventStream> {
+template <class Stream>
+class EventStream : public WebPeer, public std::enable_shared_from_this<EventStream<Stream>> {
   public:
-    EventStream(WebSite& site, boost::asio::ip::tcp::socket socket, ConnectionCount::Ticket ticket,
+    EventStream(WebSite& site, Stream stream, ConnectionCount::Ticket ticket,
                 std::shared_ptr<Session> session, std::string tab);
     ~EventStream() override;
     void start();
@@ -39,7 +38,7 @@ class EventStream : public WebPeer, public std::enable_shared_from_this<EventStr
     void end();
 
     WebSite& site_;
-    boost::beast::tcp_stream stream_;
+    Stream stream_;
     ConnectionCount::Ticket ticket_;
     std::shared_ptr<Session> session_;
     std::string tab_;
@@ -52,5 +51,8 @@ class EventStream : public WebPeer, public std::enable_shared_from_this<EventStr
     bool ended_ = false;
     char ignored_[512];
 };
+
+extern template class EventStream<PlainStream>;
+extern template class EventStream<TlsStream>;
 
 }  // namespace quen

@@ -16,6 +16,7 @@
 #include "app/Session.h"
 #include "app/Sessions.h"
 #include "app/SnapshotFeed.h"
+#include "app/TlsContext.h"
 #include "app/WebGuard.h"
 #include "app/WebServer.h"
 #include "host/core/Clock.h"
@@ -71,6 +72,15 @@ class StopSignals {
 
 int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& setupDesktop) {
     const std::string module = options.module.empty() ? kDefaultModule : options.module;
+    // The certificate and key are read before any desktop opens or the port is taken.
+    std::shared_ptr<boost::asio::ssl::context> tls;
+    try {
+        if (!options.tlsCertificate.empty() || !options.tlsKey.empty())
+            tls = makeTlsContext(options.tlsCertificate, options.tlsKey);
+    } catch (const std::runtime_error& e) {
+        std::cerr << "quen serve: " << e.what() << "\n";
+        return 2;
+    }
     std::filesystem::path forms;
     std::filesystem::path pictures;
     std::mutex formsMutex;
@@ -150,6 +160,7 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
             std::cerr << "quen serve: " << e.what() << "\n";
             return 1;
         }
+    serverOptions.tls = tls;
     WebServer server(serverOptions, sessions);
     try {
         server.start();

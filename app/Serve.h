@@ -21,6 +21,9 @@ struct ServeOptions {
     std::size_t maxSessions = 64;
     std::int64_t idleMinutes = 60;  // a session without input that long is ended
     std::string usersFile;          // the people who log in; none: the token admits
+    // HTTPS with this certificate chain and private key (PEM files), given both or neither.
+    std::string tlsCertificate;
+    std::string tlsKey;
 };
 
 // setupDesktop registers the modules and aliases of each desktop before the options' own

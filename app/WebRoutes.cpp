@@ -226,7 +226,7 @@ std::optional<WebResponse> WebRoutes::refuse(const WebRequestHead& head) const {
     if (isLoopbackHost(options_.host) && !isLoopbackHost(hostOfHostHeader(host)))
         return error(403, "this server answers only to loopback addresses");
     auto origin = head.find(http::field::origin);
-    if (origin != head.end() && origin->value() != "http://" + host)
+    if (origin != head.end() && origin->value() != options_.scheme() + host)
         return error(403, "requests from another origin are refused");
     auto url = targetOf(head);
     if (!url) return error(400, "the request's target is not a path");
@@ -335,7 +335,8 @@ WebResponse WebRoutes::full() const {
 }
 
 std::string WebRoutes::sessionCookie(const std::string& id) const {
-    return cookie_ + "=" + id + "; Path=/; HttpOnly; SameSite=Strict";
+    return cookie_ + "=" + id + "; Path=/; HttpOnly; SameSite=Strict" +
+           (options_.tls ? "; Secure" : "");
 }
 
 WebResponse WebRoutes::loginPage(unsigned status, const std::string& message,
@@ -398,7 +399,8 @@ void WebRoutes::answerLater(const WebRequest& request, const std::string& addres
 WebResponse WebRoutes::logout(const WebRequest& request) const {
     if (std::shared_ptr<Session> session = sessionOf(request)) sessions_.end(session->id());
     WebResponse res = noContent();
-    res.set(http::field::set_cookie, cookie_ + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict");
+    res.set(http::field::set_cookie, cookie_ + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict" +
+                                         (options_.tls ? "; Secure" : ""));
     return res;
 }
 

@@ -3,6 +3,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <stdexcept>
 #include <vector>
@@ -34,7 +35,8 @@ struct WebServer::Loop {
     Loop(const WebServerOptions& options, Sessions& sessions)
         : routes(options, sessions),
           count(options.limits.connectionsPerAddress, options.limits.connections),
-          site{options.limits, routes, {}} {}
+          site{options.limits, routes, {}},
+          tls(options.tls) {}
 
     void accept() {
         acceptor.async_accept([this](error_code ec, tcp::socket socket) {
@@ -48,9 +50,16 @@ struct WebServer::Loop {
             error_code peerError;
             auto peer = socket.remote_endpoint(peerError);
             if (!peerError)
-                if (auto ticket = count.admit(peer.address().to_string()))
-                    std::make_shared<WebConnection>(site, std::move(socket), std::move(ticket))
-                        ->start();
+                if (auto ticket = count.admit(peer.address().to_string())) {
+                    if (tls)
+                        std::make_shared<WebConnection<TlsStream>>(
+                            site, TlsStream(std::move(socket), *tls), std::move(ticket))
+                            ->start();
+                    else
+                        std::make_shared<WebConnection<PlainStream>>(
+                            site, PlainStream(std::move(socket)), std::move(ticket))
+                            ->start();
+                }
             accept();
         });
     }
@@ -75,6 +84,7 @@ struct WebServer::Loop {
     WebRoutes routes;
     ConnectionCount count;
     WebSite site;
+    std::shared_ptr<asio::ssl::context> tls;
     asio::io_context io;
     tcp::acceptor acceptor{io};
     asio::steady_timer pause{io};
@@ -92,7 +102,7 @@ WebServer::~WebServer() {
 
 std::string WebServer::address() const {
     // People log in; the token is for the one shared person alone.
-    return "http://" + urlHost(options_.host) + ":" + std::to_string(port_) +
+    return options_.scheme() + urlHost(options_.host) + ":" + std::to_string(port_) +
            (options_.logins ? "/" : "/?token=" + options_.token);
 }
 

@@ -10,6 +10,10 @@
 #include <string>
 #include <thread>
 
+namespace boost::asio::ssl {
+class context;
+}
+
 namespace quen {
 
 class Logins;
@@ -37,6 +41,9 @@ struct WebServerOptions {
     WebLimits limits;
     // The people who may log in; without them the token admits, as one shared person.
     std::shared_ptr<Logins> logins;
+    // HTTPS with this certificate and key (makeTlsContext); none: plain HTTP.
+    std::shared_ptr<boost::asio::ssl::context> tls;
+    std::string scheme() const { return tls ? "https://" : "http://"; }
 };
 
 class WebServer {
@@ -52,7 +59,7 @@ class WebServer {
     // for the thread.
     void stop();
     int port() const { return port_; }
-    // The address to open, with the token when the token admits.
+    // The address to open, its scheme, and the token when the token admits.
     std::string address() const;
 
   private:

@@ -270,6 +270,19 @@ int main(int argc, char** argv) {
                      "Admit the people of FILE (made by 'quen user add') through a login page; "
                      "without it the printed address's token admits, as one shared person")
         ->type_name("FILE");
+    CLI::Option* tlsCert =
+        serve
+            ->add_option("--tls-cert", serveOptions.tlsCertificate,
+                         "Speak HTTPS with the certificate chain in FILE (PEM), TLS 1.2 or later")
+            ->type_name("FILE");
+    CLI::Option* tlsKey =
+        serve
+            ->add_option("--tls-key", serveOptions.tlsKey,
+                         "The private key of the --tls-cert certificate, in FILE (PEM, no "
+                         "passphrase)")
+            ->type_name("FILE");
+    tlsCert->needs(tlsKey);
+    tlsKey->needs(tlsCert);
     addAliasOption(*serve, aliasSpecs);
     addProjectOption(*serve, projectDir);
 

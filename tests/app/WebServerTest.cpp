@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,11 +12,13 @@
 #include "app/Session.h"
 #include "app/Sessions.h"
 #include "app/SnapshotFeed.h"
+#include "app/TlsContext.h"
 #include "app/WebInput.h"
 #include "app/WebServer.h"
 #include "host/core/Clock.h"
 #include "host/desktop/Desktop.h"
 #include "tests/support/HttpClient.h"
+#include "tests/support/TestCertificate.h"
 
 namespace quen {
 namespace {
@@ -63,9 +66,10 @@ class WebServerTest : public ::testing::Test {
         options.webDir = root / "web";
         options.picturesDir = root / "pictures";
         options.limits = limits;
+        options.tls = tls;
         server = std::make_unique<WebServer>(options, *sessions);
         server->start();
-        client = std::make_unique<HttpClient>(net, server->port());
+        client = std::make_unique<HttpClient>(net, server->port(), "127.0.0.1", trusted());
         cookie.clear();
         tab.clear();
     }
@@ -95,7 +99,7 @@ class WebServerTest : public ::testing::Test {
     }
     std::unique_ptr<RawConnection> attach(const std::string& ticket,
                                           const std::string& withCookie = {}) {
-        auto stream = std::make_unique<RawConnection>(net, server->port());
+        auto stream = std::make_unique<RawConnection>(net, server->port(), "127.0.0.1", trusted());
         stream->send(request(eventsPath(ticket), withCookie.empty() ? cookie : withCookie));
         return stream;
     }
@@ -125,6 +129,8 @@ class WebServerTest : public ::testing::Test {
         return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
                (withCookie.empty() ? "" : "Cookie: " + withCookie + "\r\n") + "\r\n";
     }
+    // What the test's clients trust when the server speaks TLS.
+    boost::asio::ssl::context* trusted() { return trust ? &*trust : nullptr; }
     // What the session's host would take next, without waiting.
     std::optional<Input> queued() { return session()->input().next(desktop, "", 0); }
 
@@ -137,6 +143,8 @@ class WebServerTest : public ::testing::Test {
     std::string cookie;  // the fixture's browser's, once openPage() ran
     std::string tab;
     std::vector<std::unique_ptr<RawConnection>> streams;
+    std::shared_ptr<boost::asio::ssl::context> tls;  // the server's, when it speaks TLS
+    std::optional<boost::asio::ssl::context> trust;
     boost::asio::io_context net;
     std::unique_ptr<HttpClient> client;
 };
@@ -536,6 +544,101 @@ TEST_F(WebServerTest, AnswersThePageAndInputWhileSlowHeadsAndEventStreamsHoldOn)
     EXPECT_TRUE(streams.back()->readUntil(R"("after":1)"));
     // The slow heads were still within their deadline all along.
     EXPECT_LT(start + took - slowSince, 5s);
+}
+
+// The same server over TLS, with a certificate made for the test, which its clients trust.
+class WebServerTlsTest : public WebServerTest {
+  protected:
+    void SetUp() override {
+        WebServerTest::SetUp();
+        testing::writeTestCertificate(root / "cert.pem", root / "key.pem");
+        tls = makeTlsContext(root / "cert.pem", root / "key.pem");
+        trust.emplace(boost::asio::ssl::context::tls_client);
+        trust->load_verify_file((root / "cert.pem").string());
+        serve({});
+    }
+};
+
+// Admission, the page, its stream and its input run over HTTPS as over HTTP; the cookie is
+// kept for HTTPS only, and the page's own origin is an https one.
+TEST_F(WebServerTlsTest, ServesThePageItsStreamAndItsInputOverHttps) {
+    const std::string own = "https://127.0.0.1:" + std::to_string(server->port());
+    EXPECT_EQ(server->address(), own + "/?token=" + token);
+    auto page = client->get("/?token=" + token);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->result_int(), 200);
+    EXPECT_TRUE(std::regex_match(
+        std::string((*page)["Set-Cookie"]),
+        std::regex("quen-session-[0-9]+=[0-9a-f]{64}; Path=/; HttpOnly; SameSite=Strict; Secure")))
+        << (*page)["Set-Cookie"];
+    EXPECT_EQ(status("/static/quen.js", {}), 403);
+
+    openPage();
+    EXPECT_EQ(status("/static/quen.js", {{"Cookie", cookie}}), 200);
+    session()->feed().publish({{"status", "a"}});
+    EXPECT_TRUE(streams.back()->readUntil("event: snapshot\ndata: {\"status\":\"a\""))
+        << streams.back()->received();
+    EXPECT_EQ(post(R"({"kind":"dismiss"})",
+                   fromPage({{"Origin", "http://127.0.0.1:" + std::to_string(server->port())}})),
+              403);
+    EXPECT_FALSE(queued());
+    EXPECT_EQ(post(R"({"kind":"key","key":"Enter"})", fromPage({{"Origin", own}})), 204);
+    auto key = queued();
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->kind, InputKind::Key);
+    server->stop();
+    EXPECT_TRUE(streams.back()->readUntil("event: closed")) << streams.back()->received();
+}
+
+// TLS 1.2 and 1.3 are spoken, nothing older.
+TEST_F(WebServerTlsTest, SpeaksTls12AndLaterOnly) {
+    const std::pair<int, bool> versions[] = {{TLS1_VERSION, false},
+                                             {TLS1_1_VERSION, false},
+                                             {TLS1_2_VERSION, true},
+                                             {TLS1_3_VERSION, true}};
+    for (const auto& [version, spoken] : versions) {
+        boost::asio::ssl::context only(boost::asio::ssl::context::tls_client);
+        only.load_verify_file((root / "cert.pem").string());
+        SSL_CTX_set_min_proto_version(only.native_handle(), version);
+        SSL_CTX_set_max_proto_version(only.native_handle(), version);
+        // So that the client itself would offer the old versions.
+        SSL_CTX_set_security_level(only.native_handle(), 0);
+        HttpClient at(net, server->port(), "127.0.0.1", &only);
+        auto res = at.get("/?token=" + token);
+        EXPECT_EQ(res.has_value(), spoken) << std::hex << version;
+        if (res) {
+            EXPECT_EQ(res->result_int(), 200);
+        }
+    }
+}
+
+// A client that speaks plain HTTP to the TLS port is told to use https, one that speaks
+// neither is closed on, one that says nothing is closed on at the deadline; the server
+// goes on serving.
+TEST_F(WebServerTlsTest, RefusesWhatIsNotTlsAndGoesOnServing) {
+    WebLimits limits;
+    limits.headDeadline = 300ms;
+    serve(limits);
+    RawConnection plain(net, server->port());
+    ASSERT_TRUE(plain.send("GET /?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    EXPECT_TRUE(plain.closedWithin(3s));
+    EXPECT_TRUE(plain.received().starts_with("HTTP/1.1 400")) << plain.received();
+    EXPECT_NE(plain.received().find("this server speaks only HTTPS"), std::string::npos)
+        << plain.received();
+
+    RawConnection broken(net, server->port());
+    // A client hello of nothing but zeros.
+    ASSERT_TRUE(broken.send(std::string("\x16\x03\x01\x00\x40\x01\x00\x00\x3c", 9) +
+                            std::string(60, '\0')));
+    EXPECT_TRUE(broken.closedWithin(3s));
+    EXPECT_EQ(broken.received().find("HTTP/1.1"), std::string::npos) << broken.received();
+
+    RawConnection silent(net, server->port());
+    RawConnection silentAfterHandshake(net, server->port(), "127.0.0.1", trusted());
+    ASSERT_TRUE(silentAfterHandshake.isOpen());
+    EXPECT_TRUE(silent.closedWithin(2s));
+    EXPECT_TRUE(silentAfterHandshake.closedWithin(2s));
+    EXPECT_EQ(status("/?token=" + token, {}), 200);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/HttpClient.h"
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/ssl/host_name_verification.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
@@ -35,7 +36,8 @@ bool runFor(asio::io_context& io, tcp::socket& socket, const bool& done,
 
 }  // namespace
 
-RawConnection::RawConnection(asio::io_context& io, int port, const std::string& from)
+RawConnection::RawConnection(asio::io_context& io, int port, const std::string& from,
+                             asio::ssl::context* tls)
     : io_(io), socket_(io) {
     tcp::socket& socket = socket_;
     error_code ec;
@@ -49,15 +51,27 @@ RawConnection::RawConnection(asio::io_context& io, int port, const std::string& 
         done = true;
     });
     open_ = runFor(io_, socket, done, kWait) && !ec;
+    if (!open_ || !tls) return;
+    tls_.emplace(socket_, *tls);
+    tls_->set_verify_mode(asio::ssl::verify_peer);
+    tls_->set_verify_callback(asio::ssl::host_name_verification("127.0.0.1"));
+    done = false;
+    tls_->async_handshake(asio::ssl::stream_base::client, [&](error_code e) {
+        ec = e;
+        done = true;
+    });
+    open_ = runFor(io_, socket, done, kWait) && !ec;
 }
 
 bool RawConnection::send(const std::string& bytes) {
     if (!open_) return false;
     bool done = false;
     error_code ec;
-    asio::async_write(socket_, asio::buffer(bytes), [&](error_code e, std::size_t) {
-        ec = e;
-        done = true;
+    withStream([&](auto& stream) {
+        asio::async_write(stream, asio::buffer(bytes), [&](error_code e, std::size_t) {
+            ec = e;
+            done = true;
+        });
     });
     if (!runFor(io_, socket_, done, kWait) || ec) open_ = false;
     return open_;
@@ -71,10 +85,12 @@ bool RawConnection::readMore(std::chrono::steady_clock::time_point until) {
     bool done = false;
     error_code ec;
     std::size_t got = 0;
-    socket_.async_read_some(asio::buffer(chunk), [&](error_code e, std::size_t n) {
-        ec = e;
-        got = n;
-        done = true;
+    withStream([&](auto& stream) {
+        stream.async_read_some(asio::buffer(chunk), [&](error_code e, std::size_t n) {
+            ec = e;
+            got = n;
+            done = true;
+        });
     });
     if (!runFor(io_, socket_, done, left)) return false;
     received_.append(chunk, got);
@@ -96,8 +112,8 @@ bool RawConnection::closedWithin(std::chrono::milliseconds wait) {
     return !open_;
 }
 
-HttpClient::HttpClient(asio::io_context& io, int port, std::string from)
-    : io_(io), port_(port), from_(std::move(from)) {}
+HttpClient::HttpClient(asio::io_context& io, int port, std::string from, asio::ssl::context* tls)
+    : io_(io), port_(port), from_(std::move(from)), tls_(tls) {}
 
 std::optional<HttpReply> HttpClient::get(const std::string& target, const HttpFields& fields) {
     return request(false, target, "", fields);
@@ -125,7 +141,7 @@ std::optional<HttpReply> HttpClient::request(bool isPost, const std::string& tar
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool reused = connection_ && connection_->isOpen();
         if (!reused) {
-            connection_.emplace(io_, port_, from_);
+            connection_.emplace(io_, port_, from_, tls_);
             buffer_.clear();
         }
         if (auto reply = exchange(text.str())) return reply;
@@ -142,9 +158,11 @@ std::optional<HttpReply> HttpClient::exchange(const std::string& request) {
     bool done = false;
     error_code ec;
     tcp::socket& socket = connection_->socket();
-    http::async_read(socket, buffer_, parser, [&](error_code e, std::size_t) {
-        ec = e;
-        done = true;
+    connection_->withStream([&](auto& stream) {
+        http::async_read(stream, buffer_, parser, [&](error_code e, std::size_t) {
+            ec = e;
+            done = true;
+        });
     });
     if (!runFor(io_, socket, done, kWait) || ec) {
         connection_.reset();

@@ -1,9 +1,12 @@
 #pragma once
 // Clients for the web server's tests, all on one event loop of the test's own thread, and
 // every wait bounded: an HTTP client that keeps its connection, and raw connections that
-// send and read bytes as a hostile or streaming client would.
+// send and read bytes as a hostile or streaming client would. Given a TLS context, each
+// speaks TLS and takes only a server that the context trusts for 127.0.0.1.
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/stream.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -18,10 +21,12 @@ namespace quen::testing {
 using HttpFields = std::vector<std::pair<std::string, std::string>>;
 using HttpReply = boost::beast::http::response<boost::beast::http::string_body>;
 
-// A connection from `from` (any loopback address: 127.0.0.1, 127.0.0.2, ...) to the port.
+// A connection from `from` (any loopback address: 127.0.0.1, 127.0.0.2, ...) to the port;
+// over TLS it is open once the handshake succeeded.
 class RawConnection {
   public:
-    RawConnection(boost::asio::io_context& io, int port, const std::string& from = "127.0.0.1");
+    RawConnection(boost::asio::io_context& io, int port, const std::string& from = "127.0.0.1",
+                  boost::asio::ssl::context* tls = nullptr);
     bool isOpen() const { return open_; }
     // False when the bytes could not be sent within a few seconds.
     bool send(const std::string& bytes);
@@ -32,6 +37,14 @@ class RawConnection {
     bool closedWithin(std::chrono::milliseconds wait);
     const std::string& received() const { return received_; }
     boost::asio::ip::tcp::socket& socket() { return socket_; }
+    // Calls f with what the connection reads and writes through: the socket or its TLS stream.
+    template <class F>
+    void withStream(F&& f) {
+        if (tls_)
+            f(*tls_);
+        else
+            f(socket_);
+    }
 
   private:
     // Reads what comes next, until the deadline; false when nothing more will come.
@@ -39,6 +52,7 @@ class RawConnection {
 
     boost::asio::io_context& io_;
     boost::asio::ip::tcp::socket socket_;
+    std::optional<boost::asio::ssl::stream<boost::asio::ip::tcp::socket&>> tls_;
     std::string received_;
     bool open_ = false;
 };
@@ -46,7 +60,8 @@ class RawConnection {
 // Requests over one kept connection, opened again when the server closed it.
 class HttpClient {
   public:
-    HttpClient(boost::asio::io_context& io, int port, std::string from = "127.0.0.1");
+    HttpClient(boost::asio::io_context& io, int port, std::string from = "127.0.0.1",
+               boost::asio::ssl::context* tls = nullptr);
     // Nothing when no answer came within a few seconds. The Host header is the server's
     // address, and a post's Content-Type JSON, unless fields say otherwise.
     std::optional<HttpReply> get(const std::string& target, const HttpFields& fields = {});
@@ -61,6 +76,7 @@ class HttpClient {
     boost::asio::io_context& io_;
     int port_;
     std::string from_;
+    boost::asio::ssl::context* tls_;
     std::optional<RawConnection> connection_;
     boost::beast::flat_buffer buffer_;
 };

@@ -72,6 +72,10 @@ class StopSignals {
 
 int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& setupDesktop) {
     const std::string module = options.module.empty() ? kDefaultModule : options.module;
+    const ListenVerdict listen = judgeListen(options.host, !options.usersFile.empty(),
+                                             !options.tlsCertificate.empty(), options.insecure);
+    if (!listen.message.empty()) std::cerr << "quen serve: " << listen.message << "\n";
+    if (listen.refused) return 2;
     // The certificate and key are read before any desktop opens or the port is taken.
     std::shared_ptr<boost::asio::ssl::context> tls;
     try {

@@ -20,7 +20,9 @@ struct ServeOptions {
     std::vector<std::pair<std::string, AliasTarget>> aliases;
     std::size_t maxSessions = 64;
     std::int64_t idleMinutes = 60;  // a session without input that long is ended
-    std::string usersFile;          // the people who log in; none: the token admits
+    // Beyond loopback, listen without --users or TLS; a warning says what that exposes.
+    bool insecure = false;
+    std::string usersFile;  // the people who log in; none: the token admits
     // HTTPS with this certificate chain and private key (PEM files), given both or neither.
     std::string tlsCertificate;
     std::string tlsKey;

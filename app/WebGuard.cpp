@@ -64,6 +64,25 @@ std::string_view hostOfHostHeader(std::string_view header) {
     return colon == std::string_view::npos ? header : header.substr(0, colon);
 }
 
+ListenVerdict judgeListen(std::string_view host, bool users, bool tls, bool insecure) {
+    if (isLoopbackHost(host) || (users && tls)) return {};
+    const std::string missing = !users && !tls ? "no --users and no TLS"
+                                : !users       ? "no --users"
+                                               : "no TLS";
+    const std::string at = urlHost(host);
+    if (!insecure)
+        return {true, at +
+                          " can be reached from other machines, so listening there needs --users "
+                          "FILE and TLS (--tls-cert FILE --tls-key FILE), and here there is " +
+                          missing + "; pass --insecure to listen there all the same"};
+    std::string risk;
+    if (!users) risk = "whoever has the printed address gets a desktop";
+    if (!tls)
+        risk += std::string(risk.empty() ? "" : ", and ") +
+                "the token, the session cookie and all that is shown cross the network unencrypted";
+    return {false, "warning: listening on " + at + " with " + missing + " (--insecure): " + risk};
+}
+
 std::string urlHost(std::string_view host) {
     if (host.find(':') != std::string_view::npos && !host.starts_with('['))
         return "[" + std::string(host) + "]";

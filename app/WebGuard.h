@@ -18,4 +18,14 @@ std::string_view hostOfHostHeader(std::string_view header);
 // The host as it stands in a URL: IPv6 addresses in brackets.
 std::string urlHost(std::string_view host);
 
+// What quen serve must say before it listens on host. A loopback address needs nothing;
+// beyond it the server needs named people (users) and TLS both, unless the operator chose to
+// go without them (insecure). A refusal, or with insecure a warning, names what is missing;
+// otherwise the message is empty.
+struct ListenVerdict {
+    bool refused = false;
+    std::string message;
+};
+ListenVerdict judgeListen(std::string_view host, bool users, bool tls, bool insecure);
+
 }  // namespace quen

@@ -250,7 +250,10 @@ int main(int argc, char** argv) {
     serve->add_option("--port", port, "The port to listen on; 0 takes a free one")
         ->type_name("N")
         ->capture_default_str();
-    serve->add_option("--host", serveOptions.host, "The address to listen on")
+    serve
+        ->add_option("--host", serveOptions.host,
+                     "The address to listen on; beyond loopback it needs --users and TLS, or "
+                     "--insecure")
         ->type_name("H")
         ->capture_default_str();
     serve
@@ -283,6 +286,8 @@ int main(int argc, char** argv) {
             ->type_name("FILE");
     tlsCert->needs(tlsKey);
     tlsKey->needs(tlsCert);
+    serve->add_flag("--insecure", serveOptions.insecure,
+                    "Listen beyond loopback without --users or TLS all the same, with a warning");
     addAliasOption(*serve, aliasSpecs);
     addProjectOption(*serve, projectDir);
 

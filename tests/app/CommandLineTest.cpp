@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "host/tables/TCursor.h"
 #include "tests/support/RunQuen.h"
 #include "tests/support/TableStores.h"
+#include "tests/support/TestCertificate.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {
@@ -71,6 +74,12 @@ TEST(CommandLine, EachUseGivesItsStatusAndMessage) {
         {{"serve", "--alias", "=x"}, 2, {"quen serve: bad value for --alias: =x"}},
         {{"serve", "--tls-cert", "cert.pem"}, 2, {"quen serve: ", "--tls-cert requires --tls-key"}},
         {{"serve", "--tls-key", "key.pem"}, 2, {"quen serve: ", "--tls-key requires --tls-cert"}},
+        {{"serve", "--host", "0.0.0.0"},
+         2,
+         {"quen serve: 0.0.0.0 can be reached from other machines", "pass --insecure"}},
+        {{"serve", "--host", "::", "--tls-cert", "/no/cert.pem", "--tls-key", "/no/key.pem"},
+         2,
+         {"quen serve: [::] can be reached from other machines", "no --users;"}},
         {{"serve", "--tls-cert", "/no/cert.pem", "--tls-key", "/no/key.pem"},
          2,
          {"quen serve: cannot read the TLS certificate /no/cert.pem: No such file or directory"}},
@@ -191,6 +200,51 @@ TEST_P(BuildInto, BuildsTheShippedTablesIntoTheAlias) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BuildInto, testing::kStores, testing::storeName);
+
+// What quen serve lets through to the listening, seen on a port that is taken already: the
+// listen then fails, after the rule and the certificate have had their say.
+TEST(CommandLine, ServeJudgesTheAddressAndTheCertificateBeforeItListens) {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor taken(io, {boost::asio::ip::address_v4::any(), 0});
+    const std::string port = std::to_string(taken.local_endpoint().port());
+    const fs::path dir = fs::temp_directory_path() / ("quen-cli-tls-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    testing::writeTestCertificate(dir / "cert.pem", dir / "key.pem");
+    std::ofstream(dir / "users.json") << "";
+    const std::vector<std::string> tls = {"--tls-cert", (dir / "cert.pem").string(), "--tls-key",
+                                          (dir / "key.pem").string()};
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> said;
+        std::vector<std::string> unsaid;
+    } cases[] = {
+        {{"--insecure"},
+         1,
+         {"quen serve: warning: listening on 0.0.0.0 with no --users and no TLS (--insecure)",
+          "cannot listen on 0.0.0.0:" + port},
+         {}},
+        {{"--users", (dir / "users.json").string(), tls[0], tls[1], tls[2], tls[3]},
+         1,
+         {},
+         {"warning", "can be reached", "quen serves"}},
+        {{"--insecure", "--tls-cert", (dir / "missing.pem").string(), tls[2], tls[3]},
+         2,
+         {"cannot read the TLS certificate " + (dir / "missing.pem").string()},
+         {"cannot listen"}},
+    };
+    for (Case& c : cases) {
+        std::vector<std::string> args = {"serve", "--host", "0.0.0.0", "--port", port};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(::testing::PrintToString(args));
+        Outcome o = runQuen(args);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        for (const auto& text : c.said) EXPECT_NE(o.err.find(text), std::string::npos) << o.err;
+        for (const auto& text : c.unsaid) EXPECT_EQ(o.err.find(text), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "");
+    }
+    fs::remove_all(dir);
+}
 
 }  // namespace
 }  // namespace quen

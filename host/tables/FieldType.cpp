@@ -121,14 +121,17 @@ std::optional<FieldType> fromDeclaredType(std::string_view declared) {
     if (sameName(declared, "REAL")) return FieldType{FieldKind::Number, 0};
     if (sameName(declared, "DATE")) return FieldType{FieldKind::Date, 0};
     if (sameName(declared, "BOOLEAN")) return FieldType{FieldKind::Logical, 0};
-    if (declared.size() > 6 && sameName(declared.substr(0, 5), "TEXT(") && declared.back() == ')') {
-        std::string_view digits = declared.substr(5, declared.size() - 6);
-        int width = 0;
-        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), width);
-        if (ec == std::errc() && end == digits.data() + digits.size() && width >= 1 &&
-            width <= kMaxAlphaWidth)
-            return FieldType{FieldKind::Alpha, width};
-    }
+    if (declared.size() > 6 && sameName(declared.substr(0, 5), "TEXT(") && declared.back() == ')')
+        return alphaOfWidth(declared.substr(5, declared.size() - 6));
+    return std::nullopt;
+}
+
+std::optional<FieldType> alphaOfWidth(std::string_view digits) {
+    int width = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), width);
+    if (ec == std::errc() && end == digits.data() + digits.size() && width >= 1 &&
+        width <= kMaxAlphaWidth)
+        return FieldType{FieldKind::Alpha, width};
     return std::nullopt;
 }
 

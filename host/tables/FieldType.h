@@ -37,6 +37,9 @@ std::string fieldTypeCode(FieldType type);
 std::string declaredType(FieldType type);
 // The Quen type of a SQLite declared type as declaredType writes it; nothing if unknown.
 std::optional<FieldType> fromDeclaredType(std::string_view declared);
+// The alphanumeric type whose width digits spell, as a store declares it between
+// parentheses; nothing unless they spell a whole width in range.
+std::optional<FieldType> alphaOfWidth(std::string_view digits);
 
 // value as a value of the type: the host's conversions, then the type's range and width.
 // Fails with a message that does not name the field (callers add that).

@@ -35,15 +35,8 @@ std::optional<FieldType> fromPostgresType(std::string_view declared) {
     if (declared == "boolean") return FieldType{FieldKind::Logical, 0};
     constexpr std::string_view varchar = "character varying(";
     if (declared.size() > varchar.size() && declared.substr(0, varchar.size()) == varchar &&
-        declared.back() == ')') {
-        std::string_view digits = declared.substr(varchar.size());
-        digits.remove_suffix(1);
-        int width = 0;
-        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), width);
-        if (ec == std::errc() && end == digits.data() + digits.size() && width >= 1 &&
-            width <= kMaxAlphaWidth)
-            return FieldType{FieldKind::Alpha, width};
-    }
+        declared.back() == ')')
+        return alphaOfWidth(declared.substr(varchar.size(), declared.size() - varchar.size() - 1));
     return std::nullopt;
 }
 

@@ -15,14 +15,13 @@
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
+#include "host/tables/PostgresConnection.h"
 #include "host/tables/PostgresText.h"
 #include "host/tables/StoreCounters.h"
 
 namespace quen {
 
 namespace {
-
-constexpr const char* kChannel = "quen_tables";
 
 // One write counter per table of a database, shared by every connection this process has open
 // to it.
@@ -64,20 +63,6 @@ struct PgOrder : StoreOrder {
     std::string by;  // the ORDER BY terms, quoted, the record column last
 };
 
-// Counts the notifications of writes to one table that reach its connection.
-class ChangeReceiver final : public pqxx::notification_receiver {
-  public:
-    ChangeReceiver(pqxx::connection_base& c, std::string table)
-        : pqxx::notification_receiver(c, kChannel), table_(std::move(table)) {}
-    void operator()(const std::string& payload, int) override {
-        if (payload == table_) ++count;
-    }
-    std::int64_t count = 0;
-
-  private:
-    std::string table_;
-};
-
 // Parameters for a statement: texts, or none for NULL.
 class Params {
   public:
@@ -97,12 +82,13 @@ class PgTable;
 
 class PgTransaction final : public StoreTransaction {
   public:
-    explicit PgTransaction(PgTable* table) : table_(table) {}
+    PgTransaction(PgTable* table, std::uint64_t number) : table_(table), number_(number) {}
     ~PgTransaction() override;
     void commit() override;
 
   private:
     PgTable* table_;  // null when it joined another, or after commit()
+    std::uint64_t number_;
 };
 
 class NoTransaction final : public StoreTransaction {
@@ -112,17 +98,15 @@ class NoTransaction final : public StoreTransaction {
 
 class PgTable final : public StoredTable {
   public:
-    PgTable(const TablePath& path, std::string requested, const LockOwner& owner)
+    PgTable(const TablePath& path, std::string requested, const LockOwner& owner,
+            std::shared_ptr<PostgresConnection> connection)
         : StoredTable(requested,
                       "the table " + inQuotes(requested) + " (" + path.database->redacted() + ")",
                       owner),
-          name_(path.name) {
+          name_(path.name),
+          connection_(std::move(connection)) {
         try {
-            conn_.emplace(path.database->connectionString());
-            pqxx::nontransaction n(*conn_);
-            n.exec(
-                "SET DateStyle = ISO, YMD; SET client_encoding = UTF8; "
-                "SET extra_float_digits = 1");
+            connection_->open();
         } catch (const std::exception& e) {
             fail(label_ + " cannot be opened: " + std::string(e.what()));
         }
@@ -132,24 +116,23 @@ class PgTable final : public StoredTable {
 
     std::unique_ptr<StoreTransaction> read() override { return std::make_unique<NoTransaction>(); }
     std::unique_ptr<StoreTransaction> write() override {
-        if (tx_) return std::make_unique<PgTransaction>(nullptr);
-        guarded("the table cannot be written", [&] { tx_.emplace(*conn_); });
-        return std::make_unique<PgTransaction>(this);
+        std::uint64_t number =
+            guarded("the table cannot be written", [&] { return connection_->begin(); });
+        return std::make_unique<PgTransaction>(number ? this : nullptr, number);
     }
-    void endTransaction(bool commit) {
-        if (!tx_) return;
-        if (commit) {
-            guarded("the change cannot be written", [&] { tx_->commit(); });
-        }
-        tx_.reset();
+    void endTransaction(std::uint64_t number, bool commit) {
+        if (commit)
+            guarded("the change cannot be written", [&] { connection_->commit(number); });
+        else
+            connection_->rollback(number);
     }
 
     StoreStamp stamp() override { return {outsideVersion(), localWrites()}; }
     std::uint64_t localWrites() const override { return writes_->load(std::memory_order_relaxed); }
     std::int64_t outsideVersion() override {
         // Reads what reached the connection's socket; never waits and asks nothing.
-        if (!tx_) guarded("the table's changes cannot be read", [&] { conn_->get_notifs(); });
-        return receiver_->count;
+        return guarded("the table's changes cannot be read",
+                       [&] { return connection_->changesOf(channelPayload_); });
     }
     // A rebuilt table is a table of another oid: the one read must still be there, as it was.
     bool current(const TablePath&) override {
@@ -177,9 +160,10 @@ class PgTable final : public StoredTable {
     bool readRecord(RecordId id, std::vector<Value>& row) override {
         Params p;
         p.add(id);
-        pqxx::result r = run("SELECT " + columnList_ + " FROM " + table_ + " WHERE " +
-                                 recordColumn_ + " = $1" + (tx_ ? " FOR UPDATE" : ""),
-                             p);
+        pqxx::result r =
+            run("SELECT " + columnList_ + " FROM " + table_ + " WHERE " + recordColumn_ + " = $1" +
+                    (connection_->inTransaction() ? " FOR UPDATE" : ""),
+                p);
         if (r.empty()) return false;
         rowOf(r[0], 0, row);
         return true;
@@ -276,7 +260,10 @@ class PgTable final : public StoredTable {
   private:
     friend class PgTransaction;
 
-    std::string quoted(const std::string& name) { return conn_->quote_name(name); }
+    std::string quoted(const std::string& name) {
+        return guarded("a name cannot be quoted",
+                       [&] { return connection_->open().quote_name(name); });
+    }
     const std::string& by(const StoreOrder& order) const {
         return static_cast<const PgOrder&>(order).by;
     }
@@ -285,18 +272,20 @@ class PgTable final : public StoredTable {
     auto guarded(const std::string& what, F&& f) -> decltype(f()) {
         try {
             return f();
-        } catch (const pqxx::sql_error& e) {
-            fail(label_ + ": " + what + ": " + firstLineOf(e.what()));
         } catch (const pqxx::failure& e) {
-            fail(label_ + ": " + what + ": " + firstLineOf(e.what()));
+            failed(what, e);
         }
     }
+    // A failure of the client library's, as one that names the table; a connection that broke
+    // is dropped, so that the next use opens another rather than failing ever after.
+    [[noreturn]] void failed(const std::string& what, const pqxx::failure& e) {
+        if (connection_->droppedIfBroken(e))
+            fail(label_ + ": " + what + ": the connection to the database broke (" +
+                 firstLineOf(e.what()) + "); the next use opens a new one");
+        fail(label_ + ": " + what + ": " + firstLineOf(e.what()));
+    }
     pqxx::result exec(const std::string& sql, const Params& p) {
-        sql::countStatement();
-        auto values = p.pointers();
-        if (tx_) return tx_->exec_params(sql, pqxx::prepare::make_dynamic_params(values));
-        pqxx::nontransaction n(*conn_);
-        return n.exec_params(sql, pqxx::prepare::make_dynamic_params(values));
+        return connection_->exec(sql, p.pointers());
     }
     pqxx::result run(const std::string& sql, const Params& p) {
         return guarded("the table cannot be read or written", [&] { return exec(sql, p); });
@@ -310,16 +299,14 @@ class PgTable final : public StoredTable {
             if (id) *id = r[0][0].as<RecordId>();
             Params note;
             note.add(std::optional<std::string>(channelPayload_));
-            exec(std::string("SELECT pg_notify('") + kChannel + "', $1)", note);
+            exec(std::string("SELECT pg_notify('") + kChangeChannel + "', $1)", note);
             return std::nullopt;
         } catch (const pqxx::unique_violation& e) {
             return KeyViolation{false, constraintFields(e.what())};
         } catch (const pqxx::not_null_violation& e) {
             return KeyViolation{true, nullColumn(e.what())};
-        } catch (const pqxx::sql_error& e) {
-            fail(label_ + ": the table cannot be written: " + firstLineOf(e.what()));
         } catch (const pqxx::failure& e) {
-            fail(label_ + ": the table cannot be written: " + firstLineOf(e.what()));
+            failed("the table cannot be written", e);
         }
     }
     // "Key ("Name", "Colour")=(...) already exists." names the fields.
@@ -363,27 +350,25 @@ class PgTable final : public StoredTable {
     bool tryAdvisory(RecordId id);
 
     std::string name_;
-    std::optional<pqxx::connection> conn_;
-    std::optional<pqxx::work> tx_;
-    std::unique_ptr<ChangeReceiver> receiver_;
+    std::shared_ptr<PostgresConnection> connection_;
     std::shared_ptr<std::atomic<std::uint64_t>> writes_;
     std::string table_;  // quoted, with its schema
     std::string schema_;
+    std::string locks_;  // the lock table, quoted, with its schema
     std::string relname_;
     std::string channelPayload_;
     std::int64_t oid_ = 0;
     std::string recordColumn_;
     std::string columnList_;
     std::map<std::string, PgOrder, NameLess> orders_;
-    std::set<RecordId> held_;  // the records this connection holds the advisory locks of
 };
 
 PgTransaction::~PgTransaction() {
-    if (table_) table_->endTransaction(false);
+    if (table_) table_->endTransaction(number_, false);
 }
 
 void PgTransaction::commit() {
-    if (PgTable* t = std::exchange(table_, nullptr)) t->endTransaction(true);
+    if (PgTable* t = std::exchange(table_, nullptr)) t->endTransaction(number_, true);
 }
 
 void PgTable::readSchema() {
@@ -402,11 +387,12 @@ void PgTable::readSchema() {
     schema_ = found[0][1].c_str();
     relname_ = found[0][2].c_str();
     table_ = quoted(schema_) + "." + quoted(relname_);
+    locks_ = quoted(schema_) + "." + quoted(std::string(kLockTable));
     channelPayload_ = schema_ + "." + relname_;
     recordColumn_ = quoted(std::string(kRecordColumn));
-    writes_ = writeCounterFor(conn_->dbname() + std::string("\n") + channelPayload_);
-    guarded("its changes cannot be followed",
-            [&] { receiver_ = std::make_unique<ChangeReceiver>(*conn_, channelPayload_); });
+    writes_ = writeCounterFor(
+        guarded("its database cannot be named", [&] { return connection_->open().dbname(); }) +
+        std::string("\n") + channelPayload_);
 
     Params q;
     q.add(oid_);
@@ -494,9 +480,8 @@ std::optional<std::pair<std::string, std::string>> PgTable::lockRow(RecordId id)
     Params p;
     p.add(oid_);
     p.add(id);
-    pqxx::result r = run("SELECT owner, holder FROM " + quoted(schema_) +
-                             ".quen_locks WHERE tableid = $1 AND record = $2",
-                         p);
+    pqxx::result r =
+        run("SELECT owner, holder FROM " + locks_ + " WHERE tableid = $1 AND record = $2", p);
     if (r.empty()) return std::nullopt;
     return std::make_pair(std::string(r[0][0].c_str()), std::string(r[0][1].c_str()));
 }
@@ -518,10 +503,12 @@ bool PgTable::tryAdvisory(RecordId id) {
 }
 
 std::optional<std::string> PgTable::lock(RecordId id) {
-    if (held_.contains(id)) return std::nullopt;
+    // Held already through this connection, which is this owner's alone: by this table or
+    // another opened under another spelling of its name.
+    if (connection_->locks().contains({oid_, id})) return std::nullopt;
     std::string owner = processTag() + "/" + owner_.id;
-    run("CREATE TABLE IF NOT EXISTS " + quoted(schema_) +
-            ".quen_locks (tableid bigint NOT NULL, record bigint NOT NULL, owner text NOT NULL,"
+    run("CREATE TABLE IF NOT EXISTS " + locks_ +
+            " (tableid bigint NOT NULL, record bigint NOT NULL, owner text NOT NULL,"
             " holder text NOT NULL, PRIMARY KEY (tableid, record))",
         {});
     if (!tryAdvisory(id)) {
@@ -529,21 +516,21 @@ std::optional<std::string> PgTable::lock(RecordId id) {
         if (row && row->first == owner) return std::nullopt;
         return row && !row->second.empty() ? row->second : "another user";
     }
-    held_.insert(id);
+    connection_->locks().insert({oid_, id});
     Params p;
     p.add(oid_);
     p.add(id);
     p.add(std::optional<std::string>(owner));
     p.add(std::optional<std::string>(*owner_.holder));
-    run("INSERT INTO " + quoted(schema_) +
-            ".quen_locks (tableid, record, owner, holder) VALUES ($1, $2, $3, $4) ON CONFLICT"
+    run("INSERT INTO " + locks_ +
+            " (tableid, record, owner, holder) VALUES ($1, $2, $3, $4) ON CONFLICT"
             " (tableid, record) DO UPDATE SET owner = EXCLUDED.owner, holder = EXCLUDED.holder",
         p);
     return std::nullopt;
 }
 
 std::optional<std::string> PgTable::lockedElsewhere(RecordId id) {
-    if (held_.contains(id)) return std::nullopt;
+    if (connection_->locks().contains({oid_, id})) return std::nullopt;
     Params p;
     p.add(std::optional<std::string>(schema_));
     if (run("SELECT 1 FROM pg_tables WHERE schemaname = $1 AND tablename = 'quen_locks'", p)
@@ -560,11 +547,12 @@ std::optional<std::string> PgTable::lockedElsewhere(RecordId id) {
 }
 
 void PgTable::unlock(RecordId id) {
-    if (!held_.erase(id)) return;
+    // Nothing to give back when the lock was never taken, or went with a broken connection.
+    if (!connection_->locks().erase({oid_, id})) return;
     Params p;
     p.add(oid_);
     p.add(id);
-    run("DELETE FROM " + quoted(schema_) + ".quen_locks WHERE tableid = $1 AND record = $2", p);
+    run("DELETE FROM " + locks_ + " WHERE tableid = $1 AND record = $2", p);
     run("SELECT pg_advisory_unlock($1::int, $2::int)", advisoryKey(id));
 }
 
@@ -641,8 +629,12 @@ void buildPostgresTable(const TableDefinition& table, const std::string& name,
 }
 
 std::shared_ptr<StoredTable> openPostgresTable(const TablePath& path, std::string requested,
-                                               const LockOwner& owner) {
-    return std::make_shared<PgTable>(path, std::move(requested), owner);
+                                               const LockOwner& owner,
+                                               PostgresConnections* connections) {
+    std::string database = path.database->connectionString();
+    auto connection = connections ? connections->to(database, owner.id())
+                                  : std::make_shared<PostgresConnection>(database);
+    return std::make_shared<PgTable>(path, std::move(requested), owner, std::move(connection));
 }
 
 }  // namespace quen

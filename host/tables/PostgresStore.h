@@ -13,6 +13,8 @@
 
 namespace quen {
 
+class PostgresConnections;
+
 inline constexpr std::string_view kRecordColumn = "quen_id";
 
 // Makes the table name in the database from the definition, replacing any table of
@@ -21,8 +23,10 @@ inline constexpr std::string_view kRecordColumn = "quen_id";
 void buildPostgresTable(const TableDefinition& table, const std::string& name,
                         const DatabaseUrl& database, const std::string& source);
 
-// Connects to the path's database; the table is found when its schema is read.
+// Opens the table through the owner's connection to the path's database among connections,
+// or through one of its own without them; the table is found when its schema is read.
 std::shared_ptr<StoredTable> openPostgresTable(const TablePath& path, std::string requested,
-                                               const LockOwner& owner);
+                                               const LockOwner& owner,
+                                               PostgresConnections* connections);
 
 }  // namespace quen

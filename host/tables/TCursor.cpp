@@ -6,11 +6,12 @@
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
+#include "host/tables/PostgresConnection.h"
 #include "host/tables/TableName.h"
 
 namespace quen {
 
-TableCache::TableCache() = default;
+TableCache::TableCache() : databases_(std::make_unique<PostgresConnections>()) {}
 TableCache::~TableCache() = default;
 
 std::shared_ptr<StoredTable> TableCache::find(const TablePath& path, std::string_view spec) {
@@ -93,7 +94,8 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec, std:
         }
     }
     if (!t) {
-        t = openStoredTable(path, std::string(tableSpec), context.lockOwner());
+        t = openStoredTable(path, std::string(tableSpec), context.lockOwner(),
+                            cache ? cache->databases_.get() : nullptr);
         read = t->read();
         t->readSchema();
         if (cache) cache->keep(path, tableSpec, t);

@@ -183,7 +183,9 @@ class TCursor {
 // its table again: each table's connection, schema, orders and prepared statements. A table is
 // used again while the store says it still holds (for a file: the same file, not moved,
 // replaced or deleted since it was opened, with the same schema); changes to the data need no
-// check here, as every cursor reads them through the connection as ever.
+// check here, as every cursor reads them through the connection as ever. The tables of one
+// database share one connection to it, so that a server's connections bound the desktops it
+// serves, not their tables.
 class TableCache {
   public:
     TableCache();
@@ -201,6 +203,7 @@ class TableCache {
     static std::string key(const TablePath& path, std::string_view spec);
     std::map<std::string, std::shared_ptr<StoredTable>> tables_;
     FolderListings folders_;
+    std::unique_ptr<PostgresConnections> databases_;
 };
 
 }  // namespace quen

@@ -6,8 +6,9 @@
 namespace quen {
 
 std::shared_ptr<StoredTable> openStoredTable(const TablePath& path, std::string requested,
-                                             const LockOwner& owner) {
-    if (path.database) return openPostgresTable(path, std::move(requested), owner);
+                                             const LockOwner& owner,
+                                             PostgresConnections* connections) {
+    if (path.database) return openPostgresTable(path, std::move(requested), owner, connections);
     return openSqliteTable(path, std::move(requested), owner);
 }
 

@@ -18,6 +18,8 @@
 
 namespace quen {
 
+class PostgresConnections;
+
 struct FieldInfo {
     std::string name;  // as the schema spells it
     FieldType type;
@@ -115,9 +117,7 @@ class StoredTable {
 
   protected:
     StoredTable(std::string requested, std::string label, const LockOwner& owner)
-        : requested_(std::move(requested)),
-          label_(std::move(label)),
-          owner_(owner) {}
+        : requested_(std::move(requested)), label_(std::move(label)), owner_(owner) {}
 
     std::string requested_;
     std::string label_;
@@ -127,7 +127,10 @@ class StoredTable {
 };
 
 // Opens the table the path names, in the store that keeps it; its schema is still to read.
+// A table of a database goes through the owner's connection to it among connections, where
+// given, shared with the other tables opened there.
 std::shared_ptr<StoredTable> openStoredTable(const TablePath& path, std::string requested,
-                                             const LockOwner& owner);
+                                             const LockOwner& owner,
+                                             PostgresConnections* connections = nullptr);
 
 }  // namespace quen

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <pqxx/pqxx>
 
 #include "host/core/Constants.h"
 #include "host/desktop/Desktop.h"
@@ -19,6 +20,7 @@
 #include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
+#include "host/tables/DatabaseUrl.h"
 #include "host/tables/TCursor.h"
 #include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
@@ -339,6 +341,70 @@ TEST_P(Shared, AListFilledFromTheTableFollowsTheOtherDesktops) {
     EXPECT_THAT(list.items(), ElementsAre("mine"));
 }
 
+constexpr const char* kVeg = R"({
+  "columns": [{"name": "Name", "type": "A10"}, {"name": "Weight", "type": "S"}],
+  "key": ["Name"],
+  "rows": [["Carrot", 60], ["Leek", 200]]})";
+
+// Both tables, a frame each, on one form.
+constexpr const char* kPantry = R"({"title": "Pantry", "page": {"w": 8000, "h": 4000, "children": [
+  {"type": "tableFrame", "name": "fruit", "table": ":Data:Fruit", "x": 100, "y": 100, "w": 3400, "h": 1036,
+   "children": [
+    {"type": "record", "name": "FruitRecord", "x": 0, "y": 0, "w": 3400, "h": 180, "children": [
+      {"type": "field", "name": "fn", "field": "Name", "x": 100, "y": 0, "w": 1000, "h": 165},
+      {"type": "field", "name": "fw", "field": "Weight", "x": 1200, "y": 0, "w": 800, "h": 165}]}]},
+  {"type": "tableFrame", "name": "veg", "table": ":Data:Veg", "x": 4000, "y": 100, "w": 3400, "h": 1036,
+   "children": [
+    {"type": "record", "name": "VegRecord", "x": 0, "y": 0, "w": 3400, "h": 180, "children": [
+      {"type": "field", "name": "vn", "field": "Name", "x": 100, "y": 0, "w": 1000, "h": 165},
+      {"type": "field", "name": "vw", "field": "Weight", "x": 1200, "y": 0, "w": 800, "h": 165}]}]}]}})";
+
+// One desktop editing a record of each of two tables holds two locks; each ends with its own
+// table's cancel or post, leaving the other's, and both end with the desktop.
+TEST_P(Shared, EachTablesLockEndsOnItsOwnAndAllWithTheDesktop) {
+    writeTable(tables.where(), "Veg", kVeg);
+    home.writeDesign("Pantry", kPantry);
+    Desktop& desk = ann().t.desktop();
+    desk.addModule({"Pantry", false, {}});
+    Object& pantry = desk.openForm("Pantry").root();
+    // Typing into the first record of a frame: its name field, then its weight, selected.
+    auto retype = [&](const char* name, const char* weight, const char* value) {
+        desk.moveTo(*pantry.find(name));
+        desk.moveTo(*pantry.find(weight));
+        desk.handle({InputKind::Key, {}, "F9", 0});
+        desk.handle({InputKind::Type, {}, value, 0});
+    };
+    retype("fn", "fw", "151");
+    retype("vn", "vw", "61");
+    // What another desktop finds of the first record of each table.
+    auto lockedFor = [&](Person& p, const char* table) {
+        TCursor c;
+        c.open(p.t.desktop(), table);
+        return c.lockedElsewhere().has_value();
+    };
+    ASSERT_TRUE(lockedFor(bob(), ":Data:Fruit"));
+    ASSERT_TRUE(lockedFor(bob(), ":Data:Veg"));
+
+    auto key = [&](const char* field, const char* k) {
+        desk.moveTo(*pantry.find(field));
+        desk.handle({InputKind::Key, {}, k, 0});
+    };
+    desk.action(*pantry.find("fruit"), DataCancelRecord);
+    EXPECT_FALSE(lockedFor(bob(), ":Data:Fruit"));
+    EXPECT_TRUE(lockedFor(bob(), ":Data:Veg")) << "the other table's lock holds";
+    key("fw", "F9");  // out of edit mode, to begin again
+    retype("fn", "fw", "152");
+    key("vw", "F9");  // posts the Veg record
+    EXPECT_FALSE(lockedFor(bob(), ":Data:Veg"));
+    EXPECT_TRUE(lockedFor(bob(), ":Data:Fruit")) << "the other table's lock holds";
+
+    retype("vn", "vw", "62");
+    ASSERT_TRUE(lockedFor(cy(), ":Data:Veg"));
+    people[0].reset();
+    EXPECT_FALSE(lockedFor(bob(), ":Data:Fruit"));
+    EXPECT_FALSE(lockedFor(bob(), ":Data:Veg"));
+}
+
 // A lock whose process was killed blocks no one: the next editor takes it over.
 TEST_P(Shared, ALockOfAKilledProcessExpires) {
     int ready[2];
@@ -380,6 +446,113 @@ TEST_P(Shared, ALockOfAKilledProcessExpires) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Shared, testing::kStores, testing::storeName);
+
+// The connections to a database: one for each desktop, whatever it opens there, counted by
+// the server under a name of the test's own.
+class SharedConnection : public ::testing::Test {
+  public:
+    void SetUp() override {
+        tables.prepare();
+        if (!tables.available()) return;
+        writeTable(tables.where(), "Fruit", kFruit);
+        writeTable(tables.where(), "Veg", kVeg);
+        home.writeDesign("Fruit", kFrames);
+        home.writeDesign("Pantry", kPantry);
+    }
+    // The database under the name that the server lists its connections by.
+    AliasTarget named(const std::string& name) const {
+        return DatabaseUrl::parse(tables.whereText() + "&application_name=" + name);
+    }
+    // How many connections of that name the server holds, once any that are ending have gone.
+    int connections(const std::string& name, int settled) const {
+        pqxx::connection conn(std::get<DatabaseUrl>(tables.where()).connectionString());
+        int count = -1;
+        for (int i = 0; i < 200; ++i) {
+            pqxx::nontransaction n(conn);
+            count =
+                n.exec_params1("SELECT count(*) FROM pg_stat_activity WHERE application_name = $1",
+                               name)[0]
+                    .as<int>();
+            if (count == settled) break;
+            ::usleep(10000);
+        }
+        return count;
+    }
+
+    TestDesktop home;
+    StoreUnderTest tables{Store::Postgres, home.dir()};
+};
+
+TEST_F(SharedConnection, TheTablesOfADesktopShareOneConnectionToTheirDatabase) {
+    auto ann = std::make_unique<Person>(home.dir(), named("ann"));
+    Desktop& desk = ann->t.desktop();
+    desk.addModule({"Pantry", false, {}});
+    desk.openForm("Pantry");
+    // Cursors of their own, one under another spelling of a table's name.
+    TCursor veg;
+    veg.open(desk, ":Data:VEG.db");
+    TCursor fruit;
+    fruit.open(desk, ":Data:fruit", {});
+    EXPECT_EQ(connections("ann", 1), 1);
+    Person bob(home.dir(), named("bob"));
+    EXPECT_EQ(connections("bob", 1), 1);
+    veg.close();
+    fruit.close();
+    ann.reset();
+    EXPECT_EQ(connections("ann", 0), 0) << "the desktop's connection ends with it";
+    EXPECT_EQ(connections("bob", 1), 1);
+}
+
+// A connection that breaks (here the server ends it) fails the table's next use with a clear
+// error, gives up its locks as the server drops them, and the use after it opens a new one:
+// the tables of that connection work on, and follow changes again.
+TEST_F(SharedConnection, ABrokenConnectionFailsOnceClearlyAndIsOpenedAgain) {
+    Person ann(home.dir(), named("ann"));
+    Person bob(home.dir(), named("bob"));
+    TCursor mine;
+    mine.open(ann.t.desktop(), ":Data:Veg");
+    mine.edit();
+    mine.setField("Weight", 61);  // Carrot's lock
+    ann.reweigh("Apple", "151");
+    bob.go("Plum");
+    {
+        pqxx::connection admin(std::get<DatabaseUrl>(tables.where()).connectionString());
+        pqxx::nontransaction(admin).exec_params(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = $1",
+            "ann");
+    }
+    ASSERT_EQ(connections("ann", 0), 0);
+
+    try {
+        (void)mine.post();
+        ADD_FAILURE() << "a post through a broken connection went through";
+    } catch (const Failure& f) {
+        EXPECT_THAT(f.what(), HasSubstr("the table \":Data:Veg\""));
+        EXPECT_THAT(f.what(), HasSubstr("the connection to the database broke"));
+        EXPECT_THAT(f.what(), HasSubstr("the next use opens a new one"));
+    }
+    // The server let go of the locks: another desktop edits both records.
+    bob.reweigh("Apple", "149");
+    EXPECT_TRUE(bob.errors.empty());
+    bob.key("F9");
+    TCursor others;
+    others.open(bob.t.desktop(), ":Data:Veg");
+    EXPECT_FALSE(others.lockedElsewhere());
+
+    // The next use opens a new connection, which sees what changed meanwhile.
+    EXPECT_TRUE(mine.post());
+    EXPECT_EQ(connections("ann", 1), 1);
+    EXPECT_EQ(mine.field("Weight").asInt(), 61);
+    ann.key("Escape");
+    ann.catchUp();
+    ann.t.desktop().action(*ann.frame, DataCancelRecord);
+    ann.go("Apple");
+    EXPECT_EQ(ann.shown(), "Apple=149");
+    bob.reweigh("Apple", "148");
+    bob.key("F9");
+    ann.catchUp();
+    EXPECT_EQ(ann.shown(), "Apple=148") << "the frame follows changes on the new connection";
+}
 
 }  // namespace
 }  // namespace quen

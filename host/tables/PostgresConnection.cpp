@@ -1,0 +1,113 @@
+#include "host/tables/PostgresConnection.h"
+
+#include "host/core/Failure.h"
+#include "host/tables/StoreCounters.h"
+
+namespace quen {
+
+// Counts the notices of writes by table, for every table on the connection.
+class PostgresConnection::Receiver final : public pqxx::notification_receiver {
+  public:
+    Receiver(pqxx::connection_base& c, std::map<std::string, std::int64_t>& notices)
+        : pqxx::notification_receiver(c, kChangeChannel), notices_(notices) {}
+    void operator()(const std::string& payload, int) override { ++notices_[payload]; }
+
+  private:
+    std::map<std::string, std::int64_t>& notices_;
+};
+
+PostgresConnection::PostgresConnection(std::string connectionString)
+    : connectionString_(std::move(connectionString)) {}
+
+PostgresConnection::~PostgresConnection() {
+    drop();
+}
+
+pqxx::connection_base& PostgresConnection::open() {
+    // The client library would quietly connect again where it lost a connection, without the
+    // settings and the locks it had: a connection that went is dropped, and opened as new.
+    if (conn_ && !conn_->is_open()) drop();
+    if (conn_) return *conn_;
+    try {
+        conn_.emplace(connectionString_);
+        pqxx::nontransaction n(*conn_);
+        n.exec(
+            "SET DateStyle = ISO, YMD; SET client_encoding = UTF8; "
+            "SET extra_float_digits = 1");
+        n.commit();
+        receiver_ = std::make_unique<Receiver>(*conn_, notices_);
+    } catch (...) {
+        receiver_.reset();
+        conn_.reset();
+        throw;
+    }
+    if (std::exchange(everOpened_, true)) ++reopened_;
+    return *conn_;
+}
+
+bool PostgresConnection::droppedIfBroken(const pqxx::failure& error) {
+    if (!dynamic_cast<const pqxx::broken_connection*>(&error) && conn_ && conn_->is_open())
+        return false;
+    drop();
+    return true;
+}
+
+void PostgresConnection::drop() {
+    tx_.reset();
+    receiver_.reset();
+    conn_.reset();
+    // The server let go of the connection's advisory locks when it ended.
+    locks_.clear();
+}
+
+pqxx::result PostgresConnection::exec(const std::string& sql,
+                                      const std::vector<const char*>& params) {
+    sql::countStatement();
+    if (tx_) return tx_->exec_params(sql, pqxx::prepare::make_dynamic_params(params));
+    pqxx::nontransaction n(open());
+    return n.exec_params(sql, pqxx::prepare::make_dynamic_params(params));
+}
+
+std::uint64_t PostgresConnection::begin() {
+    if (tx_) return 0;
+    tx_.emplace(open());
+    txNumber_ = ++txMade_;
+    return txNumber_;
+}
+
+void PostgresConnection::commit(std::uint64_t transaction) {
+    if (!tx_ || txNumber_ != transaction)
+        fail("the connection to the database was lost before the change was committed");
+    // Ended whatever the commit does: a failed commit leaves nothing open.
+    try {
+        tx_->commit();
+    } catch (...) {
+        tx_.reset();
+        throw;
+    }
+    tx_.reset();
+}
+
+void PostgresConnection::rollback(std::uint64_t transaction) {
+    if (tx_ && txNumber_ == transaction) tx_.reset();
+}
+
+std::int64_t PostgresConnection::changesOf(const std::string& payload) {
+    if (!tx_) open().get_notifs();
+    auto it = notices_.find(payload);
+    return reopened_ + (it == notices_.end() ? 0 : it->second);
+}
+
+std::shared_ptr<PostgresConnection> PostgresConnections::to(const std::string& connectionString,
+                                                            const std::string& owner) {
+    std::erase_if(open_, [](const auto& entry) { return entry.second.expired(); });
+    auto& slot = open_[owner + '\n' + connectionString];
+    auto connection = slot.lock();
+    if (!connection) {
+        connection = std::make_shared<PostgresConnection>(connectionString);
+        slot = connection;
+    }
+    return connection;
+}
+
+}  // namespace quen

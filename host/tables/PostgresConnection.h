@@ -1,0 +1,84 @@
+#pragma once
+// One connection to a PostgreSQL database, shared by every table that one desktop opened
+// there: their statements, the one transaction the client library lets a connection have open
+// at a time, the record locks it holds (the server ties advisory locks to the connection, so
+// they end with it) and the change notices that reach it. A connection that breaks is dropped,
+// its locks with it; the next use opens a new one.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <pqxx/pqxx>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quen {
+
+// Every post and delete sends a notice on it, naming its table.
+inline constexpr const char* kChangeChannel = "quen_tables";
+
+class PostgresConnection {
+  public:
+    explicit PostgresConnection(std::string connectionString);
+    ~PostgresConnection();
+    PostgresConnection(const PostgresConnection&) = delete;
+    PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+    // The open connection, opened now when it never was or was dropped; throws the client
+    // library's error when the server cannot be reached.
+    pqxx::connection_base& open();
+    // After an error of the client library: whether the connection is gone (the error says so,
+    // or the connection does), in which case it is dropped, with its transaction and its locks.
+    bool droppedIfBroken(const pqxx::failure& error);
+
+    // Runs a statement with its parameters (null for NULL), inside the open transaction if
+    // there is one.
+    pqxx::result exec(const std::string& sql, const std::vector<const char*>& params);
+
+    // Begins a transaction and returns its number, or 0 when one is open already (the new one
+    // joins it). Commit and rollback end the transaction of that number; a commit fails when
+    // it is no longer open, as when its connection was dropped meanwhile.
+    std::uint64_t begin();
+    bool inTransaction() const { return tx_.has_value(); }
+    void commit(std::uint64_t transaction);
+    void rollback(std::uint64_t transaction);
+
+    // How many notices of writes to the table (by its payload) reached the connection,
+    // reading what reached its socket unless a transaction is open; it never waits. Each time
+    // the connection was opened again counts too, as notices may have been missed meanwhile.
+    std::int64_t changesOf(const std::string& payload);
+
+    // The record locks held through the connection: a table's oid and the record's number.
+    using LockKey = std::pair<std::int64_t, std::int64_t>;
+    std::set<LockKey>& locks() { return locks_; }
+
+  private:
+    class Receiver;
+    void drop();
+
+    std::string connectionString_;
+    std::optional<pqxx::connection> conn_;
+    std::unique_ptr<Receiver> receiver_;  // lives on conn_, so goes before it
+    std::optional<pqxx::work> tx_;
+    std::uint64_t txNumber_ = 0;  // of tx_, when open
+    std::uint64_t txMade_ = 0;
+    std::map<std::string, std::int64_t> notices_;
+    std::int64_t reopened_ = 0;  // how often the connection was opened after a drop
+    bool everOpened_ = false;
+    std::set<LockKey> locks_;
+};
+
+// The connections one desktop holds: one to each database it opened tables of (with the owner
+// its records are locked for), shared by all those tables and kept while any of them is.
+class PostgresConnections {
+  public:
+    std::shared_ptr<PostgresConnection> to(const std::string& connectionString,
+                                           const std::string& owner);
+
+  private:
+    std::map<std::string, std::weak_ptr<PostgresConnection>> open_;
+};
+
+}  // namespace quen

@@ -6,26 +6,74 @@
 // and refused (another person held the record, or it showed no change), lost updates (a
 // record whose final value is not the last one acknowledged for it), press-to-snapshot
 // p50/p99, the bytes the event streams carried (in all, and for each input posted) and the
-// server's resident memory per session. QUEN_BUILD_DIR names the build.
-import { readFileSync } from "node:fs";
+// servers' resident memory per session. QUEN_BUILD_DIR names the build.
+//
+// Each round runs on each of STORES (default "sqlite,postgres"), one line each: the table in
+// an SQLite file under one quen serve, and the table in a PostgreSQL database under two quen
+// serve processes, the people split between them as a load balancer with sticky sessions
+// would. The database is the one QUEN_TEST_POSTGRES names, as scripts/with-postgres starts:
+//   QUEN_BUILD_DIR=$PWD/build bash scripts/with-postgres node bench/sessions_load.mjs
+// (STORES=sqlite runs without one.) The table is built afresh there for every round.
+import { spawnSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import http from "node:http";
-import { startServe } from "../tests/browser/serve.mjs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { buildDir, startServe } from "../tests/browser/serve.mjs";
 import { applyChange } from "../web/model.js";
 
 const rounds = (process.env.SESSIONS ?? "1,10,50").split(",").map(Number);
 const seconds = Number(process.env.SECONDS ?? 60);
+const stores = (process.env.STORES ?? "sqlite,postgres").split(",");
+const database = process.env.QUEN_TEST_POSTGRES ?? "";
+for (const store of stores) if (store !== "sqlite" && store !== "postgres") throw new Error(`STORES: no store ${JSON.stringify(store)} (sqlite, postgres)`);
+if (stores.includes("postgres") && !database) {
+  console.error("the PostgreSQL rounds need a server: run under bash scripts/with-postgres, or set STORES=sqlite");
+  process.exit(2);
+}
 
-const design = {
+const design = (table) => ({
   title: "Shades",
   page: {
     w: 6000, h: 3000, children: [{
-      type: "tableFrame", name: "frame", table: ":Quen:TABTEXT.DB", x: 100, y: 100, w: 5000, h: 2300, children: [{
+      type: "tableFrame", name: "frame", table, x: 100, y: 100, w: 5000, h: 2300, children: [{
         type: "record", name: "TheRecord", x: 0, y: 0, w: 5000, h: 220, children: [
           { type: "field", name: "tab", field: "TabName", x: 60, y: 20, w: 1400, h: 180 },
           { type: "field", name: "shade", field: "Shade", x: 1600, y: 20, w: 1000, h: 180 },
         ],
       }],
     }],
+  },
+});
+
+// The shipped colours, as the table BenchShades of the database, built as a person builds
+// tables into a database alias: quen build-data --into.
+const sharedTable = "BenchShades";
+const sharedArgs = ["--alias", `Shared=${database}`];
+function buildSharedTable() {
+  const data = mkdtempSync(join(tmpdir(), "quen-bench-data-"));
+  try {
+    mkdirSync(join(data, "designs"));
+    mkdirSync(join(data, "tables"));
+    const colours = readFileSync(new URL("../data/tables/TABTEXT.json", import.meta.url), "utf8");
+    writeFileSync(join(data, "tables", `${sharedTable}.json`), colours);
+    const built = spawnSync(join(buildDir(), "quen"), ["build-data", data, join(data, "out"), ...sharedArgs, "--into", "Shared"], { encoding: "utf8" });
+    if (built.status !== 0) throw new Error(`quen build-data failed: ${built.stderr}`);
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+  }
+}
+
+// Where a round runs: the servers its people are split between.
+const setups = {
+  sqlite: { label: "SQLite, 1 process", start: async () => [await startServe("Shades", { Shades: design(":Quen:TABTEXT.DB") })] },
+  postgres: {
+    label: "PostgreSQL, 2 processes",
+    async start() {
+      buildSharedTable();
+      const designs = { Shades: design(`:Shared:${sharedTable}`) };
+      return Promise.all([0, 1].map(() => startServe("Shades", designs, null, sharedArgs)));
+    },
   },
 };
 
@@ -159,11 +207,13 @@ function residentKb(pid) {
   return m ? Number(m[1]) : 0;
 }
 
-for (const count of rounds) {
-  const server = await startServe("Shades", { Shades: design });
+async function round(count, store) {
+  const { label, start } = setups[store];
+  const servers = await start();
   const people = [];
   try {
-    for (let i = 0; i < count; i++) people.push(await person(server, i));
+    // Person i speaks to server i mod n, as sticky sessions behind a balancer do.
+    for (let i = 0; i < count; i++) people.push(await person(servers[i % servers.length], i));
     const latencies = [];
     const lastAcked = new Map(); // record name -> { value, at }
     let acked = 0;
@@ -207,7 +257,7 @@ for (const count of rounds) {
       }
     }));
     // What the table holds at the end, read through a fresh session of its own.
-    const judge = await person(server, count);
+    const judge = await person(servers[0], count);
     const shades = new Map();
     const rowsOf = (s) => objects(s).filter((o) => o.name === "tab").map((o) => [o.text, objects(s).find((p) => p.name === "shade" && p.row === o.row)?.text]);
     for (const [name, shade] of rowsOf(judge.latest)) shades.set(name, shade);
@@ -215,11 +265,11 @@ for (const count of rounds) {
     for (const [name, { value }] of lastAcked) if (shades.has(name) && shades.get(name) !== value) lost++;
     latencies.sort((a, b) => a - b);
     const q = (p) => (latencies.length ? latencies[Math.min(latencies.length - 1, Math.floor(p * latencies.length))] : NaN);
-    const rss = residentKb(server.pid);
+    const rss = servers.reduce((n, server) => n + residentKb(server.pid), 0);
     const received = people.reduce((n, me) => n + me.received, 0);
     const inputs = people.reduce((n, me) => n + me.inputs, 0);
     console.log(
-      `${count} sessions: ${people.length} held, ${acked} posts acknowledged, ${refused} refused or not shown ` +
+      `${label}, ${count} sessions: ${people.length} held, ${acked} posts acknowledged, ${refused} refused or not shown ` +
         `(${people.reduce((n, me) => n + me.dialogs, 0)} locked-record dialogs answered), ` +
         `${lost} lost updates (of ${lastAcked.size} records checked), press→snapshot p50 ${q(0.5).toFixed(2)} ms ` +
         `p99 ${q(0.99).toFixed(2)} ms, ${(received / 1024).toFixed(0)} kB streamed to all (` +
@@ -227,13 +277,17 @@ for (const count of rounds) {
     );
     for (const me of [...people, judge]) me.close();
   } catch (e) {
-    // A round that cannot go on says why, with what the server said, and the run fails.
-    console.error(`${count} sessions: the round failed: ${e.message}`);
-    const said = server.stderr().trim();
-    if (said) console.error(`quen serve said:\n${said.split("\n").slice(-10).join("\n")}`);
-    await server.stop();
+    // A round that cannot go on says why, with what the servers said, and the run fails.
+    console.error(`${label}, ${count} sessions: the round failed: ${e.message}`);
+    for (const server of servers) {
+      const said = server.stderr().trim();
+      if (said) console.error(`quen serve said:\n${said.split("\n").slice(-10).join("\n")}`);
+    }
+    await Promise.all(servers.map((server) => server.stop()));
     process.exit(1);
   }
-  await server.stop();
+  await Promise.all(servers.map((server) => server.stop()));
 }
+
+for (const count of rounds) for (const store of stores) await round(count, store);
 process.exit(0);

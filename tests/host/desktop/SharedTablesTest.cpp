@@ -459,19 +459,23 @@ class SharedConnection : public ::testing::Test {
         home.writeDesign("Fruit", kFrames);
         home.writeDesign("Pantry", kPantry);
     }
-    // The database under the name that the server lists its connections by.
-    AliasTarget named(const std::string& name) const {
-        return DatabaseUrl::parse(tables.whereText() + "&application_name=" + name);
+    // The name that the server lists the connections of the desktop called who by, this
+    // process's own, as tests run side by side on one server.
+    static std::string nameOf(const std::string& who) {
+        return who + "_" + std::to_string(::getpid());
     }
-    // How many connections of that name the server holds, once any that are ending have gone.
-    int connections(const std::string& name, int settled) const {
+    AliasTarget named(const std::string& who) const {
+        return DatabaseUrl::parse(tables.whereText() + "&application_name=" + nameOf(who));
+    }
+    // How many connections of that desktop the server holds, once any that are ending have gone.
+    int connections(const std::string& who, int settled) const {
         pqxx::connection conn(std::get<DatabaseUrl>(tables.where()).connectionString());
         int count = -1;
         for (int i = 0; i < 200; ++i) {
             pqxx::nontransaction n(conn);
             count =
                 n.exec_params1("SELECT count(*) FROM pg_stat_activity WHERE application_name = $1",
-                               name)[0]
+                               nameOf(who))[0]
                     .as<int>();
             if (count == settled) break;
             ::usleep(10000);
@@ -519,7 +523,7 @@ TEST_F(SharedConnection, ABrokenConnectionFailsOnceClearlyAndIsOpenedAgain) {
         pqxx::connection admin(std::get<DatabaseUrl>(tables.where()).connectionString());
         pqxx::nontransaction(admin).exec_params(
             "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = $1",
-            "ann");
+            nameOf("ann"));
     }
     ASSERT_EQ(connections("ann", 0), 0);
 

@@ -71,6 +71,7 @@ pqxx::result PostgresConnection::exec(const std::string& sql,
 std::uint64_t PostgresConnection::begin() {
     if (tx_) return 0;
     tx_.emplace(open());
+    takenInTransaction_.clear();
     txNumber_ = ++txMade_;
     return txNumber_;
 }
@@ -83,13 +84,48 @@ void PostgresConnection::commit(std::uint64_t transaction) {
         tx_->commit();
     } catch (...) {
         tx_.reset();
+        giveBackTakenInTransaction();
         throw;
     }
     tx_.reset();
+    takenInTransaction_.clear();
 }
 
 void PostgresConnection::rollback(std::uint64_t transaction) {
-    if (tx_ && txNumber_ == transaction) tx_.reset();
+    if (!tx_ || txNumber_ != transaction) return;
+    tx_.reset();
+    giveBackTakenInTransaction();
+}
+
+void PostgresConnection::giveBackTakenInTransaction() {
+    // The server keeps an advisory lock past the rollback of the transaction that took it.
+    for (const LockKey& lock : std::exchange(takenInTransaction_, {})) {
+        locks_.erase(lock);
+        if (!conn_ || !conn_->is_open()) continue;
+        try {
+            auto [table, record] = advisoryKey(lock);
+            pqxx::nontransaction n(*conn_);
+            sql::countStatement();
+            n.exec_params("SELECT pg_advisory_unlock($1::int, $2::int)", table, record);
+        } catch (const pqxx::failure&) {
+            // The connection broke: its locks went with it.
+        }
+    }
+}
+
+void PostgresConnection::took(const LockKey& lock) {
+    locks_.insert(lock);
+    if (tx_) takenInTransaction_.push_back(lock);
+}
+
+bool PostgresConnection::gaveBack(const LockKey& lock) {
+    std::erase(takenInTransaction_, lock);
+    return locks_.erase(lock) > 0;
+}
+
+std::pair<std::int32_t, std::int32_t> PostgresConnection::advisoryKey(const LockKey& lock) {
+    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(lock.first)),
+            static_cast<std::int32_t>(static_cast<std::uint64_t>(lock.second))};
 }
 
 std::int64_t PostgresConnection::changesOf(const std::string& payload) {

@@ -50,13 +50,22 @@ class PostgresConnection {
     // the connection was opened again counts too, as notices may have been missed meanwhile.
     std::int64_t changesOf(const std::string& payload);
 
-    // The record locks held through the connection: a table's oid and the record's number.
+    // The record locks held through the connection, each a table's oid and a record's number.
+    // One taken inside a transaction is given back at its rollback, with what it wrote there.
     using LockKey = std::pair<std::int64_t, std::int64_t>;
-    std::set<LockKey>& locks() { return locks_; }
+    bool holds(const LockKey& lock) const { return locks_.contains(lock); }
+    void took(const LockKey& lock);
+    // Forgets the lock; false when it was not held (never taken, or gone with a connection that
+    // broke).
+    bool gaveBack(const LockKey& lock);
+    // The two 32-bit numbers that the server's lock functions take for the lock: the low 32
+    // bits of each.
+    static std::pair<std::int32_t, std::int32_t> advisoryKey(const LockKey& lock);
 
   private:
     class Receiver;
     void drop();
+    void giveBackTakenInTransaction();
 
     std::string connectionString_;
     std::optional<pqxx::connection> conn_;
@@ -68,6 +77,7 @@ class PostgresConnection {
     std::int64_t reopened_ = 0;  // how often the connection was opened after a drop
     bool everOpened_ = false;
     std::set<LockKey> locks_;
+    std::vector<LockKey> takenInTransaction_;
 };
 
 // The connections one desktop holds: one to each database it opened tables of (with the owner

@@ -487,11 +487,10 @@ std::optional<std::pair<std::string, std::string>> PgTable::lockRow(RecordId id)
 }
 
 Params PgTable::advisoryKey(RecordId id) const {
-    // The lock functions take two 32-bit numbers: the table's oid and the record's number,
-    // both as their low 32 bits.
+    auto [table, record] = PostgresConnection::advisoryKey({oid_, id});
     Params p;
-    p.add(static_cast<std::int64_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(oid_))));
-    p.add(static_cast<std::int64_t>(static_cast<std::int32_t>(static_cast<std::uint64_t>(id))));
+    p.add(std::int64_t{table});
+    p.add(std::int64_t{record});
     return p;
 }
 
@@ -505,7 +504,7 @@ bool PgTable::tryAdvisory(RecordId id) {
 std::optional<std::string> PgTable::lock(RecordId id) {
     // Held already through this connection, which is this owner's alone: by this table or
     // another opened under another spelling of its name.
-    if (connection_->locks().contains({oid_, id})) return std::nullopt;
+    if (connection_->holds({oid_, id})) return std::nullopt;
     std::string owner = processTag() + "/" + owner_.id;
     run("CREATE TABLE IF NOT EXISTS " + locks_ +
             " (tableid bigint NOT NULL, record bigint NOT NULL, owner text NOT NULL,"
@@ -516,7 +515,7 @@ std::optional<std::string> PgTable::lock(RecordId id) {
         if (row && row->first == owner) return std::nullopt;
         return row && !row->second.empty() ? row->second : "another user";
     }
-    connection_->locks().insert({oid_, id});
+    connection_->took({oid_, id});
     Params p;
     p.add(oid_);
     p.add(id);
@@ -530,7 +529,7 @@ std::optional<std::string> PgTable::lock(RecordId id) {
 }
 
 std::optional<std::string> PgTable::lockedElsewhere(RecordId id) {
-    if (connection_->locks().contains({oid_, id})) return std::nullopt;
+    if (connection_->holds({oid_, id})) return std::nullopt;
     Params p;
     p.add(std::optional<std::string>(schema_));
     if (run("SELECT 1 FROM pg_tables WHERE schemaname = $1 AND tablename = 'quen_locks'", p)
@@ -548,7 +547,7 @@ std::optional<std::string> PgTable::lockedElsewhere(RecordId id) {
 
 void PgTable::unlock(RecordId id) {
     // Nothing to give back when the lock was never taken, or went with a broken connection.
-    if (!connection_->locks().erase({oid_, id})) return;
+    if (!connection_->gaveBack({oid_, id})) return;
     Params p;
     p.add(oid_);
     p.add(id);

@@ -469,14 +469,23 @@ class SharedConnection : public ::testing::Test {
     }
     // How many connections of that desktop the server holds, once any that are ending have gone.
     int connections(const std::string& who, int settled) const {
+        return counted("SELECT count(*) FROM pg_stat_activity WHERE application_name = $1", who,
+                       settled);
+    }
+    // How many advisory locks the connections of that desktop hold.
+    int locksHeld(const std::string& who, int settled) const {
+        return counted(
+            "SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid WHERE"
+            " l.locktype = 'advisory' AND a.application_name = $1",
+            who, settled);
+    }
+    // What the query counts for the desktop, waited for a while to settle at settled.
+    int counted(const char* query, const std::string& who, int settled) const {
         pqxx::connection conn(std::get<DatabaseUrl>(tables.where()).connectionString());
         int count = -1;
         for (int i = 0; i < 200; ++i) {
             pqxx::nontransaction n(conn);
-            count =
-                n.exec_params1("SELECT count(*) FROM pg_stat_activity WHERE application_name = $1",
-                               nameOf(who))[0]
-                    .as<int>();
+            count = n.exec_params1(query, nameOf(who))[0].as<int>();
             if (count == settled) break;
             ::usleep(10000);
         }
@@ -556,6 +565,28 @@ TEST_F(SharedConnection, ABrokenConnectionFailsOnceClearlyAndIsOpenedAgain) {
     bob.key("F9");
     ann.catchUp();
     EXPECT_EQ(ann.shown(), "Apple=148") << "the frame follows changes on the new connection";
+}
+
+// An edit that cannot begin, as its record went meanwhile, leaves no lock on the connection,
+// which lives on with the desktop: the lock goes with the rollback, as the lock's row does.
+TEST_F(SharedConnection, ALockTakenForAnEditThatCannotBeginIsGivenBack) {
+    Person ann(home.dir(), named("ann"));
+    TCursor c;
+    c.open(ann.t.desktop(), ":Data:Veg");
+    c.edit();
+    tables.runElsewhere("Veg", "DELETE FROM {T} WHERE \"Name\" = 'Carrot'");
+    try {
+        c.setField("Weight", 1);
+        ADD_FAILURE() << "an edit of a deleted record began";
+    } catch (const Failure& f) {
+        EXPECT_THAT(f.what(), HasSubstr("deleted by another user"));
+    }
+    EXPECT_EQ(locksHeld("ann", 0), 0);
+    ASSERT_TRUE(c.locate("Name", "Leek"));
+    c.setField("Weight", 201);
+    EXPECT_EQ(locksHeld("ann", 1), 1) << "the next edit's lock holds";
+    EXPECT_TRUE(c.post());
+    EXPECT_EQ(locksHeld("ann", 0), 0);
 }
 
 }  // namespace

@@ -57,8 +57,11 @@ bool Session::drivenBy(std::string_view tab) const {
 
 void Session::tablesChanged() {
     if (catchingUp_.exchange(true)) return;
-    input_.post([this](Desktop& desktop) {
+    // Writes by many people at once would otherwise make every other desktop redraw after
+    // each one; a person sees them together, a fraction of a second later.
+    input_.postAt(lastCatchUp_.load() + kCatchUpGap, [this](Desktop& desktop) {
         catchingUp_ = false;
+        lastCatchUp_ = std::chrono::steady_clock::now();
         desktop.catchUpData(true);
     });
 }

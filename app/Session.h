@@ -5,6 +5,7 @@
 // Of the page tabs the session may be open in, the one whose stream attached last drives it;
 // the others are refused.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -56,8 +57,10 @@ class Session {
     void end();
     bool finished() const { return finished_; }
     // Another desktop wrote to the tables: between inputs this one catches up with the files,
-    // once however often it is told before it gets round to it.
+    // once however often it is told before it gets round to it, and at most once in each
+    // kCatchUpGap.
     void tablesChanged();
+    static constexpr std::chrono::milliseconds kCatchUpGap{200};
 
   private:
     std::string id_;
@@ -71,6 +74,7 @@ class Session {
     bool said_ = false;
     std::atomic<bool> finished_ = false;
     std::atomic<bool> catchingUp_ = false;
+    std::atomic<std::chrono::steady_clock::time_point> lastCatchUp_{};
     std::thread thread_;
 };
 

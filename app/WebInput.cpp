@@ -30,6 +30,26 @@ bool WebInput::post(std::function<void(Desktop&)> task) {
     return true;
 }
 
+bool WebInput::postAt(std::chrono::steady_clock::time_point due,
+                      std::function<void(Desktop&)> task) {
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) return false;
+        later_.push_back({due, std::move(task)});
+    }
+    ready_.notify_one();
+    return true;
+}
+
+void WebInput::takeDue() {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(later_, [&](Later& l) {
+        if (l.due > now) return false;
+        tasks_.push_back(std::move(l.task));
+        return true;
+    });
+}
+
 void WebInput::shutdown() {
     {
         std::lock_guard lock(mutex_);
@@ -65,13 +85,26 @@ std::optional<Input> WebInput::next(Desktop& desktop, std::string_view, std::int
 }
 
 std::optional<Input> WebInput::take(Desktop& desktop, std::int64_t timeoutMs) {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock lock(mutex_);
-    auto ready = [this] { return closed_ || !queue_.empty() || !tasks_.empty(); };
+    auto ready = [this] {
+        takeDue();
+        return closed_ || !queue_.empty() || !tasks_.empty();
+    };
     if (longestWait_ >= 0 && (timeoutMs < 0 || timeoutMs > longestWait_)) timeoutMs = longestWait_;
-    if (timeoutMs < 0)
-        ready_.wait(lock, ready);
-    else
-        ready_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+    std::optional<Clock::time_point> deadline;
+    if (timeoutMs >= 0) deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // A task due before the deadline wakes the host when it falls due.
+    while (!ready()) {
+        std::optional<Clock::time_point> wake = deadline;
+        for (const Later& l : later_)
+            if (!wake || l.due < *wake) wake = l.due;
+        if (!wake)
+            ready_.wait(lock);
+        else if (ready_.wait_until(lock, *wake) == std::cv_status::timeout && deadline &&
+                 Clock::now() >= *deadline)
+            break;
+    }
     timedOut_ = false;
     // A task queued before the shutdown still runs: it may be what shut it down.
     if (!tasks_.empty()) {

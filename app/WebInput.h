@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's input from the browser: HTTP threads queue, the host thread takes. Tasks
 // queued for the desktop run on the host thread too, between inputs.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "host/desktop/Input.h"
 
@@ -21,6 +23,8 @@ class WebInput : public InputSource {
     // Queues work for the desktop, run on the host thread before the next input; false once
     // shut down.
     bool post(std::function<void(Desktop&)> task);
+    // The same, run no sooner than `due`: the host wakes for it as for an input.
+    bool postAt(std::chrono::steady_clock::time_point due, std::function<void(Desktop&)> task);
     // Wakes the host: next() returns nothing from now on.
     void shutdown();
     bool isShutDown() const;
@@ -41,13 +45,20 @@ class WebInput : public InputSource {
     bool timedOut() const override { return timedOut_; }
 
   private:
+    struct Later {
+        std::chrono::steady_clock::time_point due;
+        std::function<void(Desktop&)> task;
+    };
     std::optional<Input> take(Desktop& desktop, std::int64_t timeoutMs);
+    // Moves the tasks now due from later_ to tasks_; caller holds the lock.
+    void takeDue();
     void tellBusy(bool busy);
 
     mutable std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Input> queue_;
     std::deque<std::function<void(Desktop&)>> tasks_;
+    std::vector<Later> later_;  // tasks not due yet
     bool closed_ = false;
     bool timedOut_ = false;  // written and read by the host thread only
     std::int64_t longestWait_ = -1;

@@ -127,6 +127,30 @@ TEST_F(WebInputTest, TasksRunOnTheHostThreadBeforeTheNextInput) {
     EXPECT_FALSE(input.post([](Desktop&) {}));
 }
 
+TEST_F(WebInputTest, ATaskDueLaterWaitsItsTurnAndWakesTheHostWhenDue) {
+    using namespace std::chrono_literals;
+    int ran = 0;
+    const auto posted = std::chrono::steady_clock::now();
+    input.postAt(posted + 60ms, [&](Desktop&) { ++ran; });
+    // Not yet due: a look that waits for nothing finds nothing, and input goes first.
+    EXPECT_FALSE(take());
+    EXPECT_EQ(ran, 0);
+    input.push(of(InputKind::Key, "Tab"));
+    ASSERT_TRUE(take());
+    EXPECT_EQ(ran, 0);
+    // A host that waits for as long as it takes is woken by the task falling due.
+    EXPECT_FALSE(take(-1));
+    EXPECT_EQ(ran, 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - posted, 60ms);
+    EXPECT_TRUE(input.timedOut());
+    // One due already runs at the next look.
+    input.postAt(posted, [&](Desktop&) { ++ran; });
+    EXPECT_FALSE(take());
+    EXPECT_EQ(ran, 2);
+    input.shutdown();
+    EXPECT_FALSE(input.postAt(posted, [](Desktop&) {}));
+}
+
 TEST_F(WebInputTest, DesktopRunsItsInputUntilShutdown) {
     input.push({InputKind::Resize, Point{3000, 2000}, {}, 0});
     std::thread stopper([this] {

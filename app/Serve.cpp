@@ -114,7 +114,7 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
             SnapshotFeed& feed = session.feed();
             session.input().onBusy([&feed](bool busy) { feed.setBusy(busy); });
             desktop.setSnapshotSink(
-                [&feed](Snapshot snapshot) { feed.publish(std::move(snapshot.json)); });
+                [&feed](Snapshot snapshot) { feed.publish(std::move(snapshot)); });
             {
                 std::lock_guard lock(formsMutex);
                 forms = desktop.aliasDir(desktop.defaultAlias());

@@ -1,105 +1,162 @@
 #include "app/SnapshotDiff.h"
 
-#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "host/desktop/JsonText.h"
 
 namespace quen {
 
 namespace {
 
-using nlohmann::json;
-
-using Index = std::unordered_map<std::string, const json*>;
-
-// The entries of a list by their "id", and the ids in order; false when an entry has no
-// string id or shares it with another.
-bool indexById(const json& list, Index& index, std::vector<std::string>& order) {
-    if (!list.is_array()) return false;
-    index.reserve(list.size());
-    order.reserve(list.size());
-    for (const json& entry : list) {
-        if (!entry.is_object()) return false;
-        auto id = entry.find("id");
-        if (id == entry.end() || !id->is_string()) return false;
-        const std::string& name = id->get_ref<const std::string&>();
-        if (!index.emplace(name, &entry).second) return false;
-        order.push_back(name);
-    }
+// Items by their id; false when two share one.
+template <class Item>
+bool indexById(const std::vector<Item>& items,
+               std::unordered_map<std::string_view, const Item*>& index) {
+    index.reserve(items.size());
+    for (const Item& item : items)
+        if (!index.emplace(item.id, &item).second) return false;
     return true;
 }
 
-// The entries of `after` that differ from `before`'s into `set`, those `before` had and
-// `after` lacks into `gone`; `skipped` are compared by the caller.
-void diffEntries(const json& before, const json& after, std::initializer_list<const char*> skipped,
-                 json& set, json& gone) {
-    auto isSkipped = [&](const std::string& key) {
-        for (const char* s : skipped)
-            if (key == s) return true;
-        return false;
-    };
-    for (auto it = after.begin(); it != after.end(); ++it) {
-        if (isSkipped(it.key())) continue;
-        auto was = before.find(it.key());
-        if (was == before.end() || *was != *it) set[it.key()] = *it;
+// Writes a JSON array of texts.
+template <class Item>
+void writeIds(std::string& out, const std::vector<Item>& items) {
+    out.push_back('[');
+    bool first = true;
+    for (const Item& item : items) {
+        if (!std::exchange(first, false)) out.push_back(',');
+        appendJsonString(out, item.id);
     }
-    for (auto it = before.begin(); it != before.end(); ++it)
-        if (!isSkipped(it.key()) && !after.contains(it.key())) gone.push_back(it.key());
+    out.push_back(']');
 }
 
-// A form's change, or null when it did not change.
-json diffForm(const json& before, const json& after) {
-    json change{{"id", after["id"]}};
-    json set = json::object(), gone = json::array();
-    diffEntries(before, after, {"objects"}, set, gone);
-    if (!set.empty()) change["set"] = std::move(set);
-    if (!gone.empty()) change["gone"] = std::move(gone);
-
-    Index was, now;
-    std::vector<std::string> wasOrder, nowOrder;
-    const json empty = json::array();
-    const json& objectsBefore = before.contains("objects") ? before["objects"] : empty;
-    const json& objectsAfter = after.contains("objects") ? after["objects"] : empty;
-    if (!indexById(objectsBefore, was, wasOrder) || !indexById(objectsAfter, now, nowOrder))
-        return json{{"id", after["id"]}, {"form", after}};
-    json changed = json::array(), removed = json::array();
-    for (const json& object : objectsAfter) {
-        auto it = was.find(object["id"].get_ref<const std::string&>());
-        if (it == was.end() || *it->second != object) changed.push_back(object);
+void writeNames(std::string& out, const std::vector<std::string_view>& names) {
+    out.push_back('[');
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i) out.push_back(',');
+        appendJsonString(out, names[i]);
     }
-    for (const std::string& id : wasOrder)
-        if (!now.contains(id)) removed.push_back(id);
-    if (!changed.empty()) change["objects"] = std::move(changed);
-    if (!removed.empty()) change["removed"] = std::move(removed);
-    if (wasOrder != nowOrder) change["order"] = nowOrder;
-    return change.size() > 1 ? change : json();
+    out.push_back(']');
+}
+
+template <class Item>
+bool sameIds(const std::vector<Item>& a, const std::vector<Item>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].id != b[i].id) return false;
+    return true;
+}
+
+// Writes `,"key":` before the first member of a record opened by the caller.
+struct Members {
+    std::string& out;
+    bool first;
+    std::string& next(std::string_view key) {
+        if (!std::exchange(first, false)) out.push_back(',');
+        appendJsonString(out, key);
+        out.push_back(':');
+        return out;
+    }
+};
+
+// The entries of `after` that differ from `before`'s, as members; those `before` had and
+// `after` lacks are named in `gone`. Entries are few: they are matched by looking.
+void diffEntries(const std::vector<SnapshotEntry>& before, const std::vector<SnapshotEntry>& after,
+                 std::string& changed, std::vector<std::string_view>& gone) {
+    auto find = [](const std::vector<SnapshotEntry>& in, std::string_view name) {
+        for (const SnapshotEntry& e : in)
+            if (e.name == name) return &e;
+        return static_cast<const SnapshotEntry*>(nullptr);
+    };
+    for (const SnapshotEntry& e : after) {
+        const SnapshotEntry* was = find(before, e.name);
+        if (was && was->json == e.json) continue;
+        if (!changed.empty()) changed.push_back(',');
+        appendJsonString(changed, e.name);
+        changed.push_back(':');
+        changed.append(e.json);
+    }
+    for (const SnapshotEntry& e : before)
+        if (!find(after, e.name)) gone.push_back(e.name);
+}
+
+// A form's change, written after `{"id":...`; false when nothing changed.
+bool diffForm(const SnapshotForm& before, const SnapshotForm& after, std::string& out) {
+    std::unordered_map<std::string_view, const SnapshotObject*> was, now;
+    if (!indexById(before.objects, was) || !indexById(after.objects, now)) {
+        out.append(",\"form\":");
+        after.write(out);
+        return true;
+    }
+    Members m{out, false};
+    std::string set;
+    std::vector<std::string_view> gone;
+    diffEntries(before.entries, after.entries, set, gone);
+    bool changed = false;
+    if (!set.empty()) {
+        m.next("set").append("{").append(set).push_back('}');
+        changed = true;
+    }
+    if (!gone.empty()) {
+        writeNames(m.next("gone"), gone);
+        changed = true;
+    }
+    bool any = false;
+    for (const SnapshotObject& o : after.objects) {
+        auto it = was.find(o.id);
+        if (it != was.end() && it->second->json == o.json) continue;
+        if (!any)
+            m.next("objects").push_back('[');
+        else
+            out.push_back(',');
+        out.append(o.json);
+        any = true;
+    }
+    if (any) out.push_back(']');
+    std::vector<std::string_view> removed;
+    for (const SnapshotObject& o : before.objects)
+        if (!now.contains(o.id)) removed.push_back(o.id);
+    if (!removed.empty()) writeNames(m.next("removed"), removed);
+    const bool reordered = !sameIds(before.objects, after.objects);
+    if (reordered) writeIds(m.next("order"), after.objects);
+    return changed || any || !removed.empty() || reordered;
 }
 
 }  // namespace
 
-std::optional<json> snapshotDiff(const json& before, const json& after) {
-    if (!before.is_object() || !after.is_object()) return std::nullopt;
-    json out = json::object(), gone = json::array();
-    diffEntries(before, after, {"forms", "version"}, out, gone);
-    if (!gone.empty()) out["gone"] = std::move(gone);
+std::optional<std::string> snapshotDiff(const Snapshot& before, const Snapshot& after) {
+    std::unordered_map<std::string_view, const SnapshotForm*> was, now;
+    if (!indexById(before.forms, was) || !indexById(after.forms, now)) return std::nullopt;
+    std::string out = "{\"version\":" + std::to_string(after.version) +
+                      ",\"base\":" + std::to_string(before.version);
+    std::string changed;
+    std::vector<std::string_view> gone;
+    diffEntries(before.entries, after.entries, changed, gone);
+    if (!changed.empty()) out.append(",").append(changed);
+    Members m{out, false};
+    if (!gone.empty()) writeNames(m.next("gone"), gone);
 
-    Index was, now;
-    std::vector<std::string> wasOrder, nowOrder;
-    const json empty = json::array();
-    const json& formsBefore = before.contains("forms") ? before["forms"] : empty;
-    const json& formsAfter = after.contains("forms") ? after["forms"] : empty;
-    if (!indexById(formsBefore, was, wasOrder) || !indexById(formsAfter, now, nowOrder))
-        return std::nullopt;
-    json forms = json::array();
-    for (const json& form : formsAfter) {
-        auto it = was.find(form["id"].get_ref<const std::string&>());
-        if (it == was.end())
-            forms.push_back(json{{"id", form["id"]}, {"form", form}});
-        else if (json change = diffForm(*it->second, form); !change.is_null())
-            forms.push_back(std::move(change));
+    std::string forms;
+    for (const SnapshotForm& form : after.forms) {
+        const std::size_t mark = forms.size();
+        if (!forms.empty()) forms.push_back(',');
+        forms.append("{\"id\":");
+        appendJsonString(forms, form.id);
+        auto it = was.find(form.id);
+        if (it == was.end()) {
+            forms.append(",\"form\":");
+            form.write(forms);
+        } else if (!diffForm(*it->second, form, forms)) {
+            forms.resize(mark);
+            continue;
+        }
+        forms.push_back('}');
     }
-    if (!forms.empty()) out["forms"] = std::move(forms);
-    if (wasOrder != nowOrder) out["formOrder"] = nowOrder;
+    if (!forms.empty()) m.next("forms").append("[").append(forms).push_back(']');
+    if (!sameIds(before.forms, after.forms)) writeIds(m.next("formOrder"), after.forms);
+    out.push_back('}');
     return out;
 }
 

@@ -12,30 +12,20 @@ constexpr std::size_t kKeptDiffs = 32;
 
 }  // namespace
 
-std::string snapshotText(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-void SnapshotFeed::publish(nlohmann::json snapshot) {
+void SnapshotFeed::publish(Snapshot snapshot) {
     // Only this thread replaces latest_ and version_, so it reads them without the lock, and
     // works out the change before taking it.
     const std::uint64_t version = version_ + 1;
-    std::optional<nlohmann::json> diff;
+    snapshot.version = version;
+    std::optional<std::string> diff;
     if (latest_) diff = snapshotDiff(*latest_, snapshot);
-    std::string diffText;
-    if (diff) {
-        (*diff)["version"] = version;
-        (*diff)["base"] = version - 1;
-        diffText = snapshotText(*diff);
-    }
-    snapshot["version"] = version;
-    auto next = std::make_shared<const nlohmann::json>(std::move(snapshot));
+    auto next = std::make_shared<const Snapshot>(std::move(snapshot));
 
     std::lock_guard lock(mutex_);
     latest_ = std::move(next);
     version_ = version;
     if (diff) {
-        diffs_.push_back({version, std::move(diffText)});
+        diffs_.push_back({version, std::move(*diff)});
         if (diffs_.size() > kKeptDiffs) diffs_.pop_front();
     } else {
         diffs_.clear();
@@ -86,7 +76,7 @@ SnapshotFeed::News SnapshotFeed::poll(std::uint64_t reader, std::uint64_t after,
     }
     wholeWanted_ = false;
     if (wholeVersion_ != version_) {
-        wholeText_ = snapshotText(*latest_);
+        wholeText_ = latest_->text();
         wholeVersion_ = version_;
     }
     frame.whole = true;

@@ -10,9 +10,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "host/desktop/Snapshot.h"
 
 namespace quen {
 
@@ -33,8 +34,8 @@ class SnapshotFeed {
         Closed,      // the server stops
     };
 
-    // Takes a whole snapshot (its "version", if any, is replaced by the feed's own).
-    void publish(nlohmann::json snapshot);
+    // Takes a whole snapshot (its version is replaced by the feed's own).
+    void publish(Snapshot snapshot);
     // Whether the host is at work on an input, for the page's wait cursor.
     void setBusy(bool busy);
     bool busy();
@@ -58,7 +59,7 @@ class SnapshotFeed {
 
     std::mutex mutex_;
     std::function<void()> listener_;
-    std::shared_ptr<const nlohmann::json> latest_;  // the publisher's alone to replace
+    std::shared_ptr<const Snapshot> latest_;  // the publisher's alone to replace
     std::uint64_t version_ = 0;
     std::deque<Diff> diffs_;  // the latest changes, each from the version before it
     std::string wholeText_;   // the latest snapshot as text, once a reader needed it
@@ -69,8 +70,5 @@ class SnapshotFeed {
     bool closed_ = false;
     bool busy_ = false;
 };
-
-// The JSON text the page reads: texts that are not UTF-8 reach it as replacement characters.
-std::string snapshotText(const nlohmann::json& value);
 
 }  // namespace quen

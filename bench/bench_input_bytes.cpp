@@ -39,8 +39,8 @@ struct Demonstration {
         reader = feed.attach();
         desktop.setSnapshotSink([this](Snapshot s) {
             // What the stream sent before: every snapshot whole.
-            if (countWhole) wholeBytes += snapshotText(s.json).size();
-            feed.publish(std::move(s.json));
+            if (countWhole) wholeBytes += s.text().size();
+            feed.publish(std::move(s));
         });
         desktop.publish();
         take();
@@ -142,8 +142,7 @@ void pressThroughInputPath(benchmark::State& state, bool whole) {
     const std::string down = Demonstration::at("down", box, ",\"button\":\"left\"");
     const std::string up = Demonstration::at("up", box, ",\"button\":\"left\"");
     std::size_t bytes = 0;
-    if (whole)
-        demo.desktop.setSnapshotSink([&](Snapshot s) { bytes += snapshotText(s.json).size(); });
+    if (whole) demo.desktop.setSnapshotSink([&](Snapshot s) { bytes += s.text().size(); });
     int presses = 0;
     for (auto _ : state) {
         demo.sentBytes = 0;

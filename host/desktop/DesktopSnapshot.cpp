@@ -1,19 +1,40 @@
 // What a person sees, as the JSON the page draws.
 #include "host/desktop/Desktop.h"
 #include "host/desktop/JsonSnapshotWriter.h"
+#include "host/desktop/JsonText.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
 #include "host/objects/Object.h"
 
 namespace quen {
 
+namespace {
+
+// The few entries the desktop and its forms write of their own.
+std::string jsonString(std::string_view value) {
+    std::string out;
+    appendJsonString(out, value);
+    return out;
+}
+std::string jsonNumber(std::int64_t value) {
+    return std::to_string(value);
+}
+std::string jsonFlag(bool value) {
+    return value ? "true" : "false";
+}
+std::string jsonValue(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
 void Desktop::publish() {
     if (delayed_ || !sink_) return;
     catchUpData(false);
     Snapshot now = describeAll();
-    if (published_ && published_->json == now.json) return;  // nothing a person sees changed
+    if (published_ && published_->sameAs(now)) return;  // nothing a person sees changed
     published_ = std::make_unique<Snapshot>(now);
-    now.json["version"] = ++snapshotVersion_;
+    now.version = ++snapshotVersion_;
     sink_(std::move(now));
 }
 
@@ -24,64 +45,63 @@ void Desktop::setSnapshotSink(std::function<void(Snapshot)> sink) {
 
 Snapshot Desktop::snapshot() const {
     Snapshot out = describeAll();
-    out.json["version"] = ++snapshotVersion_;
+    out.version = ++snapshotVersion_;
     return out;
 }
 
 Snapshot Desktop::describeAll() const {
     using nlohmann::json;
-    json out;
-    out["app"] = {{"x", app_.x}, {"y", app_.y}, {"w", app_.w}, {"h", app_.h}};
-    out["status"] = status_;
+    Snapshot out;
+    out.entries.push_back(
+        {"app", jsonValue(json{{"x", app_.x}, {"y", app_.y}, {"w", app_.w}, {"h", app_.h}})});
+    out.entries.push_back({"status", jsonString(status_)});
     auto f = focus_.lock();
-    out["focus"] = f ? json(f->snapshotId()) : json(nullptr);
-    json forms = json::array();
+    out.entries.push_back({"focus", f ? jsonString(f->snapshotId()) : "null"});
+    auto pressed = captured_.lock();
+    const std::string pressedId =
+        pressed && pressed->showsPressed() && hasMouse(*pressed) ? pressed->snapshotId() : "";
     int index = 0;
     for (const auto& form : forms_) {
         ++index;
         if (!form->shown() || form->closed()) continue;
-        json fj;
-        fj["id"] = "f" + std::to_string(index);
-        fj["title"] = form->title();
+        SnapshotForm& fs = out.forms.emplace_back();
+        fs.id = "f" + std::to_string(index);
+        fs.entries.push_back({"title", jsonString(form->title())});
         const Rect& w = form->window();
-        fj["x"] = w.x;
-        fj["y"] = w.y;
-        fj["w"] = w.w;
-        fj["h"] = w.h;
+        fs.entries.push_back({"x", jsonNumber(std::int64_t{w.x})});
+        fs.entries.push_back({"y", jsonNumber(std::int64_t{w.y})});
+        fs.entries.push_back({"w", jsonNumber(std::int64_t{w.w})});
+        fs.entries.push_back({"h", jsonNumber(std::int64_t{w.h})});
         const char* frame = form->style().frame == WindowFrame::Dialog ? "dialog"
                             : form->style().frame == WindowFrame::None ? "none"
                                                                        : "normal";
-        fj["frame"] = frame;
-        fj["titleBar"] = form->style().titleBar;
+        fs.entries.push_back({"frame", jsonString(frame)});
+        fs.entries.push_back({"titleBar", jsonFlag(form->style().titleBar)});
         // Told only when so: the page then offers to reopen the form.
-        if (form->designChanged()) fj["designChanged"] = true;
-        json objects = json::array();
-        JsonSnapshotWriter writer(objects);
+        if (form->designChanged()) fs.entries.push_back({"designChanged", "true"});
+        JsonSnapshotWriter writer(fs.objects);
         form->root().describe(writer, form->clientOrigin());
-        auto pressed = captured_.lock();
-        if (pressed && pressed->showsPressed() && hasMouse(*pressed)) {
-            std::string id = pressed->snapshotId();
-            for (auto& o : objects)
-                if (o["id"] == id) o["pressed"] = true;
-        }
-        fj["objects"] = std::move(objects);
-        forms.push_back(std::move(fj));
+        if (!pressedId.empty())
+            for (SnapshotObject& o : fs.objects)
+                if (o.id == pressedId) o.json.insert(o.json.size() - 1, ",\"pressed\":true");
     }
-    out["forms"] = std::move(forms);
     if (dialog_) {
-        out["dialog"] = {{"kind", dialogKindName(dialog_->kind)},
-                         {"title", dialog_->title},
-                         {"text", dialog_->kind == DialogKind::View ? viewText_ : dialog_->text},
-                         {"buttons", dialogButtons(dialog_->kind)},
-                         {"default", dialogDefaultButton(dialog_->kind)}};
+        out.entries.push_back(
+            {"dialog",
+             jsonValue(json{{"kind", dialogKindName(dialog_->kind)},
+                            {"title", dialog_->title},
+                            {"text", dialog_->kind == DialogKind::View ? viewText_ : dialog_->text},
+                            {"buttons", dialogButtons(dialog_->kind)},
+                            {"default", dialogDefaultButton(dialog_->kind)}})});
     } else {
-        out["dialog"] = nullptr;
+        out.entries.push_back({"dialog", "null"});
     }
     if (menu_)
-        out["menu"] = {{"items", menu_->items}, {"x", menu_->x}, {"y", menu_->y}};
+        out.entries.push_back(
+            {"menu", jsonValue(json{{"items", menu_->items}, {"x", menu_->x}, {"y", menu_->y}})});
     else
-        out["menu"] = nullptr;
-    return Snapshot{std::move(out)};
+        out.entries.push_back({"menu", "null"});
+    return out;
 }
 
 }  // namespace quen

@@ -2,62 +2,82 @@
 
 #include <cassert>
 
+#include "host/desktop/JsonText.h"
+
 namespace quen {
 
 void JsonSnapshotWriter::beginObject() {
-    assert(open_.empty());
-    open_.emplace_back(nlohmann::json::object());
+    assert(empty_.empty());
+    open_.id.clear();
+    open_.json.assign(1, '{');
+    empty_.push_back(true);
 }
 
 void JsonSnapshotWriter::endObject() {
-    assert(open_.size() == 1);
-    objects_.push_back(std::move(open_.back()));
-    open_.clear();
+    assert(empty_.size() == 1);
+    open_.json.push_back('}');
+    empty_.clear();
+    objects_.push_back(std::move(open_));
+    open_ = {};
 }
 
 void JsonSnapshotWriter::beginRecord(std::string_view name) {
-    assert(!open_.empty());
-    open_.emplace_back(nlohmann::json::object());
-    names_.emplace_back(name);
+    member(name).push_back('{');
+    empty_.push_back(true);
 }
 
 void JsonSnapshotWriter::endRecord() {
-    assert(open_.size() > 1);
-    nlohmann::json record = std::move(open_.back());
-    open_.pop_back();
-    open_.back()[names_.back()] = std::move(record);
-    names_.pop_back();
+    assert(empty_.size() > 1);
+    open_.json.push_back('}');
+    empty_.pop_back();
 }
 
-nlohmann::json& JsonSnapshotWriter::field(std::string_view name) {
-    assert(!open_.empty());
-    return open_.back()[std::string(name)];
+std::string& JsonSnapshotWriter::member(std::string_view name) {
+    assert(!empty_.empty());
+    std::string& out = open_.json;
+    if (!empty_.back()) out.push_back(',');
+    empty_.back() = false;
+    appendJsonString(out, name);
+    out.push_back(':');
+    return out;
 }
 
 void JsonSnapshotWriter::text(std::string_view name, std::string_view value) {
-    field(name) = std::string(value);
+    appendJsonString(member(name), value);
+    if (empty_.size() == 1 && name == "id") open_.id = value;
 }
 
 void JsonSnapshotWriter::integer(std::string_view name, std::int64_t value) {
-    field(name) = value;
+    member(name).append(std::to_string(value));
 }
 
 void JsonSnapshotWriter::flag(std::string_view name, bool value) {
-    field(name) = value;
+    member(name).append(value ? "true" : "false");
 }
 
 void JsonSnapshotWriter::none(std::string_view name) {
-    field(name) = nullptr;
+    member(name).append("null");
 }
 
 void JsonSnapshotWriter::texts(std::string_view name, const std::vector<std::string>& values) {
-    field(name) = values;
+    std::string& out = member(name);
+    out.push_back('[');
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) out.push_back(',');
+        appendJsonString(out, values[i]);
+    }
+    out.push_back(']');
 }
 
 void JsonSnapshotWriter::integers(std::string_view name, std::initializer_list<int> values) {
-    nlohmann::json& out = field(name);
-    out = nlohmann::json::array();
-    for (int v : values) out.push_back(v);
+    std::string& out = member(name);
+    out.push_back('[');
+    bool first = true;
+    for (int v : values) {
+        if (!std::exchange(first, false)) out.push_back(',');
+        out.append(std::to_string(v));
+    }
+    out.push_back(']');
 }
 
 }  // namespace quen

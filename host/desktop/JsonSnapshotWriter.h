@@ -1,15 +1,17 @@
 #pragma once
-// Writes what objects describe as the JSON object list the page draws.
-#include <nlohmann/json.hpp>
+// Writes what objects describe straight as the JSON text of the page's object list, one
+// text per object.
+#include <string>
 #include <vector>
 
+#include "host/desktop/Snapshot.h"
 #include "host/objects/SnapshotWriter.h"
 
 namespace quen {
 
 class JsonSnapshotWriter final : public SnapshotWriter {
   public:
-    explicit JsonSnapshotWriter(nlohmann::json& objects) : objects_(objects) {}
+    explicit JsonSnapshotWriter(std::vector<SnapshotObject>& objects) : objects_(objects) {}
 
     void beginObject() override;
     void endObject() override;
@@ -23,11 +25,13 @@ class JsonSnapshotWriter final : public SnapshotWriter {
     void integers(std::string_view name, std::initializer_list<int> values) override;
 
   private:
-    nlohmann::json& field(std::string_view name);
+    // Starts a member of the open record: its comma, name and colon.
+    std::string& member(std::string_view name);
 
-    nlohmann::json& objects_;           // an array
-    std::vector<nlohmann::json> open_;  // the entry being written, then its open records
-    std::vector<std::string> names_;    // the names of the open records
+    std::vector<SnapshotObject>& objects_;
+    SnapshotObject open_;  // the object being written
+    std::vector<bool>
+        empty_;  // for each open record, the object's own first, whether it has no member yet
 };
 
 }  // namespace quen

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/SnapshotDiff.h"
+#include "tests/support/SnapshotOf.h"
 
 namespace quen {
 namespace {
@@ -90,22 +91,21 @@ TEST(SnapshotDiff, SendsWhatChangedAndNothingElse) {
         SCOPED_TRACE(c.name);
         json after = desktop();
         c.change(after);
-        auto diff = snapshotDiff(desktop(), after);
+        after["version"] = 8;
+        auto diff = snapshotDiff(snapshotOf(desktop()), snapshotOf(after));
         ASSERT_TRUE(diff);
-        EXPECT_EQ(*diff, json::parse(c.expected));
+        json expected = json::parse(c.expected);
+        expected["version"] = 8;
+        expected["base"] = 7;
+        EXPECT_EQ(json::parse(*diff), expected);
     }
 }
 
-TEST(SnapshotDiff, FormsThatCannotBeMatchedGiveNoChange) {
-    json noId = desktop();
-    form(noId, 1).erase("id");
+TEST(SnapshotDiff, FormsThatShareAnIdGiveNoChange) {
     json sharedId = desktop();
     form(sharedId, 1)["id"] = "f1";
-    for (const json* after : {&noId, &sharedId}) {
-        EXPECT_FALSE(snapshotDiff(desktop(), *after));
-        EXPECT_FALSE(snapshotDiff(*after, desktop()));
-    }
-    EXPECT_FALSE(snapshotDiff(json("text"), desktop()));
+    EXPECT_FALSE(snapshotDiff(snapshotOf(desktop()), snapshotOf(sharedId)));
+    EXPECT_FALSE(snapshotDiff(snapshotOf(sharedId), snapshotOf(desktop())));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "app/SnapshotFeed.h"
+#include "host/desktop/JsonSnapshotWriter.h"
+#include "tests/support/SnapshotOf.h"
 
 namespace quen {
 namespace {
@@ -12,11 +14,14 @@ using News = SnapshotFeed::News;
 using nlohmann::json;
 
 // A desktop of one form whose field holds `text`; `extra` adds a second object.
-json desktop(const std::string& text, bool extra = false) {
+json document(const std::string& text, bool extra = false) {
     json objects = json::array({{{"id", "f1/t"}, {"kind", "field"}, {"text", text}}});
     if (extra) objects.push_back({{"id", "f1/b"}, {"kind", "button"}, {"text", "OK"}});
     return {{"focus", nullptr},
             {"forms", json::array({{{"id", "f1"}, {"title", "One"}, {"objects", objects}}})}};
+}
+Snapshot desktop(const std::string& text, bool extra = false) {
+    return snapshotOf(document(text, extra));
 }
 
 TEST(SnapshotFeed, AReaderGetsTheWholeSnapshotFirstThenOnlyWhatChanged) {
@@ -28,7 +33,7 @@ TEST(SnapshotFeed, AReaderGetsTheWholeSnapshotFirstThenOnlyWhatChanged) {
     feed.publish(desktop("b", true));
     ASSERT_EQ(feed.poll(reader, 0, frame), News::Frame);
     ASSERT_TRUE(frame.whole);
-    json expected = desktop("b", true);
+    json expected = document("b", true);
     expected["version"] = 2;
     EXPECT_EQ(json::parse(frame.json), expected);
     EXPECT_EQ(frame.version, 2u);
@@ -98,7 +103,7 @@ TEST(SnapshotFeed, ASnapshotNoChangeCanDescribeBreaksTheChain) {
     SnapshotFeed feed;
     auto reader = feed.attach();
     feed.publish(desktop("a"));
-    feed.publish(json::parse(R"({"forms":[{"title":"no id"}]})"));
+    feed.publish(snapshotOf(json::parse(R"({"forms":[{"id":"f1"},{"id":"f1"}]})")));
     feed.publish(desktop("b"));
     feed.publish(desktop("c"));
     SnapshotFeed::Frame frame;
@@ -132,7 +137,15 @@ TEST(SnapshotFeed, TextsThatAreNotUtf8ReachThePageReplaced) {
     SnapshotFeed feed;
     auto reader = feed.attach();
     feed.publish(desktop("ok"));
-    feed.publish(desktop("bad \xff byte"));
+    // The field's text, written as the desktop writes it.
+    Snapshot bad = desktop("");
+    bad.forms[0].objects.clear();
+    JsonSnapshotWriter writer(bad.forms[0].objects);
+    writer.beginObject();
+    writer.text("id", "f1/t");
+    writer.text("text", "bad \xff byte");
+    writer.endObject();
+    feed.publish(bad);
     SnapshotFeed::Frame frame;
     ASSERT_EQ(feed.poll(reader, 1, frame), News::Frame);
     ASSERT_EQ(frame.diffs.size(), 1u);

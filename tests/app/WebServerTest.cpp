@@ -18,6 +18,7 @@
 #include "host/core/Clock.h"
 #include "host/desktop/Desktop.h"
 #include "tests/support/HttpClient.h"
+#include "tests/support/SnapshotOf.h"
 #include "tests/support/TestCertificate.h"
 
 namespace quen {
@@ -358,16 +359,16 @@ TEST_F(WebServerTest, CapsConnectionsPerAddressAndInAll) {
 TEST_F(WebServerTest, StreamsTheCurrentSnapshotThenWhatChangesAndTheWholeAgainWhenAsked) {
     openPage();
     SnapshotFeed& feed = session()->feed();
-    feed.publish({{"status", "a"}, {"focus", nullptr}});
+    feed.publish(snapshotOf({{"status", "a"}, {"focus", nullptr}}));
     RawConnection& page = *streams.back();
     EXPECT_TRUE(
-        page.readUntil("id: 1\nevent: snapshot\ndata: {\"focus\":null,\"status\":\"a\","
-                       "\"version\":1}\n\n"))
+        page.readUntil("id: 1\nevent: snapshot\ndata: {\"version\":1,\"focus\":null,"
+                       "\"status\":\"a\",\"forms\":[]}\n\n"))
         << page.received();
     EXPECT_NE(page.received().find("Content-Type: text/event-stream"), std::string::npos);
-    feed.publish({{"status", "b"}, {"focus", nullptr}});
+    feed.publish(snapshotOf({{"status", "b"}, {"focus", nullptr}}));
     EXPECT_TRUE(
-        page.readUntil("id: 2\nevent: diff\ndata: {\"base\":1,\"status\":\"b\",\"version\":2}\n\n"))
+        page.readUntil("id: 2\nevent: diff\ndata: {\"version\":2,\"base\":1,\"status\":\"b\"}\n\n"))
         << page.received();
 
     // The page that finds a change it cannot apply asks, and gets the whole snapshot.
@@ -375,8 +376,8 @@ TEST_F(WebServerTest, StreamsTheCurrentSnapshotThenWhatChangesAndTheWholeAgainWh
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->result_int(), 204);
     EXPECT_TRUE(
-        page.readUntil("id: 2\nevent: snapshot\ndata: {\"focus\":null,\"status\":\"b\","
-                       "\"version\":2}\n\n"))
+        page.readUntil("id: 2\nevent: snapshot\ndata: {\"version\":2,\"focus\":null,"
+                       "\"status\":\"b\",\"forms\":[]}\n\n"))
         << page.received();
     // Only the tab that drives the session may ask, and only by POST.
     auto other = client->post("/snapshot", "", {{"Cookie", cookie}, {"X-Quen-Token", "other"}});
@@ -392,7 +393,7 @@ TEST_F(WebServerTest, StreamsWhenTheHostIsBusyAndWhenItIsIdleAgain) {
     Browser browser = admit();
     cookie = browser.cookie;
     SnapshotFeed& feed = session()->feed();
-    feed.publish(nlohmann::json::object());
+    feed.publish(Snapshot{});
     RawConnection page(net, server->port());
     ASSERT_TRUE(page.send(request(eventsPath(browser.tab), cookie)));
     ASSERT_TRUE(page.readUntil("event: snapshot")) << page.received();
@@ -407,7 +408,7 @@ TEST_F(WebServerTest, StreamsWhenTheHostIsBusyAndWhenItIsIdleAgain) {
 TEST_F(WebServerTest, ASecondTabTakesTheSessionOver) {
     openPage();
     SnapshotFeed& feed = session()->feed();
-    feed.publish(nlohmann::json::object());
+    feed.publish(Snapshot{});
     auto& first = *streams.back();
     ASSERT_TRUE(first.readUntil("event: snapshot")) << first.received();
     auto page = client->get("/", {{"Cookie", cookie}});
@@ -434,7 +435,7 @@ TEST_F(WebServerTest, ASecondTabTakesTheSessionOver) {
     EXPECT_EQ(post(R"({"kind":"dismiss"})", {{"Cookie", cookie}, {"X-Quen-Token", secondTab}}),
               204);
     EXPECT_TRUE(queued());
-    feed.publish({{"next", 1}});
+    feed.publish(snapshotOf({{"next", 1}}));
     EXPECT_TRUE(second->readUntil("\"next\":1")) << second->received();
 }
 
@@ -499,7 +500,7 @@ TEST_F(WebServerTest, AnIdleSessionIsEnded) {
 
 TEST_F(WebServerTest, StoppingEndsTheStream) {
     openPage();
-    session()->feed().publish(nlohmann::json::object());
+    session()->feed().publish(Snapshot{});
     RawConnection& page = *streams.back();
     ASSERT_TRUE(page.readUntil("event: snapshot"));
     server->stop();
@@ -513,7 +514,7 @@ TEST_F(WebServerTest, AnswersThePageAndInputWhileSlowHeadsAndEventStreamsHoldOn)
     Browser browser = admit();
     cookie = browser.cookie;
     SnapshotFeed& feed = session()->feed();
-    feed.publish(nlohmann::json::object());
+    feed.publish(Snapshot{});
     std::vector<std::unique_ptr<RawConnection>> slow;
     auto slowSince = std::chrono::steady_clock::now();
     for (int i = 0; i < 30; ++i) {
@@ -540,7 +541,7 @@ TEST_F(WebServerTest, AnswersThePageAndInputWhileSlowHeadsAndEventStreamsHoldOn)
     EXPECT_EQ(post(R"({"kind":"dismiss"})", fromPage()), 204);
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, 1s);
-    feed.publish({{"after", 1}});
+    feed.publish(snapshotOf({{"after", 1}}));
     EXPECT_TRUE(streams.back()->readUntil(R"("after":1)"));
     // The slow heads were still within their deadline all along.
     EXPECT_LT(start + took - slowSince, 5s);
@@ -575,8 +576,8 @@ TEST_F(WebServerTlsTest, ServesThePageItsStreamAndItsInputOverHttps) {
 
     openPage();
     EXPECT_EQ(status("/static/quen.js", {{"Cookie", cookie}}), 200);
-    session()->feed().publish({{"status", "a"}});
-    EXPECT_TRUE(streams.back()->readUntil("event: snapshot\ndata: {\"status\":\"a\""))
+    session()->feed().publish(snapshotOf({{"status", "a"}}));
+    EXPECT_TRUE(streams.back()->readUntil("event: snapshot\ndata: {\"version\":1,\"status\":\"a\""))
         << streams.back()->received();
     EXPECT_EQ(post(R"({"kind":"dismiss"})",
                    fromPage({{"Origin", "http://127.0.0.1:" + std::to_string(server->port())}})),

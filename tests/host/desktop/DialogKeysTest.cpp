@@ -51,8 +51,8 @@ TEST(DialogKeys, EnterPressesTheDefaultAndEscapeTheCancellingButton) {
         t.desktop().moveTo(answer);
         std::string shownDefault;
         t.desktop().setSnapshotSink([&](const Snapshot& s) {
-            if (s.json.contains("dialog") && s.json["dialog"].is_object())
-                shownDefault = s.json["dialog"]["default"].get<std::string>();
+            if (s.json().contains("dialog") && s.json()["dialog"].is_object())
+                shownDefault = s.json()["dialog"]["default"].get<std::string>();
         });
         t.play(std::string("press go\nkey ") + c.key + "\n");
         t.desktop().setSnapshotSink(nullptr);

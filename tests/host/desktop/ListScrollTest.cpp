@@ -223,7 +223,7 @@ TEST_F(ListScroll, ChangedItemsKeepTheViewInRangeAndReplacedOnesShowFromTheFirst
 
 TEST_F(ListScroll, SnapshotsCarryTheFirstShownItemAndTheRows) {
     t.play("scroll choices 7");
-    nlohmann::json snap = t.desktop().snapshot().json;
+    nlohmann::json snap = t.desktop().snapshot().json();
     const nlohmann::json* found = nullptr;
     for (const auto& o : snap["forms"][0]["objects"])
         if (o["name"] == "choices") found = &o;

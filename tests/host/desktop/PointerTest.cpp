@@ -209,7 +209,7 @@ TEST_F(Pointer, ExpectCaretSaysWhereTheCaretIs) {
 
 TEST_F(Pointer, TheSnapshotCarriesTheFocusedFieldsCaretInCharacters) {
     std::vector<nlohmann::json> published;
-    t.desktop().setSnapshotSink([&](const Snapshot& s) { published.push_back(s.json); });
+    t.desktop().setSnapshotSink([&](const Snapshot& s) { published.push_back(s.json()); });
     t.play("press typed\ntype \"\u0141\u00f3d\u017a\"\nkey Left\nkey ShiftLeft");
     ASSERT_FALSE(published.empty());
     for (const auto& o : published.back()["forms"][0]["objects"]) {
@@ -239,7 +239,7 @@ TEST_F(Pointer, TheRightButtonMenuCopiesAndPastesUnlessRefused) {
 
 TEST_F(Pointer, SnapshotsShowVisibleObjectsAtScreenPositions) {
     std::vector<nlohmann::json> published;
-    t.desktop().setSnapshotSink([&](const Snapshot& s) { published.push_back(s.json); });
+    t.desktop().setSnapshotSink([&](const Snapshot& s) { published.push_back(s.json()); });
     t.play("press tick");
     ASSERT_FALSE(published.empty());
     const auto& snap = published.back();

@@ -102,7 +102,7 @@ class Frame : public ::testing::TestWithParam<Store> {
     // What a snapshot shows of one field: "row:text@y" per visible row.
     std::vector<std::string> shown(const std::string& name) {
         std::vector<std::string> out;
-        nlohmann::json snapshot = t.desktop().snapshot().json;
+        nlohmann::json snapshot = t.desktop().snapshot().json();
         for (const auto& f : snapshot["forms"])
             for (const auto& o : f["objects"])
                 if (o["name"] == name && o.contains("row"))
@@ -326,7 +326,7 @@ TEST_P(Frame, ASnapshotShowsEveryVisibleRow) {
         shown("a"),
         ElementsAre("0:Apple@" + std::to_string(y0), "1:Banana@" + std::to_string(y0 + 180),
                     "2:Cherry@" + std::to_string(y0 + 360), "3:Lemon@" + std::to_string(y0 + 540)));
-    auto snapshot = t.desktop().snapshot().json;
+    auto snapshot = t.desktop().snapshot().json();
     int current = 0;
     for (const auto& o2 : snapshot["forms"][0]["objects"]) {
         if (o2["name"] == "frame") {

@@ -14,16 +14,24 @@
 // would. The database is the one QUEN_TEST_POSTGRES names, as scripts/with-postgres starts:
 //   QUEN_BUILD_DIR=$PWD/build bash scripts/with-postgres node bench/sessions_load.mjs
 // (STORES=sqlite runs without one.) The table is built afresh there for every round.
+//
+// The people are shared among CLIENT_THREADS worker threads (default: half the cores, at
+// most 8), so that what is measured is the servers and not one client thread reading fifty
+// streams.
 import { spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import http from "node:http";
-import { tmpdir } from "node:os";
+import { availableParallelism, tmpdir } from "node:os";
 import { join } from "node:path";
+import { Worker, isMainThread, parentPort, workerData } from "node:worker_threads";
 import { buildDir, startServe } from "../tests/browser/serve.mjs";
 import { applyChange } from "../web/model.js";
 
 const rounds = (process.env.SESSIONS ?? "1,10,50").split(",").map(Number);
 const seconds = Number(process.env.SECONDS ?? 60);
+const threads = Number(process.env.CLIENT_THREADS ?? Math.min(8, Math.max(1, availableParallelism() >> 1)));
+// Times that threads compare: milliseconds since the epoch, to a fraction.
+const now = () => performance.timeOrigin + performance.now();
 const stores = (process.env.STORES ?? "sqlite,postgres").split(",");
 const database = process.env.QUEN_TEST_POSTGRES ?? "";
 for (const store of stores) if (store !== "sqlite" && store !== "postgres") throw new Error(`STORES: no store ${JSON.stringify(store)} (sqlite, postgres)`);
@@ -207,75 +215,120 @@ function residentKb(pid) {
   return m ? Number(m[1]) : 0;
 }
 
+// One thread's share of the people, from admission to their results: told "go" with the
+// time the round ends, they work until then.
+async function workerMain({ servers, who }) {
+  const people = [];
+  // Person i speaks to server i mod n, as sticky sessions behind a balancer do.
+  for (const i of who) people.push(await person(servers[i % servers.length], i));
+  for (const me of people) me.received = me.inputs = 0;
+  const until = await new Promise((resolve) => {
+    parentPort.once("message", (m) => resolve(m.until));
+    parentPort.postMessage({ ready: true });
+  });
+  const latencies = [];
+  const lastAcked = new Map(); // record name -> { value, at }
+  let acked = 0;
+  let refused = 0;
+  await Promise.all(people.map(async (me, k) => {
+    const whoAmI = who[k];
+    for (let seq = 0; now() < until; seq++) {
+      await me.settle();
+      const rows = objects(me.latest).filter((o) => o.name === "shade").map((o) => o.row);
+      const row = rows[Math.floor(Math.random() * rows.length)];
+      const at = cell(me.latest, row);
+      const point = { x: at.x + 100, y: at.y + at.h / 2 };
+      const start = performance.now();
+      await me.post({ kind: "down", button: "left", ...point });
+      await me.post({ kind: "up", button: "left", ...point });
+      if (!(await me.next((s) => current(s)?.row === row))) continue;
+      latencies.push(performance.now() - start);
+      const before = current(me.latest).text;
+      const value = String(1 + ((whoAmI * 1000 + seq) % 32000));
+      await me.post(F9);
+      if (!(await me.until((s) => frameOf(s).edit))) continue;
+      await me.post({ kind: "dblclick", button: "left", ...point });
+      await me.post({ kind: "key", key: "CtrlA" });
+      await me.post({ kind: "type", text: value });
+      await me.post(F9);
+      const dialogs = me.dialogs;
+      const done = await me.until((s) => !frameOf(s).edit, F9);
+      const shown = done && current(done);
+      const name = done && objects(done).find((o) => o.name === "tab" && o.current)?.text;
+      // A post landed when the record shows, out of edit mode, another value than before
+      // (what was typed, or what the field made of it) and no dialog refused it; else the
+      // record was another's.
+      if (shown && shown.text !== before && me.dialogs === dialogs) {
+        acked++;
+        lastAcked.set(name, { value: shown.text, at: now() });
+      } else {
+        refused++;
+      }
+    }
+  }));
+  const result = {
+    latencies, acked, refused, lastAcked: [...lastAcked],
+    dialogs: people.reduce((n, me) => n + me.dialogs, 0),
+    received: people.reduce((n, me) => n + me.received, 0),
+    inputs: people.reduce((n, me) => n + me.inputs, 0),
+  };
+  for (const me of people) me.close();
+  parentPort.postMessage({ result });
+}
+
+// Runs a share of the people on a thread; resolves with its results, rejects with its failure.
+function share(servers, who, ready) {
+  const worker = new Worker(new URL(import.meta.url), { workerData: { servers, who } });
+  const done = new Promise((resolve, reject) => {
+    worker.on("message", (m) => (m.ready ? ready() : resolve(m.result)));
+    worker.on("error", reject);
+    worker.on("exit", (code) => code && reject(new Error(`a client thread stopped with ${code}`)));
+  });
+  return { worker, done };
+}
+
 async function round(count, store) {
   const { label, start } = setups[store];
   const servers = await start();
-  const people = [];
   try {
-    // Person i speaks to server i mod n, as sticky sessions behind a balancer do.
-    for (let i = 0; i < count; i++) people.push(await person(servers[i % servers.length], i));
-    const latencies = [];
-    const lastAcked = new Map(); // record name -> { value, at }
-    let acked = 0;
-    let refused = 0;
-    // What the streams carried during the round only, not the first snapshot of each.
-    for (const me of people) me.received = me.inputs = 0;
-    const until = performance.now() + seconds * 1000;
-    await Promise.all(people.map(async (me, who) => {
-      for (let seq = 0; performance.now() < until; seq++) {
-        await me.settle();
-        const rows = objects(me.latest).filter((o) => o.name === "shade").map((o) => o.row);
-        const row = rows[Math.floor(Math.random() * rows.length)];
-        const at = cell(me.latest, row);
-        const point = { x: at.x + 100, y: at.y + at.h / 2 };
-        const start = performance.now();
-        await me.post({ kind: "down", button: "left", ...point });
-        await me.post({ kind: "up", button: "left", ...point });
-        if (!(await me.next((s) => current(s)?.row === row))) continue;
-        latencies.push(performance.now() - start);
-        const before = current(me.latest).text;
-        const value = String(1 + ((who * 1000 + seq) % 32000));
-        await me.post(F9);
-        if (!(await me.until((s) => frameOf(s).edit))) continue;
-        await me.post({ kind: "dblclick", button: "left", ...point });
-        await me.post({ kind: "key", key: "CtrlA" });
-        await me.post({ kind: "type", text: value });
-        await me.post(F9);
-        const dialogs = me.dialogs;
-        const done = await me.until((s) => !frameOf(s).edit, F9);
-        const shown = done && current(done);
-        const name = done && objects(done).find((o) => o.name === "tab" && o.current)?.text;
-        // A post landed when the record shows, out of edit mode, another value than before
-        // (what was typed, or what the field made of it) and no dialog refused it; else the
-        // record was another's.
-        if (shown && shown.text !== before && me.dialogs === dialogs) {
-          acked++;
-          lastAcked.set(name, { value: shown.text, at: performance.now() });
-        } else {
-          refused++;
-        }
-      }
-    }));
+    const at = servers.map((server) => ({ origin: server.origin, address: server.address }));
+    const shares = Array.from({ length: Math.min(threads, count) }, () => []);
+    for (let i = 0; i < count; i++) shares[i % shares.length].push(i);
+    let readyCount = 0;
+    let allReady;
+    const admitted = new Promise((resolve) => (allReady = resolve));
+    const workers = shares.map((who) => share(at, who, () => ++readyCount === shares.length && allReady()));
+    await Promise.race([admitted, ...workers.map((w) => w.done)]);
+    const until = now() + seconds * 1000;
+    for (const w of workers) w.worker.postMessage({ until });
+    const results = await Promise.all(workers.map((w) => w.done));
+
+    const latencies = results.flatMap((r) => r.latencies).sort((a, b) => a - b);
+    const lastAcked = new Map();
+    for (const r of results)
+      for (const [name, last] of r.lastAcked)
+        if (!lastAcked.has(name) || lastAcked.get(name).at < last.at) lastAcked.set(name, last);
+    const sum = (key) => results.reduce((n, r) => n + r[key], 0);
     // What the table holds at the end, read through a fresh session of its own.
-    const judge = await person(servers[0], count);
+    const judge = await person(at[0], count);
     const shades = new Map();
     const rowsOf = (s) => objects(s).filter((o) => o.name === "tab").map((o) => [o.text, objects(s).find((p) => p.name === "shade" && p.row === o.row)?.text]);
     for (const [name, shade] of rowsOf(judge.latest)) shades.set(name, shade);
+    judge.close();
     let lost = 0;
     for (const [name, { value }] of lastAcked) if (shades.has(name) && shades.get(name) !== value) lost++;
-    latencies.sort((a, b) => a - b);
     const q = (p) => (latencies.length ? latencies[Math.min(latencies.length - 1, Math.floor(p * latencies.length))] : NaN);
     const rss = servers.reduce((n, server) => n + residentKb(server.pid), 0);
-    const received = people.reduce((n, me) => n + me.received, 0);
-    const inputs = people.reduce((n, me) => n + me.inputs, 0);
+    const received = sum("received");
+    const inputs = sum("inputs");
     console.log(
-      `${label}, ${count} sessions: ${people.length} held, ${acked} posts acknowledged, ${refused} refused or not shown ` +
-        `(${people.reduce((n, me) => n + me.dialogs, 0)} locked-record dialogs answered), ` +
+      `${label}, ${count} sessions: ${count} held, ${sum("acked")} posts acknowledged, ${sum("refused")} refused or not shown ` +
+        `(${sum("dialogs")} locked-record dialogs answered), ` +
         `${lost} lost updates (of ${lastAcked.size} records checked), press→snapshot p50 ${q(0.5).toFixed(2)} ms ` +
         `p99 ${q(0.99).toFixed(2)} ms, ${(received / 1024).toFixed(0)} kB streamed to all (` +
-        `${(received / Math.max(inputs, 1) / 1024).toFixed(1)} kB for each input posted), ${(rss / (count + 1)).toFixed(0)} kB resident per session (${rss} kB in all)`,
+        `${(received / Math.max(inputs, 1) / 1024).toFixed(1)} kB for each input posted), ${(rss / (count + 1)).toFixed(0)} kB resident per session (${rss} kB in all), ` +
+        `${shares.length} client threads`,
     );
-    for (const me of [...people, judge]) me.close();
   } catch (e) {
     // A round that cannot go on says why, with what the servers said, and the run fails.
     console.error(`${label}, ${count} sessions: the round failed: ${e.message}`);
@@ -289,5 +342,9 @@ async function round(count, store) {
   await Promise.all(servers.map((server) => server.stop()));
 }
 
-for (const count of rounds) for (const store of stores) await round(count, store);
-process.exit(0);
+if (isMainThread) {
+  for (const count of rounds) for (const store of stores) await round(count, store);
+  process.exit(0);
+} else {
+  await workerMain(workerData);
+}

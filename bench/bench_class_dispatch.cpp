@@ -30,6 +30,8 @@ using namespace quen;
 namespace fs = std::filesystem;
 
 constexpr int kChain = 7;
+// Kept as the class library keeps the names of its variables.
+const corvane::VarName kPresses = corvane::VarName::interned("presses");
 
 // A copy of the Quen directory whose class form holds one more chain of classes inside
 // Blank, K0 containing K1 containing ... K7, with the push handler on K0; and a user form of
@@ -59,8 +61,8 @@ struct ClassChain {
         corvane->root().find("K0")->bind("OPushButton", [](Call& call) {
             Object& u = call.event(0).target();
             Value n(std::int32_t{0});
-            corvane::gv(call, u, "presses", n);
-            corvane::sv(call, u, "presses", Value(n.asInt() + 1));
+            corvane::gv(call, u, kPresses, n);
+            corvane::sv(call, u, kPresses, Value(n.asInt() + 1));
             return Value();
         });
         for (const char* name : {"_K1_a", "_K3_b", "_K7_c"})

@@ -12,7 +12,7 @@ namespace quen::corvane {
 
 namespace {
 
-constexpr const char* kDown = "btnIsDown";
+const VarName kDown = VarName::interned("btnIsDown");
 
 // The raised picture: covering btnDown while visible, so hiding it shows the button pressed.
 Object& raisedPicture(const Object& instance) {

@@ -12,12 +12,24 @@ namespace {
 
 // The class form's own procedure P when a direct call of name from the running method
 // reaches it; null when the climb finds another method or none, and always while tracing,
-// which shows every call as it is made.
+// which shows every call as it is made. What the last climb found is kept for the object it
+// started at, on the thread of that object's desktop, while nothing is bound, renamed,
+// moved or ended.
 template <class P>
 const P* reachedProcedure(const Call& call, const MethodName& name) {
     if (call.desktop().tracing()) return nullptr;
-    FoundMethod found = findMethod(call.self(), name, true);
-    return found.fn ? found.fn->target<P>() : nullptr;
+    struct Kept {
+        const Object* from = nullptr;
+        std::uint64_t at = 0;
+        const P* procedure = nullptr;
+    };
+    thread_local Kept kept;
+    std::uint64_t now = Object::lookupGeneration();
+    if (kept.from != &call.self() || kept.at != now) {
+        FoundMethod found = findMethod(call.self(), name, true);
+        kept = {&call.self(), now, found.fn ? found.fn->target<P>() : nullptr};
+    }
+    return kept.procedure;
 }
 
 }  // namespace
@@ -28,21 +40,21 @@ UIObject classHandle(const Call& call) {
     return call.object(call.argCount() - 1);
 }
 
-void sv(const Call& call, Object& instance, std::string_view varName, Value value) {
+void sv(const Call& call, Object& instance, const VarName& varName, Value value) {
     static const MethodName setter = MethodName::interned("sv");
     if (const auto* p = reachedProcedure<SetVar>(call, setter))
         return p->registry->sv(instance, varName, std::move(value));
     UIObject u(instance);
-    Value name(varName);
+    Value name(varName.text);
     call.direct(setter, {&u, name, std::move(value)});
 }
 
-bool gv(const Call& call, Object& instance, std::string_view varName, Value& theVar) {
+bool gv(const Call& call, Object& instance, const VarName& varName, Value& theVar) {
     static const MethodName getter = MethodName::interned("gv");
     if (const auto* p = reachedProcedure<GetVar>(call, getter))
         return p->registry->gv(instance, varName, theVar);
     UIObject u(instance);
-    Value name(varName);
+    Value name(varName.text);
     return call.direct(getter, {&u, name, &theVar}).asLogical();
 }
 

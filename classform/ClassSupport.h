@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "classform/VarName.h"
 #include "host/core/Forward.h"
 #include "host/core/Value.h"
 #include "host/desktop/Method.h"
@@ -15,8 +16,8 @@ namespace quen::corvane {
 // The class handle: the last argument of every class method.
 UIObject classHandle(const Call& call);
 // sv and gv of the class form, by direct call from the running class method.
-void sv(const Call& call, Object& instance, std::string_view varName, Value value);
-bool gv(const Call& call, Object& instance, std::string_view varName, Value& theVar);
+void sv(const Call& call, Object& instance, const VarName& varName, Value value);
+bool gv(const Call& call, Object& instance, const VarName& varName, Value& theVar);
 // The tool library's DisplayMessage: the answer, "" when none.
 std::string displayMessage(const Call& call, std::string_view dialogId, bool isError, int errorId);
 // The object of that name in the instance's container; fails when there is none.

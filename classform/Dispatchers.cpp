@@ -19,14 +19,24 @@ const UIObject& classHandleFor(const CorvaneState& state, const Object& instance
     return readInstance(instance).classHandle(state.classes);
 }
 
+// The class method on the class object vm designates, called as on a receiver: the
+// dispatcher keeps what it found for the class object it reached last.
+Value callClass(Call& call, const UIObject& vm, const MethodName& classMethod, Args args,
+                KeptLookup& kept) {
+    Object& cls = vm.get();
+    if (!cls.host()) fail("the object " + cls.path() + " is on no open form");
+    return invokeMethod(call.desktop(), cls, classMethod, args, CallKind::OnReceiver, kept);
+}
+
 // A dispatcher for the target of an event of type E.
 template <class E>
 MethodFn targetDispatcher(const CorvaneState& state, const char* classMethod) {
-    return [&state, classMethod = MethodName::interned(classMethod)](Call& call) {
+    return [&state, classMethod = MethodName::interned(classMethod),
+            kept = KeptLookup()](Call& call) mutable {
         try {
             E& e = call.event<E>(0);
             const UIObject& vm = classHandleFor(state, e.target());
-            vm.call(classMethod, {static_cast<Event*>(&e), &vm});
+            callClass(call, vm, classMethod, {static_cast<Event*>(&e), &vm}, kept);
         } catch (const Failure&) {
         }
         return Value();
@@ -36,12 +46,13 @@ MethodFn targetDispatcher(const CorvaneState& state, const char* classMethod) {
 // MyAction and MyError: the instance is the caller's second argument.
 template <class E>
 MethodFn objectDispatcher(const CorvaneState& state, const char* classMethod) {
-    return [&state, classMethod = MethodName::interned(classMethod)](Call& call) {
+    return [&state, classMethod = MethodName::interned(classMethod),
+            kept = KeptLookup()](Call& call) mutable {
         try {
             E& e = call.event<E>(0);
             UIObject u = call.object(1);
             const UIObject& vm = classHandleFor(state, u.get());
-            vm.call(classMethod, {static_cast<Event*>(&e), &u, &vm});
+            callClass(call, vm, classMethod, {static_cast<Event*>(&e), &u, &vm}, kept);
         } catch (const Failure&) {
         }
         return Value();

@@ -23,7 +23,7 @@ namespace quen::corvane {
 
 namespace {
 
-constexpr const char* kConfirm = "CDel";
+const VarName kConfirm = VarName::interned("CDel");
 constexpr const char* kListToolTitle = "Select an item";
 constexpr const char* kListToolModule = ":Quen:Brisel";
 // The class form names the date tool with its alias, unlike the tool library.

@@ -9,6 +9,7 @@
 #include "host/desktop/Design.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
+#include "host/desktop/Method.h"
 #include "host/desktop/OpenForm.h"
 #include "host/objects/Event.h"
 #include "host/objects/Object.h"
@@ -71,7 +72,7 @@ template <class F>
 void bindBefore(Object& obj, const char* name, F fn) {
     const MethodFn* existing = obj.ownMethod(name);
     MethodFn after = existing ? *existing : MethodFn();
-    obj.bind(name, [fn = std::move(fn), after = std::move(after)](Call& call) {
+    obj.bind(name, [fn = std::move(fn), after = std::move(after)](Call& call) mutable {
         fn(call);
         return after ? after(call) : Value();
     });
@@ -136,11 +137,15 @@ void installForwarding(OpenForm& form, std::string classFormModule) {
     });
     for (const ForwardedEvent& f : kFormEvents) {
         MethodName dispatcher = MethodName::interned(f.dispatcher);
-        bindBefore(root, f.method, [link, f, dispatcher](Call& call) {
+        bindBefore(root, f.method, [link, f, dispatcher, kept = KeptLookup()](Call& call) mutable {
             Event& e = call.event(0);
             if (!e.isPreFilter()) return Value();
             if (f.filter == Filter::Instances && !isInstance(e.target())) return Value();
-            link->current(call.desktop()).call(dispatcher, {&e});
+            // As the form handle calls its form-level method, through what this one kept.
+            OpenForm& classForm = link->current(call.desktop()).get();
+            Args args{&e};
+            invokeMethod(classForm.desktop(), classForm.root(), dispatcher, args,
+                         CallKind::OnReceiver, kept);
             return Value();
         });
     }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "classform/VarName.h"
 #include "host/core/Name.h"
 
 namespace quen::corvane {
@@ -29,43 +30,50 @@ class InstanceStore {
     using Vars = boost::unordered_flat_map<std::string, T, NameHash, NameEqual>;
 
     // Where a handle's entries are, and the entry last reached through them under the name
-    // spelt exactly so, as a caller keeps them between look-ups: they hold while the store
-    // gains or loses neither a handle nor an entry.
+    // with that symbol or, for a name without one, spelt exactly so, as a caller keeps them
+    // between look-ups: they hold while the store gains or loses neither a handle nor an entry.
     struct Kept {
         const InstanceStore* store = nullptr;
         std::uint64_t layout = 0;
         Vars* vars = nullptr;
+        Symbol lastSymbol;
         std::string lastName;
         T* last = nullptr;
+
+        bool reachedLast(const VarName& name) const {
+            if (!last) return false;
+            // Names that share a symbol differ at most in letter case, as the store ignores.
+            return name.symbol ? name.symbol == lastSymbol : !lastSymbol && name.text == lastName;
+        }
     };
 
     // The entry, or null when there is none; through kept when that still holds.
-    T* find(std::string_view handle, std::string_view name, Kept& kept) {
+    T* find(std::string_view handle, const VarName& name, Kept& kept) {
         Vars* vars = entries(handle, kept);
         if (!vars) return nullptr;
-        if (kept.last && kept.lastName == name) return kept.last;
-        auto v = vars->find(name);
+        if (kept.reachedLast(name)) return kept.last;
+        auto v = vars->find(name.text);
         return v == vars->end() ? nullptr : keepLast(kept, name, v->second);
     }
-    T* find(std::string_view handle, std::string_view name) {
+    T* find(std::string_view handle, const VarName& name) {
         Kept once;
         return find(handle, name, once);
     }
 
     // The entry, made empty first when there is none; through kept when that still holds.
-    T& slot(std::string_view handle, std::string_view name, Kept& kept) {
+    T& slot(std::string_view handle, const VarName& name, Kept& kept) {
         Vars& vars = entriesMade(handle, kept);
-        if (kept.last && kept.lastName == name) return *kept.last;
-        auto v = vars.find(name);
+        if (kept.reachedLast(name)) return *kept.last;
+        auto v = vars.find(name.text);
         if (v == vars.end()) {
-            v = vars.try_emplace(std::string(name)).first;
+            v = vars.try_emplace(std::string(name.text)).first;
             // The table may have moved its entries: only what kept holds is known to be good.
             layout_ = nextStoreLayout();
             kept.layout = layout_;
         }
         return *keepLast(kept, name, v->second);
     }
-    T& slot(std::string_view handle, std::string_view name) {
+    T& slot(std::string_view handle, const VarName& name) {
         Kept once;
         return slot(handle, name, once);
     }
@@ -105,8 +113,9 @@ class InstanceStore {
         kept.vars = &made;
         return made;
     }
-    static T* keepLast(Kept& kept, std::string_view name, T& entry) {
-        kept.lastName = name;
+    static T* keepLast(Kept& kept, const VarName& name, T& entry) {
+        kept.lastSymbol = name.symbol;
+        if (!name.symbol) kept.lastName = name.text;
         kept.last = &entry;
         return &entry;
     }

@@ -12,7 +12,7 @@ namespace quen::corvane {
 
 namespace {
 
-constexpr const char* kConfirm = "CDel";
+const VarName kConfirm = VarName::interned("CDel");
 // The record bar settles this long after the last record arrival.
 constexpr int kSettleMs = 350;
 // The bar's inset at the left and at the right of the record's band.

@@ -9,12 +9,12 @@
 
 namespace quen::corvane {
 
-void Registry::sv(Object& u, std::string_view varName, Value value) {
+void Registry::sv(Object& u, const VarName& varName, Value value) {
     InstanceReading& r = tagged(u);
     TheVars.slot(r.handleText(), varName, r.values) = std::move(value);
 }
 
-bool Registry::gv(Object& u, std::string_view varName, Value& theVar) {
+bool Registry::gv(Object& u, const VarName& varName, Value& theVar) {
     InstanceReading& r = tagged(u);
     const Value* stored = TheVars.find(r.handleText(), varName, r.values);
     if (!stored) return false;

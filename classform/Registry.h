@@ -9,6 +9,7 @@
 
 #include "classform/ClassIndex.h"
 #include "classform/InstanceStore.h"
+#include "classform/VarName.h"
 #include "host/core/Forward.h"
 #include "host/core/Value.h"
 #include "host/tables/TCursor.h"
@@ -29,9 +30,9 @@ class Registry {
     InstanceStore<TCursor> Cursors;
 
     // Stores value under u's handle and varName; registers u first when it bears no tag.
-    void sv(Object& u, std::string_view varName, Value value);
+    void sv(Object& u, const VarName& varName, Value value);
     // True and theVar set when a value is stored; false and theVar untouched otherwise.
-    bool gv(Object& u, std::string_view varName, Value& theVar);
+    bool gv(Object& u, const VarName& varName, Value& theVar);
     // Keeps a cursor bound to t's table and record.
     void SetCursor(Object& u, std::string_view varName, const TCursor& t);
     // True and t bound to the stored cursor's table and record; false and t untouched.

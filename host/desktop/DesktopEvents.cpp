@@ -23,7 +23,7 @@ void Desktop::runEventPhases(Event& e) {
     // Each phase is a look-up that does not climb: the road itself visits the containers.
     auto phase = [&](Object& holder, bool preFilter) {
         if (form->closed()) return;
-        FoundMethod method = findMethod(holder, name, false);
+        FoundMethod method{&holder, holder.ownMethod(name.symbol)};
         if (!method.fn) return;
         e.setTaken();
         e.setPreFilter(preFilter);

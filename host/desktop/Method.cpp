@@ -58,12 +58,36 @@ namespace {
 
 }  // namespace
 
-Value invokeMethod(Desktop& desktop, Object& start, const MethodName& name, ArgSpan args,
-                   CallKind kind) {
-    FoundMethod found = findMethod(start, name, true);
+FoundMethod KeptLookup::find(Object& start, const MethodName& name) {
+    std::uint64_t now = Object::lookupGeneration();
+    if (from_ != &start || at_ != now || name_ != name.symbol) {
+        found_ = findMethod(start, name, true);
+        from_ = &start;
+        name_ = name.symbol;
+        at_ = now;
+    }
+    return found_;
+}
+
+namespace {
+
+Value runFound(Desktop& desktop, Object& start, const MethodName& name, ArgSpan args, CallKind kind,
+               const FoundMethod& found) {
     if (desktop.tracing()) traceCall(desktop, start, name, kind, found);
     if (!found.fn) nothingHolds(start, name);
     return runMethod(desktop, found, args);
+}
+
+}  // namespace
+
+Value invokeMethod(Desktop& desktop, Object& start, const MethodName& name, ArgSpan args,
+                   CallKind kind) {
+    return runFound(desktop, start, name, args, kind, findMethod(start, name, true));
+}
+
+Value invokeMethod(Desktop& desktop, Object& start, const MethodName& name, ArgSpan args,
+                   CallKind kind, KeptLookup& kept) {
+    return runFound(desktop, start, name, args, kind, kept.find(start, name));
 }
 
 Value Desktop::callMethod(Object& start, const MethodName& name, ArgSpan args, CallKind kind) {

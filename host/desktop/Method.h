@@ -3,6 +3,7 @@
 // one runner serve the three kinds of call (on a receiver, on Container, without receiver)
 // and every phase of an event.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,10 +70,27 @@ FoundMethod findMethod(Object& start, const MethodName& name, bool climb);
 // Runs a found method on its holder, one call deeper.
 Value runMethod(Desktop& desktop, const FoundMethod& method, ArgSpan args);
 
+// What one call site found when it last looked a name up, climbing from the object it
+// started at: good while the name, that object and the look-up generation stay the same. A
+// site that runs often keeps one, and a repeat call then reads no cache of the object's.
+class KeptLookup {
+  public:
+    FoundMethod find(Object& start, const MethodName& name);
+
+  private:
+    const Object* from_ = nullptr;
+    Symbol name_;
+    std::uint64_t at_ = 0;
+    FoundMethod found_;
+};
+
 // Looks name up on start, then on each container up to the form; runs the holder's method.
 // Fails when nothing holds it.
 Value invokeMethod(Desktop& desktop, Object& start, const MethodName& name, ArgSpan args,
                    CallKind kind);
+// The same call, looked up through what the call site kept.
+Value invokeMethod(Desktop& desktop, Object& start, const MethodName& name, ArgSpan args,
+                   CallKind kind, KeptLookup& kept);
 
 }  // namespace quen
 

@@ -58,6 +58,8 @@ Object::Object(ObjectKind kind, std::string name) : kind_(kind), name_(std::move
 
 Object::~Object() {
     for (auto& [_, fn] : methods_) MethodRun::retire(std::move(fn));
+    // What was kept by this object's address must not pass for another's made there later.
+    lookupsChanged();
 }
 
 void Object::setName(std::string name) {

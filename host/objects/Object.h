@@ -126,7 +126,7 @@ class Object : public std::enable_shared_from_this<Object> {
         const MethodFn* fn = nullptr;
     };
     Resolved resolve(Symbol name) const;
-    // Grows with every bind, rename and move of any object: what was worked out from the
+    // Grows with every bind, rename, move and end of any object: what was worked out from the
     // objects' names, containment or methods holds while it stays the same.
     static std::uint64_t lookupGeneration() { return generation_.load(std::memory_order_relaxed); }
 
@@ -219,7 +219,7 @@ class Object : public std::enable_shared_from_this<Object> {
 
   private:
     [[noreturn]] void notA(const char* what) const;
-    // Bumped by every bind, rename and move. Objects of every desktop share it, as they share
+    // Bumped by every bind, rename, move and end. Objects of every desktop share it, as they share
     // the symbols.
     static void lookupsChanged() { generation_.fetch_add(1, std::memory_order_relaxed); }
     static inline std::atomic<std::uint64_t> generation_{1};

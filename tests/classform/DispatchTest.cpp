@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "classform/ClassSupport.h"
 #include "classform/Forwarding.h"
@@ -219,6 +220,69 @@ TEST_F(Dispatch, AClassMethodsSvAndGvReachTheFirstHolderUpTheClassTree) {
         EXPECT_EQ(tracedCalls() - tracedBefore, c.trace ? 2 : 0);
         registry().RemoveVars(Value(registry().GetTagName(object("_Blank_b*"))).asInt());
     }
+}
+
+// What the road keeps between pushes (the form's dispatcher, the class method, the
+// procedures) gives way to each change, each case starting from what the one before left.
+TEST_F(Dispatch, WhatThePushRoadKeptGivesWayToEveryChange) {
+    writeUserForm("Kept", button("_TH_b", 0, 0));
+    t.play("open Kept");
+    Object& classRoot = t.desktop().findForm("Corvane")->root();
+    Object& blank = *classRoot.find("Blank");
+    Object& th = *classRoot.find("TH");
+    std::vector<std::string> heard;
+    auto hears = [&heard](std::string who) {
+        return [&heard, who](Call& call) {
+            Value n(std::int32_t{0});
+            corvane::gv(call, call.event(0).target(), "n", n);
+            corvane::sv(call, call.event(0).target(), "n", Value(n.asInt() + 1));
+            heard.push_back(who + " " + std::to_string(n.asInt() + 1));
+            return Value();
+        };
+    };
+    blank.bind("OPushButton", hears("Blank"));
+    Object& instance = object("_TH_b");
+    std::string tag;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> expected;  // after two pushes
+    } cases[] = {
+        {"as first found", [] {}, {"Blank 1", "Blank 2"}},
+        {"a class method bound nearer",
+         [&] { th.bind("OPushButton", hears("TH")); },
+         {"TH 3", "TH 4"}},
+        {"the class method bound again where it was found",
+         [&] { th.bind("opushbutton", hears("TH again")); },
+         {"TH again 5", "TH again 6"}},
+        {"the instance renamed into another class",
+         [&] { instance.setName("_Blank_b" + instance.name().substr(5)); },
+         {"Blank 7", "Blank 8"}},
+        {"the class object's own sv and gv bound",
+         [&] {
+             blank.bind("gv", [](Call&) { return Value(false); });
+             blank.bind("sv", [](Call&) { return Value(); });
+         },
+         {"Blank 1", "Blank 1"}},
+        {"the class form's dispatcher bound again",
+         [&] {
+             classRoot.bind("MyPushButton", [&heard](Call&) {
+                 heard.push_back("dispatcher");
+                 return Value();
+             });
+         },
+         {"dispatcher", "dispatcher"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        heard.clear();
+        t.desktop().pushButton(instance);
+        t.desktop().pushButton(instance);
+        EXPECT_EQ(heard, c.expected);
+    }
+    EXPECT_EQ(instance.name(), "_Blank_b" + T + "1");
+    EXPECT_FALSE(transcriptHas("failure"));
 }
 
 // A right double click raises mouseRightDouble after the second press and release; the

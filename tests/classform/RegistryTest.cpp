@@ -12,6 +12,7 @@ namespace quen::testing {
 namespace {
 
 using corvane::Registry;
+using corvane::VarName;
 
 // "¬" as names hold it.
 const std::string T = "\xC2\xAC";
@@ -136,6 +137,46 @@ TEST_F(Registry_, AValueReachedLastStaysRightWhileTheHandlesEntriesGrow) {
     r.sv(a, "keep", Value(std::int32_t{3}));
     EXPECT_EQ(var("_DL_lookB*", "Keep").asInt(), 3);
     EXPECT_EQ(r.TheVars.size(), 101u);
+}
+
+// A class method keeps its variable names with their symbols; procedures and scripts give
+// them as text. Either way, in any letter case, a name reaches its own entry, whichever way
+// the entry reached before it was named.
+TEST_F(Registry_, KeptAndTextNamesReachTheirOwnEntriesWhateverWasReachedLast) {
+    Registry& r = registry();
+    Object& u = object("_Blank_a");
+    const VarName keptA = VarName::interned("alpha"), keptB = VarName::interned("beta");
+    r.sv(u, keptA, Value("a"));
+    r.sv(u, "beta", Value("b"));
+    struct Case {
+        const char* name;
+        VarName asked;
+        const char* expected;
+    } cases[] = {
+        {"kept, after text", keptA, "a"},
+        {"text, after kept", "beta", "b"},
+        {"kept, after kept of another", keptB, "b"},
+        {"text in another case, after kept", "ALPHA", "a"},
+        {"text, after text", "Beta", "b"},
+        {"kept, after text of another", keptA, "a"},
+        {"text of another, after kept", "beta", "b"},
+        {"kept in another case", VarName::interned("BETA"), "b"},
+        {"text, after kept of another", "alpha", "a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value v("unset");
+        EXPECT_TRUE(r.gv(u, c.asked, v));
+        EXPECT_EQ(v.asString(), c.expected);
+    }
+    // A store through a kept name lands where text finds it, and the other way round.
+    r.sv(u, keptB, Value("b2"));
+    EXPECT_EQ(var("_Blank_a*", "BETA").asString(), "b2");
+    r.sv(u, "Alpha", Value("a2"));
+    Value v;
+    EXPECT_TRUE(r.gv(u, keptA, v));
+    EXPECT_EQ(v.asString(), "a2");
+    EXPECT_EQ(r.TheVars.size(), 2u);
 }
 
 TEST_F(Registry_, GvOfANameNeverStoredLeavesTheVariableAlone) {

@@ -1,8 +1,12 @@
 // Method look-up, the three kinds of call, and the road every event takes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "host/core/Constants.h"
 #include "host/desktop/Desktop.h"
+#include "host/desktop/Method.h"
 #include "host/desktop/OpenForm.h"
 #include "host/objects/Event.h"
 #include "host/objects/Object.h"
@@ -185,6 +189,82 @@ TEST(MethodLookup, ThreeKindsOfCallStartWhereTheyShould) {
         FAIL() << "a call that nothing holds must fail";
     } catch (const Failure& f) {
         EXPECT_NE(std::string(f.what()).find("Missing"), std::string::npos);
+    }
+}
+
+// A call site's kept look-up gives way to every change that could make the climb end
+// elsewhere, each case starting from what the one before it left kept.
+TEST(MethodLookup, AKeptLookUpGivesWayToABindRenameMoveOrEnd) {
+    TestDesktop t;
+    t.writeDesign("Kept", R"({"title": "Kept", "page": {"w": 100, "h": 100, "children": [
+        {"type": "box", "name": "A", "children": [
+          {"type": "box", "name": "B", "children": [{"type": "box", "name": "C"}]}]},
+        {"type": "box", "name": "D"}]}})");
+    t.play("open Kept");
+    Object& root = t.desktop().findForm("Kept")->root();
+    Object& a = *root.find("A");
+    Object& c = *root.find("C");
+    Object& d = *root.find("D");
+    auto says = [](std::string what) { return [what](Call&) { return Value(what); }; };
+    a.bind("Who", says("A"));
+    d.bind("Who", says("D"));
+    const MethodName who = MethodName::interned("who");
+    KeptLookup kept;
+    auto answer = [&](Object& start) {
+        FoundMethod found = kept.find(start, who);
+        if (!found.fn) return std::string("nothing");
+        EXPECT_EQ(found.fn, found.holder->ownMethod(who.symbol));
+        return found.holder->name() + ":" + runMethod(t.desktop(), found, {}).asString();
+    };
+    std::shared_ptr<Object> loose;
+    struct Case {
+        const char* name;
+        std::function<Object&()> change;  // returns where the call starts
+        std::string expected;
+    } cases[] = {
+        {"as first found", [&]() -> Object& { return c; }, "A:A"},
+        {"a bind nearer",
+         [&]() -> Object& {
+             root.find("B")->bind("WHO", says("B"));
+             return c;
+         },
+         "B:B"},
+        {"a bind where it was found",
+         [&]() -> Object& {
+             root.find("B")->bind("who", says("B again"));
+             return c;
+         },
+         "B:B again"},
+        {"the start moved under another container",
+         [&]() -> Object& { return d.add(c.shared_from_this()); }, "D:D"},
+        {"another start", [&]() -> Object& { return a; }, "A:A"},
+        {"the start renamed",
+         [&]() -> Object& {
+             a.setName("Renamed");
+             return a;
+         },
+         "Renamed:A"},
+        {"an object of no form",
+         [&]() -> Object& {
+             loose = makeObject(ObjectKind::Box, "X");
+             loose->bind("Who", says("X"));
+             return *loose;
+         },
+         "X:X"},
+        // Made where the ended one most likely was: nothing kept for that one may pass for it.
+        {"an object made after the start ended",
+         [&]() -> Object& {
+             loose.reset();
+             loose = makeObject(ObjectKind::Box, "Y");
+             return *loose;
+         },
+         "nothing"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Object& start = k.change();
+        EXPECT_EQ(answer(start), k.expected);
+        EXPECT_EQ(answer(start), k.expected);  // the same again, through what was kept
     }
 }
 

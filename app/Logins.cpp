@@ -28,7 +28,9 @@ Logins::Logins(std::filesystem::path file, LoginLimits limits)
       limits_(limits),
       users_(Users::read(file_, false)),
       readAt_(writtenAt(file_)),
-      decoy_(hashPassword("not anyone's password")) {
+      decoy_(hashPassword("not anyone's password")),
+      known_(users_),
+      knownAt_(readAt_) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -107,6 +109,19 @@ Logins::Outcome Logins::check(Attempt& attempt) {
     wait = std::min(wait, limits_.longestWait);
     at.notBefore = now + wait;
     return {Verdict::Refused, {}, wait};
+}
+
+bool Logins::stillKnown(const std::string& name) {
+    std::lock_guard lock(knownMutex_);
+    if (auto at = writtenAt(file_); at != knownAt_) {
+        knownAt_ = at;
+        try {
+            known_ = Users::read(file_, false);
+        } catch (const UsersError&) {
+            // As for logins: the people read before stay until the file is put right.
+        }
+    }
+    return known_.hashOf(name) != nullptr;
 }
 
 void Logins::refresh() {

@@ -47,6 +47,9 @@ class Logins {
     void attempt(const std::string& address, std::string name, std::string password, Done done);
     // Stops the checking thread; attempts not yet checked are dropped, later ones too.
     void stop();
+    // Whether the users file, as it stands now, still holds the name: a person taken out of
+    // it keeps no session. Any thread may ask.
+    bool stillKnown(const std::string& name);
 
   private:
     struct Attempt {
@@ -71,6 +74,11 @@ class Logins {
     Users users_;  // the checking thread's, once it runs
     std::filesystem::file_time_type readAt_;
     std::string decoy_;  // checked for unknown names, which so take as long as known ones
+
+    // What stillKnown reads, apart from the checking thread's own copy.
+    std::mutex knownMutex_;
+    Users known_;
+    std::filesystem::file_time_type knownAt_;
 
     std::mutex mutex_;
     std::condition_variable wake_;

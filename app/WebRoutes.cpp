@@ -206,7 +206,15 @@ std::string WebRoutes::ticketOf(const WebRequestHead& head) {
 
 std::shared_ptr<Session> WebRoutes::sessionOf(const WebRequestHead& head) const {
     std::string_view id = cookieValue(head[http::field::cookie], cookie_);
-    return id.empty() ? nullptr : sessions_.find(id);
+    std::shared_ptr<Session> session = id.empty() ? nullptr : sessions_.find(id);
+    // A person taken out of the users file is let in no more: their session ends, as at a
+    // logout.
+    if (session && options_.logins && !session->person().empty() &&
+        !options_.logins->stillKnown(session->person())) {
+        sessions_.end(session->id());
+        return nullptr;
+    }
+    return session;
 }
 
 WebResponse WebRoutes::error(unsigned status, const std::string& message) {

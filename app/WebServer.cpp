@@ -108,9 +108,22 @@ std::string WebServer::address() const {
 
 void WebServer::start() {
     error_code ec;
-    auto host = asio::ip::make_address(options_.host, ec);
+    tcp::endpoint at;
+    if (auto address = asio::ip::make_address(options_.host, ec); !ec) {
+        at = {address, static_cast<unsigned short>(options_.port)};
+    } else {
+        // A name, such as localhost: the first address it stands for.
+        tcp::resolver resolver(loop_->io);
+        auto found = resolver.resolve(options_.host, std::to_string(options_.port),
+                                      tcp::resolver::numeric_service, ec);
+        if (!ec && found.empty()) ec = asio::error::host_not_found;
+        if (!ec) at = found.begin()->endpoint();
+        // The rule let a loopback name through as loopback: it must stay so.
+        if (!ec && isLoopbackHost(options_.host) && !at.address().is_loopback())
+            throw std::runtime_error("cannot listen on " + options_.host + ": it names " +
+                                     at.address().to_string() + ", not a loopback address");
+    }
     if (!ec) {
-        tcp::endpoint at{host, static_cast<unsigned short>(options_.port)};
         tcp::acceptor& acceptor = loop_->acceptor;
         acceptor.open(at.protocol(), ec);
         if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);

@@ -245,5 +245,28 @@ TEST_F(LoginTest, ACookieIsRefusedAfterLogoutAndAfterTheServerStartsAgain) {
     EXPECT_EQ(status("/events", {{"Cookie", bob}}), 403);
 }
 
+TEST_F(LoginTest, APersonTakenOutOfTheUsersFileKeepsNoSession) {
+    std::string ann = admit("name=Ann+%3C%26%3E&password=apple+pie");
+    std::string bob = admit("name=bob&password=hunter2");
+    ASSERT_NE(ann, "");
+    ASSERT_NE(bob, "");
+    ASSERT_EQ(status("/static/quen.css", {{"Cookie", ann}}), 200);
+    // As quen user remove does, the file dated on so that its change shows at once.
+    const fs::path file = root / "users.json";
+    const auto before = fs::last_write_time(file);
+    Users users = Users::read(file, false);
+    ASSERT_TRUE(users.remove("Ann <&>"));
+    users.write(file);
+    fs::last_write_time(file, before + std::chrono::seconds(1));
+
+    EXPECT_EQ(status("/events", {{"Cookie", ann}}), 403);
+    auto page = client->get("/", {{"Cookie", ann}});
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->body(), "<form>|</form>") << "the login page, not the desktop";
+    EXPECT_EQ(status("/static/quen.css", {{"Cookie", bob}}), 200) << "the others stay";
+    EXPECT_EQ(sessions->count(), 1u);
+    EXPECT_EQ(login("name=Ann+%3C%26%3E&password=apple+pie")->result_int(), 403);
+}
+
 }  // namespace
 }  // namespace quen

@@ -57,12 +57,14 @@ class WebServerTest : public ::testing::Test {
     }
 
     // Starts the server again with these limits, with no session open.
-    void serve(const WebLimits& limits, SessionLimits sessionLimits = {}) {
+    void serve(const WebLimits& limits, SessionLimits sessionLimits = {},
+               std::string host = "127.0.0.1") {
         if (server) server->stop();
         server.reset();
         streams.clear();
         sessions = std::make_unique<Sessions>(clock, sessionLimits, Session::Runner());
         WebServerOptions options;
+        options.host = std::move(host);
         options.token = token;
         options.webDir = root / "web";
         options.picturesDir = root / "pictures";
@@ -153,6 +155,26 @@ class WebServerTest : public ::testing::Test {
 TEST_F(WebServerTest, PrintsAnAddressWithTheToken) {
     EXPECT_EQ(server->address(),
               "http://127.0.0.1:" + std::to_string(server->port()) + "/?token=" + token);
+}
+
+// A name is listened on at the address it stands for; one that stands for none is refused
+// with the name and the reason.
+TEST_F(WebServerTest, ListensOnAHostNameAtItsAddress) {
+    serve({}, {}, "localhost");
+    EXPECT_EQ(server->address(),
+              "http://localhost:" + std::to_string(server->port()) + "/?token=" + token);
+    auto page = client->get("/?token=" + token, {{"Host", "localhost"}});
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->result_int(), 200);
+    try {
+        serve({}, {}, "no-such-host.invalid");
+        ADD_FAILURE() << "a name that stands for no address was listened on";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot listen on no-such-host.invalid"),
+                  std::string::npos)
+            << e.what();
+    }
+    serve({});
 }
 
 TEST_F(WebServerTest, EveryPathNeedsTheTokenOrASession) {

@@ -48,7 +48,10 @@ for script in demo classes; do
   cp "$source_dir/example/$script.quen" "$work/$script.quen"
   "$quen" run "$script.quen" >"$work/installed.txt" || fail "quen run $script.quen failed"
   copy=$(mktemp -d -p "$work")
-  cp -r "$build_dir/quen-data/." "$copy"
+  # Without the SQLite side files, which tests reading the shipped tables meanwhile make
+  # and remove.
+  tar -C "$build_dir/quen-data" --exclude='*-wal' --exclude='*-shm' --exclude='*-journal' -cf - . |
+    tar -C "$copy" -xf -
   "$build_dir/quen" run --alias "Quen=$copy" "$script.quen" >"$work/built.txt"
   cmp -s "$work/installed.txt" "$work/built.txt" || fail "quen run $script.quen differs from the build's"
 done

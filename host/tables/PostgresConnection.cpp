@@ -27,7 +27,12 @@ pqxx::connection_base& PostgresConnection::open() {
     // The client library would quietly connect again where it lost a connection, without the
     // settings and the locks it had: a connection that went is dropped, and opened as new.
     if (conn_ && !conn_->is_open()) drop();
-    if (conn_) return *conn_;
+    if (conn_) {
+        // Reads what reached the socket first, so that a connection the server ended is found
+        // so here: the client library leaks the result of a statement that finds it.
+        if (!tx_) conn_->get_notifs();
+        return *conn_;
+    }
     try {
         conn_.emplace(connectionString_);
         pqxx::nontransaction n(*conn_);
@@ -129,7 +134,7 @@ std::pair<std::int32_t, std::int32_t> PostgresConnection::advisoryKey(const Lock
 }
 
 std::int64_t PostgresConnection::changesOf(const std::string& payload) {
-    if (!tx_) open().get_notifs();
+    if (!tx_) open();  // which reads what reached the socket
     auto it = notices_.find(payload);
     return reopened_ + (it == notices_.end() ? 0 : it->second);
 }

@@ -26,8 +26,9 @@ class PostgresConnection {
     PostgresConnection(const PostgresConnection&) = delete;
     PostgresConnection& operator=(const PostgresConnection&) = delete;
 
-    // The open connection, opened now when it never was or was dropped; throws the client
-    // library's error when the server cannot be reached.
+    // The open connection, opened now when it never was or was dropped, with what reached its
+    // socket read unless a transaction is open; throws the client library's error when the
+    // server cannot be reached or the connection broke.
     pqxx::connection_base& open();
     // After an error of the client library: whether the connection is gone (the error says so,
     // or the connection does), in which case it is dropped, with its transaction and its locks.

@@ -589,5 +589,39 @@ TEST_F(SharedConnection, ALockTakenForAnEditThatCannotBeginIsGivenBack) {
     EXPECT_EQ(locksHeld("ann", 0), 0);
 }
 
+// Another process's writes reach a desktop by their notices, each naming its table: through
+// the one connection of the desktop's tables, each frame follows its own table's alone.
+TEST_F(SharedConnection, EachFrameFollowsTheNoticesOfItsOwnTable) {
+    Person ann(home.dir(), named("ann"));
+    Desktop& desk = ann.t.desktop();
+    desk.addModule({"Pantry", false, {}});
+    Object& pantry = desk.openForm("Pantry").root();
+    pqxx::connection other(std::get<DatabaseUrl>(tables.where()).connectionString());
+    auto write = [&](const char* table, const char* name, int weight, bool notice) {
+        pqxx::work w(other);
+        w.exec_params("UPDATE " + w.quote_name(table) + " SET \"Weight\" = $1 WHERE \"Name\" = $2",
+                      weight, name);
+        if (notice)
+            w.exec_params("SELECT pg_notify('quen_tables', current_schema() || '.' || $1)", table);
+        w.commit();
+    };
+    // What the field shows once the desktop caught up, as it does between inputs, with what
+    // reached its connection.
+    auto shownAfter = [&](const char* field, const std::string& awaited) {
+        for (int i = 0; i < 100 && pantry.find(field)->text() != awaited; ++i) {
+            ::usleep(10000);
+            desk.catchUpData(true);
+        }
+        return pantry.find(field)->text();
+    };
+    write("Fruit", "Apple", 155, false);
+    write("Veg", "Carrot", 65, true);
+    EXPECT_EQ(shownAfter("vw", "65"), "65");
+    EXPECT_EQ(pantry.find("fw")->text(), "150") << "no notice of the fruit reached the desktop";
+    write("Fruit", "Apple", 156, true);
+    EXPECT_EQ(shownAfter("fw", "156"), "156");
+    EXPECT_EQ(ann.shown(), "Apple=156") << "the other form's frame on the table follows too";
+}
+
 }  // namespace
 }  // namespace quen

@@ -1,5 +1,6 @@
 #include "host/desktop/JsonSnapshotWriter.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "host/desktop/JsonText.h"
@@ -37,8 +38,12 @@ std::string& JsonSnapshotWriter::member(std::string_view name) {
     std::string& out = open_.json;
     if (!empty_.back()) out.push_back(',');
     empty_.back() = false;
-    appendJsonString(out, name);
-    out.push_back(':');
+    // Field names are the objects' own words, which need no escaping.
+    assert(std::all_of(name.begin(), name.end(),
+                       [](char c) { return c > 0x20 && c < 0x7f && c != '"' && c != '\\'; }));
+    out.push_back('"');
+    out.append(name);
+    out.append("\":");
     return out;
 }
 

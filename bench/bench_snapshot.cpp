@@ -3,21 +3,25 @@
 // Drawing a frame reads only the rows it shows, so all should cost about the same: the
 // ratios of the large tables' snapshots to the small one's are printed at the end.
 // So is the cost of a pointer move that changes nothing on screen, handled and published
-// as the loop does (it publishes nothing).
+// as the loop does (it publishes nothing), and the bytes of a snapshot of a form whose list
+// holds 100 or 10,000 items: only the shown rows go out, so both should weigh the same.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/ShippedModules.h"
 #include "bench/RatioReport.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
+#include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
 #include "host/tables/Sqlite.h"
@@ -30,6 +34,8 @@ constexpr int kShipped = 10;
 constexpr int kSmall = 1000;
 constexpr int kLarge = 100000;
 constexpr int kHuge = 1000000;
+constexpr int kFewItems = 100;
+constexpr int kManyItems = 10000;
 
 // The shipped Quen directory, its sample table grown to `rows` rows, the demonstration form
 // open and its frames moved half-way down.
@@ -108,6 +114,46 @@ void BM_QuietPointerMove(benchmark::State& state) {
 }
 BENCHMARK(BM_QuietPointerMove)->Arg(kSmall)->Arg(kHuge)->Unit(benchmark::kMicrosecond);
 
+// A form whose list box field holds `items` items, scrolled half-way down.
+struct ListForm {
+    explicit ListForm(int items) : desktop(clock) {
+        dir = std::filesystem::temp_directory_path() /
+              ("quen-bench-list-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "Lists.json") << R"({"title": "Lists", "page": {"w": 4000, "h": 3000,
+            "children": [{"type": "field", "name": "pick", "display": "list",
+                          "w": 2000, "h": 2300, "children": [
+                            {"type": "list", "name": "list", "w": 2000, "h": 2300}]}]}})";
+        desktop.setAlias("Quen", dir);
+        auto& list = desktop.openForm("Lists").root().find("list")->as<ListObject>();
+        std::vector<std::string> texts;
+        for (int i = 1; i <= items; ++i) texts.push_back("Item number " + std::to_string(i));
+        list.setItems(texts);
+        list.setSelection(items / 2);
+        // What the list weighed when every item went out with each snapshot.
+        allItems = nlohmann::json(texts).dump().size();
+    }
+    ~ListForm() { std::filesystem::remove_all(dir); }
+    ManualClock clock;
+    Desktop desktop;
+    std::filesystem::path dir;
+    std::size_t allItems = 0;
+};
+
+void BM_ListSnapshot(benchmark::State& state) {
+    ListForm form(static_cast<int>(state.range(0)));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto snapshot = form.desktop.snapshot();
+        bytes = snapshot.text().size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes"] = double(bytes);
+    state.counters["all_items"] = double(form.allItems);
+    perIteration(state);
+}
+BENCHMARK(BM_ListSnapshot)->Arg(kFewItems)->Arg(kManyItems)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,5 +168,18 @@ int main(int argc, char** argv) {
         ratio("BM_Snapshot", "A snapshot of the demonstration form", kLarge);
         ratio("BM_Snapshot", "A snapshot of the demonstration form", kHuge);
         ratio("BM_QuietPointerMove", "A pointer move that changes nothing", kHuge);
+        const std::string few = "BM_ListSnapshot/" + std::to_string(kFewItems);
+        const std::string many = "BM_ListSnapshot/" + std::to_string(kManyItems);
+        double fewBytes = m(few, "bytes"), manyBytes = m(many, "bytes");
+        if (fewBytes > 0 && manyBytes > 0)
+            std::printf(
+                "A snapshot of a form with a list of %d items: %.0f bytes, %.2fx the %.0f bytes "
+                "with %d items (goal below 1.5x); all %d items alone would weigh %.0f bytes\n",
+                kManyItems, manyBytes, manyBytes / fewBytes, fewBytes, kFewItems, kManyItems,
+                m(many, "all_items"));
+        double fewTime = m(few, "each"), manyTime = m(many, "each");
+        if (fewTime > 0 && manyTime > 0)
+            std::printf("Its time: %.1f us, %.2fx the same with %d items\n", manyTime * 1e6,
+                        manyTime / fewTime, kFewItems);
     });
 }

@@ -152,9 +152,10 @@ function drawObject(el, o, ctx, focused, token) {
       drawLine(el, o);
       break;
     case "list": {
-      // Only the rows the host shows, from its first shown item: those are the rows it picks from.
+      // The host sends only the rows it shows, from its first shown item: those are the rows
+      // it picks from.
       const top = o.top;
-      (o.items ?? []).slice(top - 1, top - 1 + o.rows).forEach((item, i) => {
+      (o.items ?? []).slice(0, o.rows).forEach((item, i) => {
         const row = node("div", "list-item", item);
         row.style.top = px(i * o.itemHeight);
         row.style.height = px(o.itemHeight);

@@ -35,10 +35,13 @@ export function describe(el, o, ctx) {
   }
   if (role === "checkbox") el.setAttribute("aria-checked", String(Boolean(o.checked)));
   if (role === "textbox" && ctx.readOnly) el.setAttribute("aria-readonly", "true");
+  // The options drawn are the shown window of a longer list: each says where it stands in it.
   if (role === "listbox")
     for (const item of el.querySelectorAll(":scope > .list-item")) {
       item.setAttribute("role", "option");
       item.setAttribute("aria-selected", String(item.classList.contains("selected")));
+      item.setAttribute("aria-setsize", String(o.count ?? 0));
+      item.setAttribute("aria-posinset", item.dataset.index);
     }
 }
 

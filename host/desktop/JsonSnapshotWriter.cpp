@@ -64,7 +64,7 @@ void JsonSnapshotWriter::none(std::string_view name) {
     member(name).append("null");
 }
 
-void JsonSnapshotWriter::texts(std::string_view name, const std::vector<std::string>& values) {
+void JsonSnapshotWriter::texts(std::string_view name, std::span<const std::string> values) {
     std::string& out = member(name);
     out.push_back('[');
     for (std::size_t i = 0; i < values.size(); ++i) {

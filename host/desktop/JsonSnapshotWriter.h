@@ -21,7 +21,7 @@ class JsonSnapshotWriter final : public SnapshotWriter {
     void integer(std::string_view name, std::int64_t value) override;
     void flag(std::string_view name, bool value) override;
     void none(std::string_view name) override;
-    void texts(std::string_view name, const std::vector<std::string>& values) override;
+    void texts(std::string_view name, std::span<const std::string> values) override;
     void integers(std::string_view name, std::initializer_list<int> values) override;
 
   private:

@@ -123,8 +123,18 @@ bool ListObject::wheel(int rows) {
     return true;
 }
 
+std::span<const std::string> ListObject::shownItems() const {
+    const int first = std::clamp(topItem_, 1, std::max(1, listCount()));
+    const int last = std::min(listCount(), first + shownRows() - 1);
+    return std::span<const std::string>(items_).subspan(
+        static_cast<std::size_t>(first - 1),
+        static_cast<std::size_t>(std::max(0, last - first + 1)));
+}
+
 void ListObject::describeOwn(SnapshotWriter& out) const {
-    out.texts("items", items_);
+    // The page draws only the shown rows, so only those go out; the count sizes the rest.
+    out.texts("items", shownItems());
+    out.integer("count", listCount());
     out.integer("itemHeight", kListItemTwips);
     out.integer("selection", selection_);
     out.integer("top", topItem_);

@@ -5,6 +5,7 @@
 // column follows the table's changes between inputs.
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ class ListObject : public Object {
     void setTopItem(int top);
     // Never further than the list is long, so that no turn of the wheel overflows.
     void scrollBy(int rows) { setTopItem(topItem_ + std::clamp(rows, -listCount(), listCount())); }
-    int shownRows() const;          // whole rows that fit the height, at least one
+    int shownRows() const;  // whole rows that fit the height, at least one
+    // The items from the first shown one, as many as the rows hold; none when the list is empty.
+    std::span<const std::string> shownItems() const;
     std::string listValue() const;  // current item's text, "" when none
     void setListValue(std::string text);
     const std::string& dataSource() const { return dataSource_; }

@@ -4,9 +4,9 @@
 // see the format.
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quen {
 
@@ -23,7 +23,7 @@ class SnapshotWriter {
     virtual void integer(std::string_view name, std::int64_t value) = 0;
     virtual void flag(std::string_view name, bool value) = 0;
     virtual void none(std::string_view name) = 0;  // a field with no value
-    virtual void texts(std::string_view name, const std::vector<std::string>& values) = 0;
+    virtual void texts(std::string_view name, std::span<const std::string> values) = 0;
     virtual void integers(std::string_view name, std::initializer_list<int> values) = 0;
 
   protected:

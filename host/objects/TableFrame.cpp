@@ -435,7 +435,7 @@ class RowWriter final : public SnapshotWriter {
         out_.flag(name, value);
     }
     void none(std::string_view name) override { out_.none(name); }
-    void texts(std::string_view name, const std::vector<std::string>& values) override {
+    void texts(std::string_view name, std::span<const std::string> values) override {
         out_.texts(name, values);
     }
     void integers(std::string_view name, std::initializer_list<int> values) override {

@@ -4,7 +4,13 @@
 #include <vector>
 
 #include "app/SnapshotDiff.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/desktop/Snapshot.h"
+#include "host/objects/ListObject.h"
+#include "host/objects/Object.h"
 #include "tests/support/SnapshotOf.h"
+#include "tests/support/TestDesktop.h"
 
 namespace quen {
 namespace {
@@ -106,6 +112,31 @@ TEST(SnapshotDiff, FormsThatShareAnIdGiveNoChange) {
     form(sharedId, 1)["id"] = "f1";
     EXPECT_FALSE(snapshotDiff(snapshotOf(desktop()), snapshotOf(sharedId)));
     EXPECT_FALSE(snapshotDiff(snapshotOf(sharedId), snapshotOf(desktop())));
+}
+
+// A list sends only its shown items, so scrolling it must change its object and nothing else.
+TEST(SnapshotDiff, AScrolledListSendsItsNewWindowAsItsObject) {
+    testing::TestDesktop t;
+    t.writeDesign("Long", R"({"title": "Long", "page": {"w": 4000, "h": 3000, "children": [
+        {"type": "list", "name": "l", "x": 0, "y": 0, "w": 2000, "h": 675},
+        {"type": "text", "name": "note", "x": 2500, "y": 0, "w": 1000, "h": 300, "text": "a"}]}})");
+    t.play("open Long");
+    std::vector<std::string> items;
+    for (int i = 1; i <= 1000; ++i) items.push_back(std::to_string(i));
+    ListObject& list = t.desktop().findForm("Long")->root().find("l")->as<ListObject>();
+    list.setItems(items);
+    const Snapshot before = t.desktop().snapshot();
+    t.play("scroll l 500");
+    auto text = snapshotDiff(before, t.desktop().snapshot());
+    ASSERT_TRUE(text);
+    const json diff = json::parse(*text);
+    ASSERT_EQ(diff["forms"].size(), 1u);
+    const json& changed = diff["forms"][0]["objects"];
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0]["name"], "l");
+    EXPECT_EQ(changed[0]["items"], json({"501", "502", "503"}));
+    EXPECT_EQ(changed[0]["top"], 501);
+    EXPECT_EQ(changed[0]["count"], 1000);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // A person at a list longer than its rows: the wheel scrolls the list tool, never the page,
 // and an item below the first page is picked with the pointer. The list tool comes up
-// inside the workspace however near its edge it is asked for, and stays inside it.
-import { assert, expectText, openDesktop, waitUntil } from "./desktop.mjs";
+// inside the workspace however near its edge it is asked for, and stays inside it. A list of
+// ten thousand items is scrolled, picked from and walked with the keys, while only its shown
+// rows come from the host.
+import { assert, currentSnapshot, expectText, openDesktop, waitUntil } from "./desktop.mjs";
 
 const TOOL = '[data-title="Select an item"]';
 const items = Array.from({ length: 40 }, (_, i) => `Own ${String(i + 1).padStart(2, "0")}`);
@@ -42,6 +44,34 @@ async function inside(page, what) {
   assert(fits, `${what} the list tool lies at ${JSON.stringify(tool)}, the workspace at ${JSON.stringify(room)}`);
 }
 
+// A field shown as a list of ten thousand items, ten rows high, with a margin round the list
+// where a press gives the field the focus.
+const thousands = {
+  title: "Thousands",
+  window: { x: 0, y: 0 },
+  page: {
+    w: 6000,
+    h: 3000,
+    children: [
+      {
+        type: "field", name: "Pick", display: "list", x: 100, y: 100, w: 3300, h: 2550,
+        children: [{ type: "list", name: "Rows", x: 150, y: 150, w: 3000, h: 2250,
+                     items: Array.from({ length: 10000 }, (_, i) => `Row ${String(i + 1).padStart(5, "0")}`) }],
+      },
+    ],
+  },
+};
+
+// The rows the long list draws: their texts, the one drawn current, and what each tells
+// assistive technology of its place.
+const drawnRows = () =>
+  [...document.querySelectorAll('[data-name="Rows"] .list-item')].map((e) => ({
+    text: e.textContent,
+    selected: e.classList.contains("selected"),
+    at: e.getAttribute("aria-posinset"),
+    of: e.getAttribute("aria-setsize"),
+  }));
+
 const drawnItems = () => [...document.querySelectorAll('[data-title="Select an item"] .list-item')].map((e) => e.textContent);
 
 export default [
@@ -72,6 +102,52 @@ export default [
       await page.locator(`${TOOL} .list-item`, { hasText: "Own 25" }).click();
       await waitUntil(page, "the list tool hidden", () => !document.querySelector('[data-title="Select an item"]'));
       await expectText(page, '[data-name="ListField"] .value', "Own 25");
+    },
+  },
+  {
+    name: "a list of ten thousand items scrolls, picks and follows the keys with only its shown rows sent",
+    module: "Thousands",
+    designs: { Thousands: thousands },
+    async run(check) {
+      const { page, context } = await openDesktop(check, { title: "Thousands" });
+      const firstShown = (want, after = "") => waitUntil(page, `the list showing ${want} first${after}`, (w) => {
+        const rows = [...document.querySelectorAll('[data-name="Rows"] .list-item')];
+        return rows.length === 10 && rows[0].textContent === w;
+      }, want);
+      await firstShown("Row 00001");
+      const rows = await page.locator('[data-name="Rows"]').boundingBox();
+      await page.mouse.move(rows.x + rows.width / 2, rows.y + rows.height / 2);
+      await page.mouse.wheel(0, 150);
+      await firstShown("Row 00011");
+      await page.locator('[data-name="Rows"] .list-item', { hasText: "Row 00015" }).click();
+      await expectText(page, '[data-name="Rows"] .list-item.selected', "Row 00015");
+      let drawn = await page.evaluate(drawnRows);
+      assert(drawn[4].at === "15" && drawn.every((r) => r.of === "10000"), `the rows tell ${JSON.stringify(drawn)}`);
+      const field = await page.locator('[data-name="Pick"]').boundingBox();
+      await page.mouse.click(field.x + 4, field.y + 4);
+      await page.locator('[data-name="Pick"].focused').waitFor();
+      const steps = [
+        ["End", "Row 09991", "Row 10000"],
+        ["PageUp", "Row 09990", "Row 09990"],
+        ["ArrowUp", "Row 09989", "Row 09989"],
+        ["PageDown", "Row 09990", "Row 09999"],
+        ["Home", "Row 00001", "Row 00001"],
+        ["ArrowDown", "Row 00001", "Row 00002"],
+      ];
+      for (const [key, first, current] of steps) {
+        await page.keyboard.press(key);
+        await firstShown(first, ` after ${key}`);
+        await expectText(page, '[data-name="Rows"] .list-item.selected', current);
+      }
+      await page.mouse.move(rows.x + rows.width / 2, rows.y + rows.height / 2);
+      // Turns of a thousand rows each, more than the list holds in all: it stops at its last page.
+      for (let turn = 0; turn < 12; turn++) await page.mouse.wheel(0, 15 * 1000);
+      await firstShown("Row 09991", " after the wheel turned to the end");
+      drawn = await page.evaluate(drawnRows);
+      assert(drawn.at(-1).text === "Row 10000" && drawn.at(-1).at === "10000", `the last page draws ${JSON.stringify(drawn)}`);
+      const list = (await currentSnapshot(check.server, context)).forms[0].objects.find((o) => o.name === "Rows");
+      assert(list.items.length === 10 && list.count === 10000 && list.top === 9991, `the host sends ${JSON.stringify({ ...list, items: list.items.length })}`);
+      assert(list.items[0] === "Row 09991", `the host sends from ${list.items[0]}`);
     },
   },
   {

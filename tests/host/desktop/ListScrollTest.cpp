@@ -144,11 +144,22 @@ TEST_F(ListScroll, KeysOnTheFocusedListFieldMoveTheCurrentItemAndKeepItShown) {
     };
     t.play("pick \"item 2\"");
     t.desktop().moveTo(*t.desktop().findForm("Long")->root().find("pickField"));
+    // The list as the last snapshot published shows it: a key at an end changes nothing and
+    // publishes nothing.
+    nlohmann::json shown;
+    t.desktop().setSnapshotSink([&](const Snapshot& snap) {
+        const nlohmann::json whole = snap.json();
+        for (const auto& o : whole["forms"][0]["objects"])
+            if (o["name"] == "choices") shown = o;
+    });
     for (const auto& s : steps) {
         SCOPED_TRACE(s.key);
         t.play(std::string("key ") + s.key);
         EXPECT_EQ(list().selection(), s.selection);
         EXPECT_EQ(list().topItem(), s.top);
+        ASSERT_TRUE(shown.is_object()) << "no snapshot was published";
+        EXPECT_EQ(shown["items"][0], "item " + std::to_string(s.top));
+        EXPECT_EQ(shown["selection"], s.selection);
         EXPECT_EQ(t.desktop().findForm("Long")->root().find("pickField")->text(),
                   "item " + std::to_string(s.selection));
     }
@@ -221,16 +232,48 @@ TEST_F(ListScroll, ChangedItemsKeepTheViewInRangeAndReplacedOnesShowFromTheFirst
     }
 }
 
-TEST_F(ListScroll, SnapshotsCarryTheFirstShownItemAndTheRows) {
-    t.play("scroll choices 7");
-    nlohmann::json snap = t.desktop().snapshot().json();
-    const nlohmann::json* found = nullptr;
-    for (const auto& o : snap["forms"][0]["objects"])
-        if (o["name"] == "choices") found = &o;
-    ASSERT_TRUE(found);
-    EXPECT_EQ((*found)["top"], 8);
-    EXPECT_EQ((*found)["rows"], 10);
-    EXPECT_EQ((*found)["items"].size(), 40u);
+// What the page gets of the list: the shown window of items, from the first shown one, with
+// the whole count beside it.
+TEST_F(ListScroll, SnapshotsCarryOnlyTheShownWindowOfItems) {
+    struct Case {
+        const char* what;
+        int startTop;
+        void (*change)(TestDesktop&, ListObject&);
+        int top;
+        int first;  // the number of the first item sent
+        int sent;
+        int count;
+    };
+    const Case cases[] = {
+        {"at the top", 1, [](TestDesktop&, ListObject&) {}, 1, 1, 10, 40},
+        {"wheeled to the middle", 1,
+         [](TestDesktop& t, ListObject&) { t.play("scroll choices 7"); }, 8, 8, 10, 40},
+        {"at the end", 1, [](TestDesktop&, ListObject& l) { l.setTopItem(31); }, 31, 31, 10, 40},
+        {"wheeled beyond the end", 1,
+         [](TestDesktop& t, ListObject&) { t.play("scroll choices 500"); }, 31, 31, 10, 40},
+        {"cut below the first shown item", 31,
+         [](TestDesktop&, ListObject& l) { l.setListCount(35); }, 26, 26, 10, 35},
+        {"cut shorter than its rows", 31, [](TestDesktop&, ListObject& l) { l.setListCount(4); }, 1,
+         1, 4, 4},
+        {"emptied", 31, [](TestDesktop&, ListObject& l) { l.setItems({}); }, 1, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list().setItems(numbered("item", 40));
+        list().setTopItem(c.startTop);
+        c.change(t, list());
+        nlohmann::json snap = t.desktop().snapshot().json();
+        const nlohmann::json* found = nullptr;
+        for (const auto& o : snap["forms"][0]["objects"])
+            if (o["name"] == "choices") found = &o;
+        ASSERT_TRUE(found);
+        std::vector<std::string> want;
+        for (int i = 0; i < c.sent; ++i) want.push_back("item " + std::to_string(c.first + i));
+        EXPECT_EQ((*found)["items"], nlohmann::json(want));
+        EXPECT_EQ((*found)["top"], c.top);
+        EXPECT_EQ((*found)["count"], c.count);
+        EXPECT_EQ((*found)["rows"], 10);
+    }
 }
 
 }  // namespace

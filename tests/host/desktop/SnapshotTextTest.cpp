@@ -58,7 +58,8 @@ TEST(SnapshotText, TheWriterNestsRecordsAndKnowsEachObjectsId) {
     out.none("back");
     out.endRecord();
     out.endRecord();
-    out.texts("items", {"one", "t\"wo"});
+    const std::vector<std::string> items{"one", "t\"wo"};
+    out.texts("items", items);
     out.integers("rgb", {1, 2, 3});
     out.endObject();
     out.beginObject();

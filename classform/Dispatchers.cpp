@@ -21,10 +21,10 @@ const UIObject& classHandleFor(const CorvaneState& state, const Object& instance
 
 // The class method on the class object vm designates, called as on a receiver: the
 // dispatcher keeps what it found for the class object it reached last.
-Value callClass(Call& call, const UIObject& vm, const MethodName& classMethod, Args args,
+Value callClass(Call& call, const UIObject& vm, const MethodName& classMethod, ArgSpan args,
                 KeptLookup& kept) {
     Object& cls = vm.get();
-    if (!cls.host()) fail("the object " + cls.path() + " is on no open form");
+    if (!cls.form()) fail("the object " + cls.path() + " is on no open form");
     return invokeMethod(call.desktop(), cls, classMethod, args, CallKind::OnReceiver, kept);
 }
 
@@ -36,7 +36,8 @@ MethodFn targetDispatcher(const CorvaneState& state, const char* classMethod) {
         try {
             E& e = call.event<E>(0);
             const UIObject& vm = classHandleFor(state, e.target());
-            callClass(call, vm, classMethod, {static_cast<Event*>(&e), &vm}, kept);
+            Arg args[] = {static_cast<Event*>(&e), &vm};
+            callClass(call, vm, classMethod, args, kept);
         } catch (const Failure&) {
         }
         return Value();
@@ -52,7 +53,8 @@ MethodFn objectDispatcher(const CorvaneState& state, const char* classMethod) {
             E& e = call.event<E>(0);
             UIObject u = call.object(1);
             const UIObject& vm = classHandleFor(state, u.get());
-            callClass(call, vm, classMethod, {static_cast<Event*>(&e), &u, &vm}, kept);
+            Arg args[] = {static_cast<Event*>(&e), &u, &vm};
+            callClass(call, vm, classMethod, args, kept);
         } catch (const Failure&) {
         }
         return Value();

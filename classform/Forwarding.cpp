@@ -143,7 +143,7 @@ void installForwarding(OpenForm& form, std::string classFormModule) {
             if (f.filter == Filter::Instances && !isInstance(e.target())) return Value();
             // As the form handle calls its form-level method, through what this one kept.
             OpenForm& classForm = link->current(call.desktop()).get();
-            Args args{&e};
+            Arg args[] = {&e};
             invokeMethod(classForm.desktop(), classForm.root(), dispatcher, args,
                          CallKind::OnReceiver, kept);
             return Value();

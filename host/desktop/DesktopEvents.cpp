@@ -19,7 +19,7 @@ void Desktop::runEventPhases(Event& e) {
     // The event holds its target; a form closed by a method is retired, not destroyed, until
     // the loop is idle: the road takes no hold of its own.
     const MethodName name{eventMethodSymbol(e.kind()), eventMethodName(e.kind())};
-    Args args{&e};
+    Arg args[] = {&e};
     // Each phase is a look-up that does not climb: the road itself visits the containers.
     auto phase = [&](Object& holder, bool preFilter) {
         if (form->closed()) return;

@@ -159,14 +159,13 @@ void Object::bind(Symbol name, MethodFn fn) {
     lookupsChanged();
 }
 
-Object::Resolved Object::resolve(Symbol name) const {
+Object::Resolved Object::resolveAnew(Symbol name) const {
     if (!name) return {};
     std::uint64_t now = lookupGeneration();
     if (resolvedAt_ != now) {
         resolved_.clear();
         resolvedAt_ = now;
     }
-    // Few names are called from any one object: a walk beats a binary search's guesses.
     auto at = resolved_.begin();
     while (at != resolved_.end() && at->first < name) ++at;
     if (at != resolved_.end() && at->first == name) return at->second;

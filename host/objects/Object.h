@@ -125,7 +125,15 @@ class Object : public std::enable_shared_from_this<Object> {
         Object* holder = nullptr;
         const MethodFn* fn = nullptr;
     };
-    Resolved resolve(Symbol name) const;
+    Resolved resolve(Symbol name) const {
+        // Few names are called from any one object: a walk beats a binary search's guesses.
+        if (resolvedAt_ == lookupGeneration())
+            for (const auto& [held, found] : resolved_) {
+                if (held == name) return found;
+                if (name < held) break;
+            }
+        return resolveAnew(name);
+    }
     // Grows with every bind, rename, move and end of any object: what was worked out from the
     // objects' names, containment or methods holds while it stays the same.
     static std::uint64_t lookupGeneration() { return generation_.load(std::memory_order_relaxed); }
@@ -244,6 +252,8 @@ class Object : public std::enable_shared_from_this<Object> {
                                 [](const auto& m, Symbol s) { return m.first < s; });
     }
     Resolved climb(Symbol name) const;
+    // resolve() when what was kept does not hold or lacks name: climbs and keeps the result.
+    Resolved resolveAnew(Symbol name) const;
     HeldMethods methods_;
     // What climbs from here found, sorted by symbol, and the look-up generation it holds for.
     mutable std::vector<std::pair<Symbol, Resolved>> resolved_;

@@ -9,19 +9,6 @@
 
 namespace quen::corvane {
 
-void Registry::sv(Object& u, const VarName& varName, Value value) {
-    InstanceReading& r = tagged(u);
-    TheVars.slot(r.handleText(), varName, r.values) = std::move(value);
-}
-
-bool Registry::gv(Object& u, const VarName& varName, Value& theVar) {
-    InstanceReading& r = tagged(u);
-    const Value* stored = TheVars.find(r.handleText(), varName, r.values);
-    if (!stored) return false;
-    theVar = *stored;
-    return true;
-}
-
 void Registry::SetCursor(Object& u, std::string_view varName, const TCursor& t) {
     Cursors.slot(tagOf(u), varName).attach(t);
 }
@@ -45,7 +32,7 @@ std::string Registry::GetTagName(Object& u) {
     return tagOf(u);
 }
 
-InstanceReading& Registry::tagged(Object& u) {
+InstanceReading& Registry::readOrRegister(Object& u) {
     if (InstanceReading& r = readInstance(u); r.tagged()) return r;
     RegisterOb(u);
     return readInstance(u);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "classform/ClassIndex.h"
+#include "classform/InstanceReading.h"
 #include "classform/InstanceStore.h"
 #include "classform/VarName.h"
 #include "host/core/Forward.h"
@@ -15,8 +16,6 @@
 #include "host/tables/TCursor.h"
 
 namespace quen::corvane {
-
-class InstanceReading;
 
 class Registry {
   public:
@@ -30,9 +29,18 @@ class Registry {
     InstanceStore<TCursor> Cursors;
 
     // Stores value under u's handle and varName; registers u first when it bears no tag.
-    void sv(Object& u, const VarName& varName, Value value);
+    void sv(Object& u, const VarName& varName, Value value) {
+        InstanceReading& r = tagged(u);
+        TheVars.slot(r.handleText(), varName, r.values) = std::move(value);
+    }
     // True and theVar set when a value is stored; false and theVar untouched otherwise.
-    bool gv(Object& u, const VarName& varName, Value& theVar);
+    bool gv(Object& u, const VarName& varName, Value& theVar) {
+        InstanceReading& r = tagged(u);
+        const Value* stored = TheVars.find(r.handleText(), varName, r.values);
+        if (!stored) return false;
+        theVar = *stored;
+        return true;
+    }
     // Keeps a cursor bound to t's table and record.
     void SetCursor(Object& u, std::string_view varName, const TCursor& t);
     // True and t bound to the stored cursor's table and record; false and t untouched.
@@ -55,7 +63,12 @@ class Registry {
 
   private:
     // The instance's kept reading, registering it first when its name bears no tag.
-    InstanceReading& tagged(Object& u);
+    InstanceReading& tagged(Object& u) {
+        if (auto* r = u.nameReading<InstanceReading>(); r && r->tagged()) return *r;
+        return readOrRegister(u);
+    }
+    // The same for an instance that has no reading yet or bears no tag.
+    InstanceReading& readOrRegister(Object& u);
     // The handle text as GetTagName gives it, from the instance's kept reading.
     const std::string& tagOf(Object& u);
     Desktop& desktop_;

@@ -1,6 +1,7 @@
 // The open dialog and pop-up menu of a snapshot, drawn over the desktop. Their buttons and
 // items send the answer; the host closes them in a later snapshot.
 const TWIPS_PER_PIXEL = 15;
+const ROW_PIXELS = 225 / TWIPS_PER_PIXEL; // one row of wheel, as over a list
 
 const ICONS = { stop: "✕", info: "i", question: "?", yesnocancel: "?", retrycancel: "!", abortretryignore: "!" };
 
@@ -52,6 +53,37 @@ function buildDialog(dialog, send) {
   return { el: backdrop, editor };
 }
 
+// A menu longer than it shows: the host sends its shown items from `top`; the wheel over the
+// menu and a press on its arrow rows scroll it there.
+function scrollRows(list, menu, send) {
+  const top = menu.top ?? 1;
+  const turn = (rows) => send({ kind: "wheel", rows, x: menu.x, y: menu.y });
+  const page = Math.max(1, menu.rows - 1);
+  const arrow = (text, rows, more) => {
+    const li = node("li", "menu-scroll", text);
+    li.dataset.scroll = rows < 0 ? "up" : "down";
+    li.setAttribute("aria-hidden", "true");
+    if (more) li.addEventListener("click", () => turn(rows));
+    else li.classList.add("spent");
+    return li;
+  };
+  list.prepend(arrow("\u25b2", -page, top > 1));
+  list.append(arrow("\u25bc", page, top - 1 + menu.items.length < menu.count));
+  let pixels = 0;
+  list.addEventListener(
+    "wheel",
+    (e) => {
+      e.preventDefault();
+      pixels += e.deltaY * (e.deltaMode === 1 ? ROW_PIXELS : e.deltaMode === 2 ? list.clientHeight : 1);
+      const rows = Math.trunc(pixels / ROW_PIXELS);
+      if (!rows) return;
+      pixels -= rows * ROW_PIXELS;
+      turn(rows);
+    },
+    { passive: false },
+  );
+}
+
 function buildMenu(menu, send, scale) {
   const backdrop = node("div", "menu-backdrop");
   backdrop.addEventListener("mousedown", (e) => {
@@ -65,6 +97,7 @@ function buildMenu(menu, send, scale) {
     li.addEventListener("click", () => send({ kind: "pick", item }));
     list.append(li);
   }
+  if (menu.count > menu.items.length || (menu.top ?? 1) > 1) scrollRows(list, menu, send);
   backdrop.append(list);
   // Opens at the pointer, moved back inside the window when it would stick out. The menu is
   // drawn at the desktop's zoom, which scales its place too.

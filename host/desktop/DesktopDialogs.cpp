@@ -70,7 +70,7 @@ std::string Desktop::popupMenu(const std::vector<std::string>& items) {
     transcript_.add(line);
     auto outer = std::move(menu_);
     auto outerAnswer = std::move(menuAnswer_);
-    menu_ = OpenMenu{items, mouse_.x, mouse_.y};
+    menu_ = OpenMenu{items, mouse_.x, mouse_.y, 1};
     menuAnswer_.reset();
     struct Restore {
         Desktop& d;

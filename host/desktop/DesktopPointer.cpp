@@ -73,7 +73,9 @@ void Desktop::pointerMoved(Point to, std::optional<std::int64_t> at) {
 }
 
 void Desktop::wheel(int rows) {
-    if (dialog_ || menu_) return;
+    if (dialog_) return;
+    // An open menu takes the wheel wherever the pointer is, as it takes the keys.
+    if (menu_) return menu_->scrollBy(rows);
     for (Object* o = hitTest(mouse_); o; o = o->container())
         if (o->wheel(rows)) return;
 }

@@ -96,11 +96,19 @@ Snapshot Desktop::describeAll() const {
     } else {
         out.entries.push_back({"dialog", "null"});
     }
-    if (menu_)
-        out.entries.push_back(
-            {"menu", jsonValue(json{{"items", menu_->items}, {"x", menu_->x}, {"y", menu_->y}})});
-    else
+    if (menu_) {
+        // As a list does, the menu sends only the items it shows.
+        json items = json::array();
+        for (const std::string& i : menu_->shownItems()) items.push_back(i);
+        out.entries.push_back({"menu", jsonValue(json{{"items", std::move(items)},
+                                                      {"top", menu_->top},
+                                                      {"count", menu_->items.size()},
+                                                      {"rows", kMenuRows},
+                                                      {"x", menu_->x},
+                                                      {"y", menu_->y}})});
+    } else {
         out.entries.push_back({"menu", "null"});
+    }
     return out;
 }
 

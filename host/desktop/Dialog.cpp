@@ -54,4 +54,18 @@ std::string dialogCancelButton(DialogKind kind) {
     return buttons.size() == 1 ? buttons.front() : std::string();
 }
 
+void OpenMenu::scrollBy(int rows) {
+    const int count = static_cast<int>(items.size());
+    const int last = std::max(1, count - kMenuRows + 1);
+    // Clamped before adding, so that no turn of the wheel overflows.
+    top = std::clamp(top + std::clamp(rows, -count, count), 1, last);
+}
+
+std::span<const std::string> OpenMenu::shownItems() const {
+    const std::size_t first = static_cast<std::size_t>(top - 1);
+    if (first >= items.size()) return {};
+    return std::span<const std::string>(items).subspan(
+        first, std::min(items.size() - first, static_cast<std::size_t>(kMenuRows)));
+}
+
 }  // namespace quen

@@ -1,5 +1,6 @@
 #pragma once
 // Modal dialogs, the View text dialog and pop-up menus, as the desktop shows them.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,19 @@ struct OpenDialog {
     std::string text;
 };
 
+// The most items a pop-up menu shows at once; the wheel scrolls a longer one.
+inline constexpr int kMenuRows = 20;
+
 struct OpenMenu {
     std::vector<std::string> items;
     int x = 0;  // screen twips of the pointer when shown
     int y = 0;
+    int top = 1;  // the first shown item, 1-based
+
+    // Kept between the first item and the first of the last full page.
+    void scrollBy(int rows);
+    // The items from the first shown one, at most kMenuRows of them.
+    std::span<const std::string> shownItems() const;
 };
 
 }  // namespace quen

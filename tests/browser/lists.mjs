@@ -3,7 +3,7 @@
 // inside the workspace however near its edge it is asked for, and stays inside it. A list of
 // ten thousand items is scrolled, picked from and walked with the keys, while only its shown
 // rows come from the host.
-import { assert, currentSnapshot, expectText, openDesktop, waitUntil } from "./desktop.mjs";
+import { assert, clickObject, currentSnapshot, expectText, openDesktop, waitUntil } from "./desktop.mjs";
 
 const TOOL = '[data-title="Select an item"]';
 const items = Array.from({ length: 40 }, (_, i) => `Own ${String(i + 1).padStart(2, "0")}`);
@@ -57,6 +57,23 @@ const thousands = {
         type: "field", name: "Pick", display: "list", x: 100, y: 100, w: 3300, h: 2550,
         children: [{ type: "list", name: "Rows", x: 150, y: 150, w: 3000, h: 2250,
                      items: Array.from({ length: 10000 }, (_, i) => `Row ${String(i + 1).padStart(5, "0")}`) }],
+      },
+    ],
+  },
+};
+
+// A drop-down of a hundred items, without the class library: its menu shows twenty at once.
+const shades = {
+  title: "Shades",
+  window: { x: 0, y: 0 },
+  page: {
+    w: 6000,
+    h: 2000,
+    children: [
+      {
+        type: "field", name: "Shade", display: "dropdown", x: 100, y: 100, w: 2600, h: 300,
+        children: [{ type: "list", name: "List", visible: false,
+                     items: Array.from({ length: 100 }, (_, i) => `Shade ${String(i + 1).padStart(3, "0")}`) }],
       },
     ],
   },
@@ -148,6 +165,35 @@ export default [
       const list = (await currentSnapshot(check.server, context)).forms[0].objects.find((o) => o.name === "Rows");
       assert(list.items.length === 10 && list.count === 10000 && list.top === 9991, `the host sends ${JSON.stringify({ ...list, items: list.items.length })}`);
       assert(list.items[0] === "Row 09991", `the host sends from ${list.items[0]}`);
+    },
+  },
+  {
+    name: "a drop-down of a hundred items drops a menu of twenty that the wheel and its arrows scroll, and the item picked fills the field",
+    module: "Shades",
+    designs: { Shades: shades },
+    async run(check) {
+      const { page } = await openDesktop(check, { title: "Shades" });
+      await clickObject(page, "Shade");
+      const firstShown = (want, after) => waitUntil(page, `the menu showing ${want} first ${after}`, (w) => {
+        const items = [...document.querySelectorAll("[data-menu] [data-item]")];
+        return items.length === 20 && items[0].textContent === w;
+      }, want);
+      const arrow = (way) => page.locator(`[data-menu] [data-scroll="${way}"]`);
+      await firstShown("Shade 001", "when it drops");
+      assert(await arrow("up").evaluate((e) => e.classList.contains("spent")), "the arrow up is live at the top");
+      const menu = await page.locator("[data-menu]").boundingBox();
+      await page.mouse.move(menu.x + menu.width / 2, menu.y + menu.height / 2);
+      await page.mouse.wheel(0, 150);
+      await firstShown("Shade 011", "after ten rows of wheel");
+      const steps = [["down", "Shade 030"], ["down", "Shade 049"], ["down", "Shade 068"], ["down", "Shade 081"], ["up", "Shade 062"]];
+      for (const [way, first] of steps) {
+        await arrow(way).click();
+        await firstShown(first, `after the arrow ${way}`);
+        if (first === "Shade 081") assert(await arrow("down").evaluate((e) => e.classList.contains("spent")), "the arrow down is live at the end");
+      }
+      await page.locator('[data-menu] [data-item="Shade 070"]').click();
+      await page.locator("[data-menu]").waitFor({ state: "detached" });
+      await expectText(page, '[data-name="Shade"] .value', "Shade 070");
     },
   },
   {

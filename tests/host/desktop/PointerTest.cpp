@@ -10,11 +10,13 @@
 
 #include "host/core/Constants.h"
 #include "host/desktop/Desktop.h"
+#include "host/desktop/Dialog.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/Input.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
 #include "host/objects/Event.h"
+#include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 #include "tests/support/TestDesktop.h"
 
@@ -68,6 +70,68 @@ TEST_F(Pointer, ADropDownFieldOffersItsListAtTheRelease) {
     t.play("press drop\nexpect menu \"red\" \"blue\"\npick \"blue\"\nexpect value drop \"blue\"");
     t.play("press drop\ndismiss\nexpect value drop \"blue\"");
     EXPECT_EQ(changes, (std::vector<std::string>{"drop=blue"}));
+}
+
+// A menu longer than it shows sends only its shown items; the wheel scrolls it wherever the
+// pointer is, and an item it shows is picked.
+TEST_F(Pointer, ALongDropDownMenuSendsItsShownItemsAndTheWheelScrollsThem) {
+    std::vector<std::string> items;
+    for (int i = 1; i <= 100; ++i) items.push_back("colour " + std::to_string(i));
+    t.desktop().findForm("Controls")->root().find("dropList")->as<ListObject>().setItems(items);
+    std::vector<nlohmann::json> menus;  // each menu published, as it changed
+    t.desktop().setSnapshotSink([&](const Snapshot& s) {
+        nlohmann::json menu = s.json()["menu"];
+        if (menus.empty() || menus.back() != menu) menus.push_back(std::move(menu));
+    });
+    t.play(
+        "press drop\nscroll typed 30\nscroll drop -5\nscroll drop 50\npick \"colour 80\"\n"
+        "expect value drop \"colour 80\"");
+    const int tops[] = {1, 31, 26, 76};
+    ASSERT_EQ(menus.size(), std::size(tops) + 2) << "no menu, each menu, then no menu again";
+    EXPECT_TRUE(menus.front().is_null());
+    EXPECT_TRUE(menus.back().is_null());
+    for (std::size_t i = 0; i < std::size(tops); ++i) {
+        SCOPED_TRACE(tops[i]);
+        const nlohmann::json& menu = menus[i + 1];
+        const auto from = items.begin() + (tops[i] - 1);
+        EXPECT_EQ(menu["items"], nlohmann::json(std::vector<std::string>(from, from + kMenuRows)));
+        EXPECT_EQ(menu["top"], tops[i]);
+        EXPECT_EQ(menu["count"], 100);
+        EXPECT_EQ(menu["rows"], kMenuRows);
+    }
+}
+
+TEST(PopupMenu, ShowsAWindowOfItsItemsThatScrollsBetweenItsEnds) {
+    struct Case {
+        const char* what;
+        int count;
+        std::vector<int> scrolls;
+        int top;
+        int shown;
+    };
+    const Case cases[] = {
+        {"short", 5, {}, 1, 5},
+        {"short, wheeled", 5, {3}, 1, 5},
+        {"exactly full", kMenuRows, {1}, 1, kMenuRows},
+        {"long, at the top", 100, {}, 1, kMenuRows},
+        {"long, wheeled down", 100, {30}, 31, kMenuRows},
+        {"long, wheeled past the end", 100, {1000}, 81, kMenuRows},
+        {"long, wheeled back past the start", 100, {30, -1000}, 1, kMenuRows},
+        {"the widest turns", 100, {2147483647, -2147483647 - 1}, 1, kMenuRows},
+        {"empty", 0, {4}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenMenu menu;
+        for (int i = 1; i <= c.count; ++i) menu.items.push_back(std::to_string(i));
+        for (int rows : c.scrolls) menu.scrollBy(rows);
+        EXPECT_EQ(menu.top, c.top);
+        auto shown = menu.shownItems();
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(c.shown));
+        if (c.shown) {
+            EXPECT_EQ(shown.front(), std::to_string(c.top));
+        }
+    }
 }
 
 TEST_F(Pointer, TypingReplacesTheValueOnceThenGoesOnAtTheCaret) {

@@ -14,11 +14,12 @@ namespace quen {
 
 namespace {
 
-// The owners alive in this process.
+// The owners alive in this process. Never destroyed: a desktop kept in a static of its own
+// may end after this file's statics, and its owner then still leaves the set.
 std::mutex ownersMutex;
 std::set<std::string>& liveOwners() {
-    static std::set<std::string> owners;
-    return owners;
+    static auto* owners = new std::set<std::string>;
+    return *owners;
 }
 
 // When the process of that number started, in clock ticks since boot, as the system keeps

@@ -1,5 +1,7 @@
 // The open dialog and pop-up menu of a snapshot, drawn over the desktop. Their buttons and
-// items send the answer; the host closes them in a later snapshot.
+// items send the answer. A dialog goes at once, as on a desktop, so that a press right after
+// it reaches the form (the host takes the answer first, input being in order); a menu stays
+// until the host closes it in a later snapshot.
 const TWIPS_PER_PIXEL = 15;
 const ROW_PIXELS = 225 / TWIPS_PER_PIXEL; // one row of wheel, as over a list
 
@@ -14,7 +16,7 @@ function node(tag, className, text) {
 
 let dialogCount = 0; // for the ids that tie a dialog to its text
 
-function buildDialog(dialog, send) {
+function buildDialog(dialog, send, answered) {
   const backdrop = node("div", "modal-backdrop");
   const box = node("section", `dialog dialog-${dialog.kind}`);
   box.dataset.dialog = dialog.kind;
@@ -45,6 +47,7 @@ function buildDialog(dialog, send) {
     b.addEventListener("click", () => {
       if (editor && caption === "OK") send({ kind: "edit", text: editor.value });
       else send({ kind: "answer", caption });
+      answered();
     });
     buttons.append(b);
   }
@@ -116,12 +119,19 @@ function buildMenu(menu, send, scale) {
 export function createOverlays(root, send, scale) {
   let dialog = null; // { key, el, editor }
   let menu = null;
-  function update(current, wanted, build) {
+  // The serial of the dialog answered here, kept hidden while snapshots still show it.
+  let answeredSerial = null;
+  const answered = () => {
+    answeredSerial = JSON.parse(dialog.key).serial;
+    dialog.el.remove();
+    dialog = null;
+  };
+  function update(current, wanted, build, extra) {
     const key = wanted ? JSON.stringify(wanted) : "";
     if (current?.key === key) return current;
     current?.el.remove();
     if (!wanted) return null;
-    const made = { key, ...build(wanted, send, scale) };
+    const made = { key, ...build(wanted, send, extra) };
     root.append(made.el);
     made.fit?.();
     made.editor?.focus();
@@ -129,8 +139,10 @@ export function createOverlays(root, send, scale) {
   }
   return {
     render(snapshot) {
-      dialog = update(dialog, snapshot.dialog, buildDialog);
-      menu = update(menu, snapshot.menu, buildMenu);
+      const shown = snapshot.dialog;
+      if (shown?.serial !== answeredSerial) answeredSerial = null;
+      dialog = update(dialog, answeredSerial === null ? shown : null, buildDialog, answered);
+      menu = update(menu, snapshot.menu, buildMenu, scale);
     },
     // Puts the menu back inside the window after the zoom changed.
     fit() {

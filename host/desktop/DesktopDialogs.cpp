@@ -19,7 +19,7 @@ std::string Desktop::dialog(DialogKind kind, const std::string& title, const std
                     inQuotes(text));
     auto outer = std::move(dialog_);
     auto outerAnswer = std::move(dialogAnswer_);
-    dialog_ = OpenDialog{kind, title, text};
+    dialog_ = OpenDialog{kind, title, text, ++dialogsShown_};
     dialogAnswer_.reset();
     struct Restore {
         Desktop& d;

@@ -92,7 +92,8 @@ Snapshot Desktop::describeAll() const {
                             {"title", dialog_->title},
                             {"text", dialog_->kind == DialogKind::View ? viewText_ : dialog_->text},
                             {"buttons", dialogButtons(dialog_->kind)},
-                            {"default", dialogDefaultButton(dialog_->kind)}})});
+                            {"default", dialogDefaultButton(dialog_->kind)},
+                            {"serial", dialog_->serial}})});
     } else {
         out.entries.push_back({"dialog", "null"});
     }

@@ -1,5 +1,6 @@
 #pragma once
 // Modal dialogs, the View text dialog and pop-up menus, as the desktop shows them.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct OpenDialog {
     DialogKind kind;
     std::string title;
     std::string text;
+    // New for each dialog shown, so that the page can tell a dialog it has answered from
+    // another one asked just the same right after it.
+    std::uint64_t serial = 0;
 };
 
 // The most items a pop-up menu shows at once; the wheel scrolls a longer one.

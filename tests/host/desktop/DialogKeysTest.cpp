@@ -2,8 +2,10 @@
 // Cancel, else No, else the only OK.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Method.h"
@@ -75,6 +77,28 @@ TEST(DialogKeys, EscapeLeavesADialogWithoutACancellingButtonOpen) {
     t.desktop().moveTo(answer);
     t.play("press go\nkey Escape\nexpect dialog abortretryignore \"Ask\" \"?\"\nkey Enter\n");
     EXPECT_EQ(answer.text(), "Abort");
+}
+
+// The same question asked again at once is another dialog to the page, which hides one it
+// has answered until the host's next snapshot: its serial tells the two apart.
+TEST(DialogKeys, TheSameDialogAskedAgainHasAnotherSerial) {
+    TestDesktop t;
+    t.writeDesign("Ask", kForm);
+    OpenForm& form = t.desktop().openForm("Ask");
+    form.root().find("go")->bind("pushButton", [](Call& call) {
+        while (call.desktop().dialog(DialogKind::Question, "Ask", "Again?") == "Yes") {
+        }
+        return Value();
+    });
+    std::vector<std::uint64_t> serials;
+    t.desktop().setSnapshotSink([&](const Snapshot& s) {
+        if (s.json()["dialog"].is_object())
+            serials.push_back(s.json()["dialog"]["serial"].get<std::uint64_t>());
+    });
+    t.play("press go\nkey Enter\nkey Escape\n");
+    t.desktop().setSnapshotSink(nullptr);
+    ASSERT_EQ(serials.size(), 2u) << "each question is published";
+    EXPECT_NE(serials[0], serials[1]);
 }
 
 }  // namespace

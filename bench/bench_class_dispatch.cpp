@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
             double q = perSecond(name);
             if (q <= 0) continue;
             std::printf(
-                "%s: %.0f pushes a second, %.0fx the time of a C++ virtual call, %.1fx the time "
+                "%s: %.0f pushes a second, %.0fx the time of a C++ virtual call, %.2fx the time "
                 "of Lua o:m() through 7 tables\n",
                 name, q, virt / q, lua / q);
         }

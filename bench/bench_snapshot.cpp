@@ -5,6 +5,8 @@
 // So is the cost of a pointer move that changes nothing on screen, handled and published
 // as the loop does (it publishes nothing), and the bytes of a snapshot of a form whose list
 // holds 100 or 10,000 items: only the shown rows go out, so both should weigh the same.
+// Last, a snapshot after another desktop changed a record: that one still grows with the
+// table, as the frames' cursors read its whole order again.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -114,6 +116,24 @@ void BM_QuietPointerMove(benchmark::State& state) {
 }
 BENCHMARK(BM_QuietPointerMove)->Arg(kSmall)->Arg(kHuge)->Unit(benchmark::kMicrosecond);
 
+// A snapshot after someone else changed one value of one record of the table, through a
+// connection of their own as another desktop has: the frames' cursors cannot tell what
+// changed, so they read the table's order again.
+void BM_SnapshotAfterAnotherPost(benchmark::State& state) {
+    Demonstration& demo = demonstration(static_cast<int>(state.range(0)));
+    sql::Database other(demo.dir / "TABTEXT.db", sql::Database::Mode::Open, "another desktop");
+    int round = 0;
+    for (auto _ : state) {
+        other.exec("UPDATE data SET Text = 'Changed " + std::to_string(++round) +
+                   "' WHERE rowid = 1");
+        demo.desktop.catchUpData(true);  // as the desktop does when told of the post
+        auto snapshot = demo.desktop.snapshot();
+        benchmark::DoNotOptimize(snapshot);
+    }
+    perIteration(state);
+}
+BENCHMARK(BM_SnapshotAfterAnotherPost)->Arg(kSmall)->Arg(kHuge)->Unit(benchmark::kMicrosecond);
+
 // A form whose list box field holds `items` items, scrolled half-way down.
 struct ListForm {
     explicit ListForm(int items) : desktop(clock) {
@@ -158,16 +178,19 @@ BENCHMARK(BM_ListSnapshot)->Arg(kFewItems)->Arg(kManyItems)->Unit(benchmark::kMi
 
 int main(int argc, char** argv) {
     return quen::bench::runAndReport(argc, argv, [](const quen::bench::Measured& m) {
-        auto ratio = [&](const char* name, const char* what, int rows) {
+        auto ratio = [&](const char* name, const char* what, int rows,
+                         const char* goal = " (goal below 1.5x)") {
             double small = m(std::string(name) + "/" + std::to_string(kSmall), "each");
             double big = m(std::string(name) + "/" + std::to_string(rows), "each");
             if (small <= 0 || big <= 0) return;
-            std::printf("%s over %d rows: %.2fx the same over %d rows (goal below 1.5x)\n", what,
-                        rows, big / small, kSmall);
+            std::printf("%s over %d rows: %.2fx the same over %d rows%s\n", what, rows, big / small,
+                        kSmall, goal);
         };
         ratio("BM_Snapshot", "A snapshot of the demonstration form", kLarge);
         ratio("BM_Snapshot", "A snapshot of the demonstration form", kHuge);
         ratio("BM_QuietPointerMove", "A pointer move that changes nothing", kHuge);
+        ratio("BM_SnapshotAfterAnotherPost", "A snapshot after another desktop's post", kHuge,
+              ", as the frames read the table's whole order again");
         const std::string few = "BM_ListSnapshot/" + std::to_string(kFewItems);
         const std::string many = "BM_ListSnapshot/" + std::to_string(kManyItems);
         double fewBytes = m(few, "bytes"), manyBytes = m(many, "bytes");

@@ -1,7 +1,7 @@
 // The open dialog and pop-up menu of a snapshot, drawn over the desktop. Their buttons and
-// items send the answer. A dialog goes at once, as on a desktop, so that a press right after
-// it reaches the form (the host takes the answer first, input being in order); a menu stays
-// until the host closes it in a later snapshot.
+// items send the answer, and the dialog or menu goes at once, as on a desktop, so that a
+// press right after it reaches the form: the host takes the answer first, input being in
+// order.
 const TWIPS_PER_PIXEL = 15;
 const ROW_PIXELS = 225 / TWIPS_PER_PIXEL; // one row of wheel, as over a list
 
@@ -87,17 +87,22 @@ function scrollRows(list, menu, send) {
   );
 }
 
-function buildMenu(menu, send, scale) {
+function buildMenu(menu, send, answered, scale) {
   const backdrop = node("div", "menu-backdrop");
   backdrop.addEventListener("mousedown", (e) => {
-    if (e.target === backdrop) send({ kind: "dismiss" });
+    if (e.target !== backdrop) return;
+    send({ kind: "dismiss" });
+    answered();
   });
   const list = node("ul", "popup-menu");
   list.dataset.menu = "";
   for (const item of menu.items) {
     const li = node("li", "menu-item", item);
     li.dataset.item = item;
-    li.addEventListener("click", () => send({ kind: "pick", item }));
+    li.addEventListener("click", () => {
+      send({ kind: "pick", item });
+      answered();
+    });
     list.append(li);
   }
   if (menu.count > menu.items.length || (menu.top ?? 1) > 1) scrollRows(list, menu, send);
@@ -116,43 +121,53 @@ function buildMenu(menu, send, scale) {
   return { el: backdrop, fit };
 }
 
-export function createOverlays(root, send, scale) {
-  let dialog = null; // { key, el, editor }
-  let menu = null;
-  // The serial of the dialog answered here, kept hidden while snapshots still show it.
-  let answeredSerial = null;
-  const answered = () => {
-    answeredSerial = JSON.parse(dialog.key).serial;
-    dialog.el.remove();
-    dialog = null;
+// A dialog or a menu, drawn as the snapshots say. One answered here goes at once and stays
+// hidden while snapshots still show its serial: the host closes it in a later one.
+function overlaySlot(root, send, build, extra) {
+  let current = null; // { key, serial, el, fit, editor }
+  let answered = null;
+  const done = () => {
+    answered = current.serial;
+    current.el.remove();
+    current = null;
   };
-  function update(current, wanted, build, extra) {
-    const key = wanted ? JSON.stringify(wanted) : "";
-    if (current?.key === key) return current;
-    current?.el.remove();
-    if (!wanted) return null;
-    const made = { key, ...build(wanted, send, extra) };
-    root.append(made.el);
-    made.fit?.();
-    made.editor?.focus();
-    return made;
-  }
+  return {
+    render(wanted) {
+      if (wanted?.serial !== answered) answered = null;
+      const shown = answered === null ? wanted : null;
+      const key = shown ? JSON.stringify(shown) : "";
+      if ((current?.key ?? "") === key) return;
+      current?.el.remove();
+      current = null;
+      if (!shown) return;
+      current = { key, serial: shown.serial, ...build(shown, send, done, extra) };
+      root.append(current.el);
+      current.fit?.();
+      current.editor?.focus();
+    },
+    fit() {
+      current?.fit?.();
+    },
+    open() {
+      return Boolean(current);
+    },
+  };
+}
+
+export function createOverlays(root, send, scale) {
+  const dialog = overlaySlot(root, send, buildDialog);
+  const menu = overlaySlot(root, send, buildMenu, scale);
   return {
     render(snapshot) {
-      const shown = snapshot.dialog;
-      if (shown?.serial !== answeredSerial) answeredSerial = null;
-      dialog = update(dialog, answeredSerial === null ? shown : null, buildDialog, answered);
-      menu = update(menu, snapshot.menu, buildMenu, scale);
+      dialog.render(snapshot.dialog);
+      menu.render(snapshot.menu);
     },
     // Puts the menu back inside the window after the zoom changed.
     fit() {
-      menu?.fit();
+      menu.fit();
     },
     open() {
-      return Boolean(dialog || menu);
-    },
-    menuOpen() {
-      return Boolean(menu);
+      return dialog.open() || menu.open();
     },
   };
 }

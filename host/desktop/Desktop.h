@@ -226,7 +226,7 @@ class Desktop final : public ObjectHost {
     std::string status_;
     std::optional<OpenDialog> dialog_;
     std::optional<std::string> dialogAnswer_;
-    std::uint64_t dialogsShown_ = 0;
+    std::uint64_t overlaysShown_ = 0;  // dialogs and menus, for their serials
     std::string viewText_;
     std::optional<OpenMenu> menu_;
     std::optional<std::string> menuAnswer_;

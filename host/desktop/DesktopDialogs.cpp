@@ -19,7 +19,7 @@ std::string Desktop::dialog(DialogKind kind, const std::string& title, const std
                     inQuotes(text));
     auto outer = std::move(dialog_);
     auto outerAnswer = std::move(dialogAnswer_);
-    dialog_ = OpenDialog{kind, title, text, ++dialogsShown_};
+    dialog_ = OpenDialog{kind, title, text, ++overlaysShown_};
     dialogAnswer_.reset();
     struct Restore {
         Desktop& d;
@@ -70,7 +70,7 @@ std::string Desktop::popupMenu(const std::vector<std::string>& items) {
     transcript_.add(line);
     auto outer = std::move(menu_);
     auto outerAnswer = std::move(menuAnswer_);
-    menu_ = OpenMenu{items, mouse_.x, mouse_.y, 1};
+    menu_ = OpenMenu{items, mouse_.x, mouse_.y, 1, ++overlaysShown_};
     menuAnswer_.reset();
     struct Restore {
         Desktop& d;

@@ -106,7 +106,8 @@ Snapshot Desktop::describeAll() const {
                                                       {"count", menu_->items.size()},
                                                       {"rows", kMenuRows},
                                                       {"x", menu_->x},
-                                                      {"y", menu_->y}})});
+                                                      {"y", menu_->y},
+                                                      {"serial", menu_->serial}})});
     } else {
         out.entries.push_back({"menu", "null"});
     }

@@ -33,7 +33,8 @@ struct OpenMenu {
     std::vector<std::string> items;
     int x = 0;  // screen twips of the pointer when shown
     int y = 0;
-    int top = 1;  // the first shown item, 1-based
+    int top = 1;               // the first shown item, 1-based
+    std::uint64_t serial = 0;  // as a dialog's: new for each menu shown, kept while it scrolls
 
     // Kept between the first item and the first of the last full page.
     void scrollBy(int rows);

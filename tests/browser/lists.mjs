@@ -3,7 +3,7 @@
 // inside the workspace however near its edge it is asked for, and stays inside it. A list of
 // ten thousand items is scrolled, picked from and walked with the keys, while only its shown
 // rows come from the host.
-import { assert, clickObject, currentSnapshot, expectText, openDesktop, waitUntil } from "./desktop.mjs";
+import { assert, box, clickObject, currentSnapshot, expectText, openDesktop, waitUntil } from "./desktop.mjs";
 
 const TOOL = '[data-title="Select an item"]';
 const items = Array.from({ length: 40 }, (_, i) => `Own ${String(i + 1).padStart(2, "0")}`);
@@ -168,7 +168,7 @@ export default [
     },
   },
   {
-    name: "a drop-down of a hundred items drops a menu of twenty that the wheel and its arrows scroll, and the item picked fills the field",
+    name: "a drop-down of a hundred items drops a menu of twenty that the wheel and its arrows scroll, and the item picked fills the field at once",
     module: "Shades",
     designs: { Shades: shades },
     async run(check) {
@@ -194,6 +194,15 @@ export default [
       await page.locator('[data-menu] [data-item="Shade 070"]').click();
       await page.locator("[data-menu]").waitFor({ state: "detached" });
       await expectText(page, '[data-name="Shade"] .value', "Shade 070");
+      // The menu goes at the pick, as on a desktop: a press right after it, not waiting for
+      // the host, drops the menu again.
+      const field = await box(page, "Shade");
+      await clickObject(page, "Shade");
+      const item = await page.locator('[data-menu] [data-item="Shade 002"]').boundingBox();
+      await page.mouse.click(item.x + item.width / 2, item.y + item.height / 2);
+      await page.mouse.click(field.x + field.width / 2, field.y + field.height / 2);
+      await page.locator('[data-menu] [data-item="Shade 001"]').waitFor();
+      await expectText(page, '[data-name="Shade"] .value', "Shade 002");
     },
   },
   {

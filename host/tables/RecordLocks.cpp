@@ -131,8 +131,8 @@ std::optional<std::string> take(sql::Database& db, std::int64_t record, const Ow
     // Free, or stale: the lock is this owner's now.
     Self me = self();
     sql::Statement s =
-        db.prepare("INSERT OR REPLACE INTO " + sql::quoteIdentifier(kLockTable) +
-                   " (record, pid, started, owner, holder) VALUES (?1, ?2, ?3, ?4, ?5)");
+        db.prepareBookkeeping("INSERT OR REPLACE INTO " + sql::quoteIdentifier(kLockTable) +
+                              " (record, pid, started, owner, holder) VALUES (?1, ?2, ?3, ?4, ?5)");
     s.bindInt(1, record);
     s.bindInt(2, me.pid);
     s.bindInt(3, me.started);
@@ -154,8 +154,8 @@ void release(sql::Database& db, std::int64_t record, const Owner& owner) {
     if (!hasTable(db)) return;
     Self me = self();
     sql::Statement s =
-        db.prepare("DELETE FROM " + sql::quoteIdentifier(kLockTable) +
-                   " WHERE record = ?1 AND owner = ?2 AND pid = ?3 AND started = ?4");
+        db.prepareBookkeeping("DELETE FROM " + sql::quoteIdentifier(kLockTable) +
+                              " WHERE record = ?1 AND owner = ?2 AND pid = ?3 AND started = ?4");
     s.bindInt(1, record);
     s.bindText(2, owner.id);
     s.bindInt(3, me.pid);

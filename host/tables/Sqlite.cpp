@@ -112,6 +112,12 @@ Statement Database::prepare(const std::string& sql) {
     return Statement(*this, stmt);
 }
 
+Statement Database::prepareBookkeeping(const std::string& sql) {
+    Statement s = prepare(sql);
+    s.bookkeeping_ = true;
+    return s;
+}
+
 void Database::useWriteAheadLog() {
     // The log and its index lie beside the file: both must be writable.
     const char* file = sqlite3_db_filename(db_, "main");
@@ -204,13 +210,16 @@ Statement::~Statement() {
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+    : db_(other.db_),
+      stmt_(std::exchange(other.stmt_, nullptr)),
+      bookkeeping_(other.bookkeeping_) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(stmt_);
         db_ = other.db_;
         stmt_ = std::exchange(other.stmt_, nullptr);
+        bookkeeping_ = other.bookkeeping_;
     }
     return *this;
 }
@@ -237,7 +246,7 @@ void Statement::bindText(int i, std::string_view v) {
 }
 
 Step Statement::step() {
-    if (!sqlite3_stmt_readonly(stmt_)) db_->wrote();
+    if (!bookkeeping_ && !sqlite3_stmt_readonly(stmt_)) db_->wrote();
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return Step::Row;
     if (rc == SQLITE_DONE) return Step::Done;

@@ -37,6 +37,10 @@ class Database {
 
     void exec(const std::string& sql);
     Statement prepare(const std::string& sql);
+    // A statement whose writes are the store's own bookkeeping (its record locks), not the
+    // table's: they count in neither fileWrites() nor the thread's writes, so no reader takes
+    // them for a change to what it shows.
+    Statement prepareBookkeeping(const std::string& sql);
     std::int64_t lastInsertRowid() const;
     std::int64_t dataVersion();    // changes when another connection commits
     std::int64_t schemaVersion();  // changes with every change to the file's schema
@@ -135,8 +139,10 @@ class Statement {
 
   private:
     void check(int rc, const char* what) const;
+    friend class Database;
     Database* db_;
     sqlite3_stmt* stmt_;
+    bool bookkeeping_ = false;
     int constraintCode_ = 0;
     std::string constraintMessage_;
 };

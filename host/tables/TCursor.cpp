@@ -461,8 +461,6 @@ bool TCursor::beginChanges() {
     if (editedFrom_ || !onRecord_ || inserting_) return true;
     StoredTable& t = table();
     auto write = t.write();
-    // The lock is no change to the table: an order read before it stays good.
-    const bool current = check() == seen_;
     if (auto holder = t.lock(id_)) {
         lockConflict_ = "the record of " + t.label() + " is locked: " + *holder + " is editing it";
         return false;
@@ -471,9 +469,7 @@ bool TCursor::beginChanges() {
     std::vector<Value> now;
     if (!t.readRecord(id_, now))  // the lock goes with the transaction's rollback
         fail(t.label() + ": the record cannot be edited: it was deleted by another user");
-    const StoreStamp locked = check();  // read inside the transaction, before anyone else writes
     write->commit();
-    if (current) seen_ = locked;
     locked_ = id_;
     row_ = std::move(now);
     editedFrom_ = row_;
@@ -492,13 +488,7 @@ void TCursor::releaseLock() {
     if (!locked_ || !table_) return;
     RecordId record = *std::exchange(locked_, std::nullopt);
     try {
-        // As taking it, giving the lock back changes nothing an order was read from.
-        auto write = table_->write();
-        const bool current = check() == seen_;
         table_->unlock(record);
-        const StoreStamp unlocked = check();
-        write->commit();
-        if (current) seen_ = unlocked;
     } catch (const Failure&) {
         // Left behind, the lock ends with its owner.
     }

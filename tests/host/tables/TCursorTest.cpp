@@ -388,6 +388,32 @@ TEST_P(CursorOn, AttachBindsToTheSameRecordAndMovesOnItsOwn) {
     EXPECT_EQ(b.field("Weight").asInt(), 121);
 }
 
+// Taking and giving back a record's lock writes only the store's own bookkeeping: the
+// table's readers, the editing cursor among them, keep what they read until a post.
+TEST_P(CursorOn, ARecordLockIsNoChangeToTheTable) {
+    TCursor reader;
+    reader.open(t.desktop(), "Fruit");
+    TCursor editor;
+    editor.open(t.desktop(), "Fruit");
+    editor.edit();
+    // The first lock makes the file's table of locks, a change to its schema.
+    editor.setField("Weight", Value(std::int16_t(150)));
+    editor.cancelRecord();
+    reader.field("Name");
+    editor.field("Name");
+    const std::uint64_t seen = reader.changes();
+    editor.setField("Weight", Value(std::int16_t(151)));  // takes Apple's lock
+    EXPECT_FALSE(reader.mayHaveChanged(false));
+    EXPECT_FALSE(editor.mayHaveChanged(false));
+    editor.cancelRecord();  // and gives it back
+    EXPECT_FALSE(reader.mayHaveChanged(false));
+    EXPECT_EQ(reader.field("Name").asString(), "Apple");
+    EXPECT_EQ(reader.changes(), seen);
+    editor.setField("Weight", Value(std::int16_t(152)));
+    ASSERT_TRUE(editor.post());
+    EXPECT_TRUE(reader.mayHaveChanged(false)) << "a post is a change";
+}
+
 TEST_P(CursorOn, SeesChangesMadeThroughAnotherConnection) {
     TCursor reader;
     reader.open(t.desktop(), "Fruit");

@@ -20,25 +20,13 @@ bool indexById(const std::vector<Item>& items,
     return true;
 }
 
-// Writes a JSON array of texts.
+// Writes the items' ids as a JSON array.
 template <class Item>
 void writeIds(std::string& out, const std::vector<Item>& items) {
-    out.push_back('[');
-    bool first = true;
-    for (const Item& item : items) {
-        if (!std::exchange(first, false)) out.push_back(',');
-        appendJsonString(out, item.id);
-    }
-    out.push_back(']');
-}
-
-void writeNames(std::string& out, const std::vector<std::string_view>& names) {
-    out.push_back('[');
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i) out.push_back(',');
-        appendJsonString(out, names[i]);
-    }
-    out.push_back(']');
+    std::vector<std::string_view> ids;
+    ids.reserve(items.size());
+    for (const Item& item : items) ids.push_back(item.id);
+    appendJsonStrings(out, ids);
 }
 
 template <class Item>
@@ -100,7 +88,7 @@ bool diffForm(const SnapshotForm& before, const SnapshotForm& after, std::string
         changed = true;
     }
     if (!gone.empty()) {
-        writeNames(m.next("gone"), gone);
+        appendJsonStrings(m.next("gone"), gone);
         changed = true;
     }
     bool any = false;
@@ -118,7 +106,7 @@ bool diffForm(const SnapshotForm& before, const SnapshotForm& after, std::string
     std::vector<std::string_view> removed;
     for (const SnapshotObject& o : before.objects)
         if (!now.contains(o.id)) removed.push_back(o.id);
-    if (!removed.empty()) writeNames(m.next("removed"), removed);
+    if (!removed.empty()) appendJsonStrings(m.next("removed"), removed);
     const bool reordered = !sameIds(before.objects, after.objects);
     if (reordered) writeIds(m.next("order"), after.objects);
     return changed || any || !removed.empty() || reordered;
@@ -136,7 +124,7 @@ std::optional<std::string> snapshotDiff(const Snapshot& before, const Snapshot& 
     diffEntries(before.entries, after.entries, changed, gone);
     if (!changed.empty()) out.append(",").append(changed);
     Members m{out, false};
-    if (!gone.empty()) writeNames(m.next("gone"), gone);
+    if (!gone.empty()) appendJsonStrings(m.next("gone"), gone);
 
     std::string forms;
     for (const SnapshotForm& form : after.forms) {

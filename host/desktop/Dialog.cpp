@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/core/ItemWindow.h"
+
 namespace quen {
 
 const char* dialogKindName(DialogKind kind) {
@@ -62,10 +64,7 @@ void OpenMenu::scrollBy(int rows) {
 }
 
 std::span<const std::string> OpenMenu::shownItems() const {
-    const std::size_t first = static_cast<std::size_t>(top - 1);
-    if (first >= items.size()) return {};
-    return std::span<const std::string>(items).subspan(
-        first, std::min(items.size() - first, static_cast<std::size_t>(kMenuRows)));
+    return itemWindow(items, top, kMenuRows);
 }
 
 }  // namespace quen

@@ -65,13 +65,7 @@ void JsonSnapshotWriter::none(std::string_view name) {
 }
 
 void JsonSnapshotWriter::texts(std::string_view name, std::span<const std::string> values) {
-    std::string& out = member(name);
-    out.push_back('[');
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i) out.push_back(',');
-        appendJsonString(out, values[i]);
-    }
-    out.push_back(']');
+    appendJsonStrings(member(name), values);
 }
 
 void JsonSnapshotWriter::integers(std::string_view name, std::initializer_list<int> values) {

@@ -30,8 +30,8 @@ class JsonSnapshotWriter final : public SnapshotWriter {
 
     std::vector<SnapshotObject>& objects_;
     SnapshotObject open_;  // the object being written
-    std::vector<bool>
-        empty_;  // for each open record, the object's own first, whether it has no member yet
+    // For each open record, the object's own first: whether it has no member yet.
+    std::vector<bool> empty_;
 };
 
 }  // namespace quen

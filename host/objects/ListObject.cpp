@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/core/Failure.h"
+#include "host/core/ItemWindow.h"
 #include "host/core/Limits.h"
 #include "host/tables/TableServices.h"
 
@@ -124,11 +125,7 @@ bool ListObject::wheel(int rows) {
 }
 
 std::span<const std::string> ListObject::shownItems() const {
-    const int first = std::clamp(topItem_, 1, std::max(1, listCount()));
-    const int last = std::min(listCount(), first + shownRows() - 1);
-    return std::span<const std::string>(items_).subspan(
-        static_cast<std::size_t>(first - 1),
-        static_cast<std::size_t>(std::max(0, last - first + 1)));
+    return itemWindow(items_, std::clamp(topItem_, 1, std::max(1, listCount())), shownRows());
 }
 
 void ListObject::describeOwn(SnapshotWriter& out) const {

@@ -5,8 +5,8 @@
 // So is the cost of a pointer move that changes nothing on screen, handled and published
 // as the loop does (it publishes nothing), and the bytes of a snapshot of a form whose list
 // holds 100 or 10,000 items: only the shown rows go out, so both should weigh the same.
-// Last, a snapshot after another desktop changed a record: that one still grows with the
-// table, as the frames' cursors read its whole order again.
+// Last, a snapshot after another desktop changed a record: the frames catch up by reading
+// again only the rows they show, by key, so that one too should cost the same at every size.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -178,19 +178,17 @@ BENCHMARK(BM_ListSnapshot)->Arg(kFewItems)->Arg(kManyItems)->Unit(benchmark::kMi
 
 int main(int argc, char** argv) {
     return quen::bench::runAndReport(argc, argv, [](const quen::bench::Measured& m) {
-        auto ratio = [&](const char* name, const char* what, int rows,
-                         const char* goal = " (goal below 1.5x)") {
+        auto ratio = [&](const char* name, const char* what, int rows) {
             double small = m(std::string(name) + "/" + std::to_string(kSmall), "each");
             double big = m(std::string(name) + "/" + std::to_string(rows), "each");
             if (small <= 0 || big <= 0) return;
-            std::printf("%s over %d rows: %.2fx the same over %d rows%s\n", what, rows, big / small,
-                        kSmall, goal);
+            std::printf("%s over %d rows: %.2fx the same over %d rows (goal below 1.5x)\n", what,
+                        rows, big / small, kSmall);
         };
         ratio("BM_Snapshot", "A snapshot of the demonstration form", kLarge);
         ratio("BM_Snapshot", "A snapshot of the demonstration form", kHuge);
         ratio("BM_QuietPointerMove", "A pointer move that changes nothing", kHuge);
-        ratio("BM_SnapshotAfterAnotherPost", "A snapshot after another desktop's post", kHuge,
-              ", as the frames read the table's whole order again");
+        ratio("BM_SnapshotAfterAnotherPost", "A snapshot after another desktop's post", kHuge);
         const std::string few = "BM_ListSnapshot/" + std::to_string(kFewItems);
         const std::string many = "BM_ListSnapshot/" + std::to_string(kManyItems);
         double fewBytes = m(few, "bytes"), manyBytes = m(many, "bytes");

@@ -1,17 +1,31 @@
 #include "host/objects/ShownRows.h"
 
+#include <algorithm>
+
 #include "host/core/Name.h"
 #include "host/tables/TCursor.h"
 
 namespace quen {
 
-void ShownRows::fill(TCursor& cursor, std::size_t top, std::size_t rows, std::size_t count,
-                     std::size_t current, std::vector<std::string> names) {
-    count_ = count;
-    current_ = current;
-    if (filled_ && top == top_ && rows == rows_ && cursor.changes() == changes_ && names == names_)
+void ShownRows::fill(TCursor& cursor, std::size_t rows, std::size_t at,
+                     std::vector<std::string> names) {
+    cursor.catchUp();
+    if (filled_ && (at == askedAt_ || at == current_) && rows == frameRows_ &&
+        cursor.changes() == changes_ && cursor.moves() == moves_ && names == names_)
         return;
-    filled_ = false;
+    clear();
+    if (!cursor.hasRecord() || rows == 0) return;
+    // As many before the current record as its row asks, the rest after it; where one side
+    // runs out, the other fills the frame.
+    const std::size_t others = rows - 1;
+    std::size_t wantBefore = std::min(at, others);
+    auto before = cursor.rowsBeside(false, wantBefore);
+    auto after = cursor.rowsBeside(true, others - wantBefore);
+    if (after.size() < others - wantBefore && before.size() == wantBefore)
+        before = cursor.rowsBeside(false, others - after.size());
+    else if (before.size() < wantBefore && after.size() == others - wantBefore)
+        after = cursor.rowsBeside(true, others - before.size());
+
     std::vector<long> columns;
     for (const auto& name : names) {
         long column = -1;
@@ -20,17 +34,23 @@ void ShownRows::fill(TCursor& cursor, std::size_t top, std::size_t rows, std::si
             if (sameName(fields[i].name, name)) column = static_cast<long>(i);
         columns.push_back(column);
     }
-    values_.clear();
-    for (auto& record : cursor.rowsAt(top, rows)) {
-        std::vector<Value> shown;
+    auto shown = [&](std::vector<Value>& record) {
+        std::vector<Value> values;
         for (long column : columns)
-            shown.push_back(column < 0 ? Value::blank()
-                                       : std::move(record[static_cast<std::size_t>(column)]));
-        values_.push_back(std::move(shown));
-    }
-    top_ = top;
-    rows_ = rows;
-    changes_ = cursor.changes();  // after the read, which may have caught up with the table
+            values.push_back(column < 0 ? Value::blank()
+                                        : std::move(record[static_cast<std::size_t>(column)]));
+        values_.push_back(std::move(values));
+    };
+    std::for_each(before.rbegin(), before.rend(), shown);
+    values_.emplace_back();
+    std::for_each(after.begin(), after.end(), shown);
+
+    rows_ = values_.size();
+    current_ = before.size();
+    frameRows_ = rows;
+    askedAt_ = at;
+    changes_ = cursor.changes();
+    moves_ = cursor.moves();
     names_ = std::move(names);
     filled_ = true;
 }
@@ -39,10 +59,10 @@ void ShownRows::clear() {
     *this = ShownRows();
 }
 
-const Value* ShownRows::value(std::size_t position, std::size_t index) const {
-    if (position < top_ || position - top_ >= values_.size()) return nullptr;
-    const auto& row = values_[position - top_];
-    return index < row.size() ? &row[index] : nullptr;
+const Value* ShownRows::value(std::size_t row, std::size_t index) const {
+    if (row >= values_.size()) return nullptr;
+    const auto& values = values_[row];
+    return index < values.size() ? &values[index] : nullptr;
 }
 
 }  // namespace quen

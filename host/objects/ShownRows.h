@@ -1,7 +1,8 @@
 #pragma once
-// What a table frame shows of its table: how many records it has, which one is current, and
-// the bound fields' values on each shown row. Read from the table only when the frame's data
-// changed or the frame moved; drawing and hit-testing read this and never the table.
+// What a table frame shows of its table: the records on its rows around the current one, and
+// the bound fields' values on each. Read from the table only when the frame's data changed or
+// its record moved; drawing and hit-testing read this and never the table. The rows are read
+// by key beside the current record, so showing them costs the same at any table size.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,28 +16,30 @@ class TCursor;
 
 class ShownRows {
   public:
-    // Reads rows records from top, the values of the named fields (a name the table lacks
-    // reads blank), unless nothing it read has moved since: the same rows, the same names,
-    // and no change the cursor has seen in between.
-    void fill(TCursor& cursor, std::size_t top, std::size_t rows, std::size_t count,
-              std::size_t current, std::vector<std::string> names);
+    // Reads the records around the cursor's current one for a frame of rows rows, the current
+    // one on the row at, or as near to it as keeps the frame as full as the records allow: the
+    // values of the named fields (a name the table lacks reads blank). Reads nothing when
+    // nothing it read has moved since: the same rows, the same names, and neither a change
+    // nor a move the cursor has seen in between. Without a current record, no rows.
+    void fill(TCursor& cursor, std::size_t rows, std::size_t at, std::vector<std::string> names);
     void clear();  // an empty frame: no records
 
-    std::size_t count() const { return count_; }
-    std::size_t current() const { return current_; }
-    // The value of the index'th named field on the record at position; null when that record
-    // is not among the rows read.
-    const Value* value(std::size_t position, std::size_t index) const;
+    std::size_t rows() const { return rows_; }        // the rows that show a record
+    std::size_t current() const { return current_; }  // the current record's row
+    // The value of the index'th named field on a row other than the current one; null when
+    // no record shows there.
+    const Value* value(std::size_t row, std::size_t index) const;
 
   private:
-    std::size_t count_ = 0;
-    std::size_t current_ = 0;
-    std::size_t top_ = 0;
     std::size_t rows_ = 0;
+    std::size_t current_ = 0;
+    std::size_t frameRows_ = 0;
+    std::size_t askedAt_ = 0;
     std::uint64_t changes_ = 0;
+    std::uint64_t moves_ = 0;
     bool filled_ = false;
     std::vector<std::string> names_;
-    std::vector<std::vector<Value>> values_;  // per row read, per name
+    std::vector<std::vector<Value>> values_;  // per row, per name; none on the current row
 };
 
 }  // namespace quen

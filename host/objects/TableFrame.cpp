@@ -59,22 +59,21 @@ void TableFrame::forEachBoundField(F&& f) const {
 
 void TableFrame::showCurrent() {
     bool open = cursor_.isOpen();
-    std::size_t count = open ? cursor_.recordCount() : 0;
+    std::vector<std::string> names;
+    forEachBoundField([&](FieldObject& field) { names.push_back(field.fieldName()); });
+    // Reading the rows catches up with the table first, which may move the current record.
+    if (open)
+        shown_.fill(cursor_, static_cast<std::size_t>(visibleRows()), shownRow_, std::move(names));
+    else
+        shown_.clear();
+    shownRow_ = shown_.current();
     bool onRecord = open && cursor_.hasRecord();
-    std::size_t current = onRecord ? cursor_.position() : 0;
-    std::size_t rows = static_cast<std::size_t>(visibleRows());
-    // Keep the current record in view, and the frame as full as the records allow.
-    if (current < top_) top_ = current;
-    if (current >= top_ + rows) top_ = current - rows + 1;
-    top_ = std::min(top_, count > rows ? count - rows : 0);
     if (Object* r = record()) {
         Rect at = r->rect();
-        at.y = headerHeight() + static_cast<int>(current - top_) * recordHeight();
+        at.y = headerHeight() + static_cast<int>(shownRow_) * recordHeight();
         r->setRect(at);
     }
-    std::vector<std::string> names;
     forEachBoundField([&](FieldObject& field) {
-        names.push_back(field.fieldName());
         auto typed = typed_.find(field.fieldName());
         Value v;
         if (typed != typed_.end())
@@ -83,10 +82,6 @@ void TableFrame::showCurrent() {
             v = Value::blank();
         field.setValue(std::move(v));
     });
-    if (open)
-        shown_.fill(cursor_, top_, rows, count, current, std::move(names));
-    else
-        shown_.clear();
 }
 
 void TableFrame::catchUp(bool askFiles) {
@@ -111,7 +106,7 @@ void TableFrame::attachData() {
         // The form opens all the same, with an empty frame.
         d->reportFailure("the table frame " + path(), f);
     }
-    top_ = 0;
+    shownRow_ = 0;
     showCurrent();
 }
 
@@ -174,22 +169,42 @@ bool TableFrame::postRecord() {
     return true;
 }
 
+std::size_t TableFrame::currentRow() {
+    return cursor_.isOpen() && cursor_.hasRecord() ? cursor_.position() : 0;
+}
+
+std::size_t TableFrame::recordCount() {
+    return cursor_.isOpen() ? cursor_.recordCount() : 0;
+}
+
 bool TableFrame::moveToRecord(std::size_t position) {
     showCurrent();
-    if (!cursor_.isOpen() || position >= recordCount() || position == currentRow()) return false;
+    if (!cursor_.isOpen() || position >= recordCount()) return false;
+    const std::size_t from = currentRow();
+    if (position == from) return false;
     if (!postRecord()) return false;
     if (!cursor_.moveTo(position)) return false;
+    const std::size_t top = from - std::min(from, shownRow_);
+    const std::size_t rows = static_cast<std::size_t>(visibleRows());
+    shownRow_ = position < top ? 0 : std::min(position - top, rows - 1);
     showCurrent();
     arrived();
     return true;
 }
 
 bool TableFrame::moveBy(long delta) {
-    std::size_t count = recordCount();
-    if (count == 0) return false;
-    long target = static_cast<long>(currentRow()) + delta;
-    target = std::clamp(target, 0L, static_cast<long>(count) - 1);
-    return moveToRecord(static_cast<std::size_t>(target));
+    showCurrent();
+    // At the end of the table there is nowhere to go, and nothing is posted for it.
+    if (!cursor_.isOpen() || !cursor_.hasRecord() || delta == 0 ||
+        cursor_.rowsBeside(delta > 0, 1).empty())
+        return false;
+    if (!postRecord()) return false;
+    if (!cursor_.skip(delta)) return false;
+    const long row = static_cast<long>(shownRow_) + delta;
+    shownRow_ = static_cast<std::size_t>(std::clamp(row, 0L, static_cast<long>(visibleRows()) - 1));
+    showCurrent();
+    arrived();
+    return true;
 }
 
 void TableFrame::enterEdit() {
@@ -307,11 +322,12 @@ bool TableFrame::tabWithin(int step) {
         d->moveTo(*stops[static_cast<std::size_t>(next)]);
         return true;
     }
-    if (step > 0 ? currentRow() + 1 >= recordCount() : currentRow() == 0) return false;
+    if (!cursor_.isOpen() || !cursor_.hasRecord() || cursor_.rowsBeside(step > 0, 1).empty())
+        return false;
     // The record moves as Down and Up move it; a refused move keeps the focus where it is.
-    const std::size_t row = currentRow();
+    const std::uint64_t moves = cursor_.moves();
     d->action(activeObject(), step > 0 ? DataNextRecord : DataPriorRecord);
-    if (currentRow() == row || !form() || form()->closed()) return true;
+    if (cursor_.moves() == moves || !form() || form()->closed()) return true;
     stops = tabStops(*r);
     if (!stops.empty()) d->moveTo(step > 0 ? *stops.front() : *stops.back());
     return true;
@@ -355,10 +371,9 @@ Object* TableFrame::hit(Point p) {
     Object* r = record();
     long row = rowAt(p);
     if (!visible() || !r || !cursor_.isOpen() || row < 0) return Object::hit(p);
-    std::size_t position = top_ + static_cast<std::size_t>(row);
-    if (position >= recordCount()) return this;
+    if (static_cast<std::size_t>(row) >= shown_.rows()) return this;
     // The record's objects as they lie on that row: shift the point into the current row.
-    long current = static_cast<long>(currentRow() - top_);
+    long current = static_cast<long>(shownRow_);
     Point shifted{p.x, p.y - static_cast<int>(row - current) * recordHeight()};
     if (Object* h = r->hit(shifted)) return h;
     return this;
@@ -367,8 +382,7 @@ Object* TableFrame::hit(Point p) {
 bool TableFrame::defaultPress(Point p) {
     long row = rowAt(p);
     if (!cursor_.isOpen() || row < 0) return false;
-    std::size_t position = top_ + static_cast<std::size_t>(row);
-    if (position < recordCount()) moveToRecord(position);
+    if (static_cast<std::size_t>(row) < shown_.rows()) moveBy(row - static_cast<long>(shownRow_));
     return true;
 }
 
@@ -387,12 +401,12 @@ using BoundFields = std::map<std::string, std::pair<const FieldObject*, std::siz
 // field shows that row's value, as read for the shown rows.
 class RowWriter final : public SnapshotWriter {
   public:
-    RowWriter(SnapshotWriter& out, std::size_t position, bool current, const BoundFields& bound,
+    RowWriter(SnapshotWriter& out, std::size_t row, bool current, const BoundFields& bound,
               const ShownRows& shown)
         : out_(out),
-          position_(position),
+          row_(row),
           current_(current),
-          suffix_("r" + std::to_string(position)),
+          suffix_("r" + std::to_string(row)),
           bound_(bound),
           shown_(shown) {}
 
@@ -403,7 +417,7 @@ class RowWriter final : public SnapshotWriter {
         out_.beginObject();
     }
     void endObject() override {
-        out_.integer("row", static_cast<std::int64_t>(position_));
+        out_.integer("row", static_cast<std::int64_t>(row_));
         if (current_) out_.flag("current", true);
         depth_ = 0;
         out_.endObject();
@@ -444,12 +458,12 @@ class RowWriter final : public SnapshotWriter {
 
   private:
     std::string rowText() const {
-        const Value* v = shown_.value(position_, field_->second);
+        const Value* v = shown_.value(row_, field_->second);
         return v ? v->asString() : std::string();
     }
 
     SnapshotWriter& out_;
-    std::size_t position_;
+    std::size_t row_;  // among the frame's rows, 0 for the top one
     bool current_;
     std::string suffix_;
     const BoundFields& bound_;
@@ -471,7 +485,7 @@ void TableFrame::describe(SnapshotWriter& out, Point origin) const {
     out.endObject();
 
     Object* rec = record();
-    std::size_t current = currentRow(), count = recordCount();
+    const std::size_t current = shownRow_, shownRows = shown_.rows();
     // The bound fields by snapshot id, with their place among the shown rows' values.
     BoundFields bound;
     forEachBoundField([&](const FieldObject& f) {
@@ -484,12 +498,12 @@ void TableFrame::describe(SnapshotWriter& out, Point origin) const {
         }
         // One entry per object of the record per visible row, with that row's values: the
         // current row's are the fields' own, the others' those read for the shown rows.
-        for (int row = 0; row < visibleRows(); ++row) {
-            std::size_t position = top_ + static_cast<std::size_t>(row);
-            if (position >= count && !(count == 0 && row == 0)) break;
-            if (position != current && !shown_.value(position, 0) && !bound.empty()) break;
-            Point at{origin.x + rec->rect().x, origin.y + headerHeight() + row * recordHeight()};
-            RowWriter rowOut(out, position, position == current, bound, shown_);
+        for (int r = 0; r < visibleRows(); ++r) {
+            const std::size_t row = static_cast<std::size_t>(r);
+            if (row >= shownRows && !(shownRows == 0 && row == 0)) break;
+            if (row != current && !shown_.value(row, 0) && !bound.empty()) break;
+            Point at{origin.x + rec->rect().x, origin.y + headerHeight() + r * recordHeight()};
+            RowWriter rowOut(out, row, row == current, bound, shown_);
             rec->describe(rowOut, at);
         }
     }

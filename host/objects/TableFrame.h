@@ -56,13 +56,17 @@ class TableFrame : public Object {
     int headerHeight() const;  // the Header child's height, 0 if none
     int recordHeight() const;  // the Record child's height
     int visibleRows() const;   // how many records the frame shows at once, at least 1
-    std::size_t topRow() const { return top_; }
-    // As shown: the 0-based position of the current record, and how many records there are.
-    std::size_t currentRow() const { return shown_.count() ? shown_.current() : 0; }
-    std::size_t recordCount() const { return shown_.count(); }
+    // The row the current record shows on, 0 for the top one.
+    std::size_t shownRow() const { return shownRow_; }
+    // The 0-based position of the current record in the table, and how many records there
+    // are: counted when asked, as the frame itself draws by key and needs neither.
+    std::size_t currentRow();
+    std::size_t recordCount();
 
     // Moves to the record at a 0-based position: posts the current record first (a failed
     // post keeps the frame where it is), then sends DataArriveRecord. False if not moved.
+    // The record shows on the row that position has in the rows shown, scrolled as little as
+    // brings it into view.
     bool moveToRecord(std::size_t position);
     // PostRecord(): writes the current record's changes. False, with peKeyViol or
     // peFieldValidation raised, when they cannot be written; they then stay pending. False,
@@ -92,6 +96,8 @@ class TableFrame : public Object {
     bool leaveEdit();
     void deleteRecord();
     void cancelRecord();
+    // Moves delta records on or back, or as far as there are, posting first; the current
+    // record's row moves with it as far as the frame's rows go.
     bool moveBy(long delta);
     // Tab (step 1) or Shift+Tab (-1) from the focused field of the record; false when the
     // focus is not there or Tab leaves the frame.
@@ -99,8 +105,8 @@ class TableFrame : public Object {
     Object& activeObject();  // the focused object inside the frame, else the frame
     void arrived();
     void raiseError(Object& on, int code, std::string reason);
-    // Catches up with the table (changes made through other cursors), keeps the current
-    // record in view, shows its values in the bound fields and reads the shown rows.
+    // Catches up with the table (changes made through other cursors), reads the shown rows
+    // around the current record and shows its values in the bound fields.
     void showCurrent();
     template <class F>
     void forEachBoundField(F&& f) const;
@@ -109,7 +115,7 @@ class TableFrame : public Object {
     Color gridColor_ = Black;
     TCursor cursor_;
     ShownRows shown_;
-    std::size_t top_ = 0;
+    std::size_t shownRow_ = 0;  // the current record's row, as the frame last drew it
     bool edit_ = false;
     // Values typed into bound fields, by column, as typed: converted when posted.
     std::map<std::string, Value, NameLess> typed_;

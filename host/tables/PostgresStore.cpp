@@ -15,6 +15,7 @@
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
+#include "host/tables/OrderRanges.h"
 #include "host/tables/PostgresConnection.h"
 #include "host/tables/PostgresText.h"
 #include "host/tables/StoreCounters.h"
@@ -60,7 +61,8 @@ std::string firstLineOf(std::string text) {
 }
 
 struct PgOrder : StoreOrder {
-    std::string by;  // the ORDER BY terms, quoted, the record column last
+    std::string by;                 // the ORDER BY terms, quoted, the record column last
+    std::vector<std::string> sort;  // each field's term as compared, then the record column
 };
 
 // Parameters for a statement: texts, or none for NULL.
@@ -68,6 +70,7 @@ class Params {
   public:
     void add(std::optional<std::string> v) { values_.push_back(std::move(v)); }
     void add(std::int64_t v) { values_.push_back(std::to_string(v)); }
+    std::size_t size() const { return values_.size(); }
     std::vector<const char*> pointers() const {
         std::vector<const char*> out;
         for (const auto& v : values_) out.push_back(v ? v->c_str() : nullptr);
@@ -144,40 +147,63 @@ class PgTable final : public StoredTable {
 
     const StoreOrder& order(std::string_view index) override;
 
-    std::vector<RecordId> recordIds(const StoreOrder& order) override {
-        pqxx::result r =
-            run("SELECT " + recordColumn_ + " FROM " + table_ + " ORDER BY " + by(order), {});
-        std::vector<RecordId> ids;
-        ids.reserve(r.size());
-        for (const auto& row : r) ids.push_back(row[0].as<RecordId>());
-        return ids;
-    }
-
     std::size_t recordCount() override {
         return run("SELECT count(*) FROM " + table_, {})[0][0].as<std::size_t>();
     }
 
-    bool readRecord(RecordId id, std::vector<Value>& row) override {
+    bool readRecord(const StoreOrder& order, RecordId id, StoredRecord& record) override {
         Params p;
         p.add(id);
-        pqxx::result r =
-            run("SELECT " + columnList_ + " FROM " + table_ + " WHERE " + recordColumn_ + " = $1" +
-                    (connection_->inTransaction() ? " FOR UPDATE" : ""),
-                p);
+        pqxx::result r = run(selectRecords_ + " WHERE " + recordColumn_ + " = $1" +
+                                 (connection_->inTransaction() ? " FOR UPDATE" : ""),
+                             p);
         if (r.empty()) return false;
-        rowOf(r[0], 0, row);
+        record = recordOf(r[0], order);
         return true;
     }
 
-    std::optional<RecordId> firstRecord(const StoreOrder& order, std::vector<Value>& row) override {
-        return idAndRow(run("SELECT " + recordColumn_ + ", " + columnList_ + " FROM " + table_ +
-                                " ORDER BY " + by(order) + " LIMIT 1",
-                            {}),
-                        row);
+    std::vector<StoredRecord> beside(const StoreOrder& order, const OrderPlace* place, bool after,
+                                     std::size_t limit) override {
+        const auto& o = static_cast<const PgOrder&>(order);
+        std::vector<StoredRecord> found;
+        const std::vector<bool> ascending(o.columns.size(), false);
+        for (const OrderRange& range : rangesBeside(ascending, place, after)) {
+            if (found.size() >= limit) break;
+            Params p;
+            std::string conditions = where(o, range, place, p);
+            std::string sql = selectRecords_ + conditions + " ORDER BY " + sortedBy(o, range) +
+                              " LIMIT $" + std::to_string(p.size() + 1);
+            p.add(static_cast<std::int64_t>(std::min<std::size_t>(
+                limit - found.size(), std::numeric_limits<std::int64_t>::max())));
+            for (const auto& row : run(sql, p)) found.push_back(recordOf(row, order));
+        }
+        return found;
     }
 
-    std::optional<RecordId> locate(const StoreOrder& order, std::size_t field, const Value& value,
-                                   std::vector<Value>& row) override {
+    std::size_t countBefore(const StoreOrder& order, const OrderPlace& place) override {
+        const auto& o = static_cast<const PgOrder&>(order);
+        std::size_t count = 0;
+        const std::vector<bool> ascending(o.columns.size(), false);
+        for (const OrderRange& range : rangesBeside(ascending, &place, false)) {
+            Params p;
+            std::string sql = "SELECT count(*) FROM " + table_ + where(o, range, &place, p);
+            count += run(sql, p)[0][0].as<std::size_t>();
+        }
+        return count;
+    }
+
+    std::optional<StoredRecord> atPosition(const StoreOrder& order, std::size_t position) override {
+        if (position > static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        Params p;
+        p.add(static_cast<std::int64_t>(position));
+        pqxx::result r = run(selectRecords_ + " ORDER BY " + by(order) + " LIMIT 1 OFFSET $1", p);
+        if (r.empty()) return std::nullopt;
+        return recordOf(r[0], order);
+    }
+
+    std::optional<StoredRecord> locate(const StoreOrder& order, std::size_t field,
+                                       const Value& value) override {
         const FieldInfo& f = fields_[field];
         std::string column = quoted(f.name);
         std::string where;
@@ -190,10 +216,10 @@ class PgTable final : public StoredTable {
         } else {
             where = column + " IS NULL";
         }
-        return idAndRow(run("SELECT " + recordColumn_ + ", " + columnList_ + " FROM " + table_ +
-                                " WHERE " + where + " ORDER BY " + by(order) + " LIMIT 1",
-                            p),
-                        row);
+        pqxx::result r =
+            run(selectRecords_ + " WHERE " + where + " ORDER BY " + by(order) + " LIMIT 1", p);
+        if (r.empty()) return std::nullopt;
+        return recordOf(r[0], order);
     }
 
     std::vector<std::vector<Value>> readFields(const StoreOrder& order,
@@ -339,10 +365,62 @@ class PgTable final : public StoredTable {
         for (std::size_t i = 0; i < fields_.size(); ++i)
             row.push_back(fieldOf(r[from + static_cast<int>(i)], i));
     }
-    std::optional<RecordId> idAndRow(const pqxx::result& r, std::vector<Value>& row) {
-        if (r.empty()) return std::nullopt;
-        rowOf(r[0], 1, row);
-        return r[0][0].as<RecordId>();
+    // The record column, then every field, from the row, with the record's place.
+    StoredRecord recordOf(const pqxx::row& r, const StoreOrder& order) const {
+        StoredRecord record;
+        record.place.id = r[0].as<RecordId>();
+        rowOf(r, 1, record.row);
+        for (std::size_t c : order.columns) {
+            const pqxx::field f = r[static_cast<int>(1 + c)];
+            StoredValue v;
+            if (!f.is_null()) {
+                v.kind = StoredValue::Kind::Text;
+                v.text = f.c_str();
+            }
+            record.place.values.push_back(std::move(v));
+        }
+        return record;
+    }
+    // " WHERE" and the range's conditions, the place's values added to p as they come.
+    static std::string where(const PgOrder& o, const OrderRange& range, const OrderPlace* place,
+                             Params& p) {
+        std::string out;
+        for (const RangeCondition& c : range.where) {
+            out += out.empty() ? " WHERE " : " AND ";
+            const std::string& term = o.sort[c.term];  // the last is the record column
+            const char* op = nullptr;
+            switch (c.compare) {
+                case Compare::IsNull:
+                    out += term + " IS NULL";
+                    continue;
+                case Compare::IsNotNull:
+                    out += term + " IS NOT NULL";
+                    continue;
+                case Compare::Equal:
+                    op = " = $";
+                    break;
+                case Compare::Less:
+                    op = " < $";
+                    break;
+                case Compare::Greater:
+                    op = " > $";
+                    break;
+            }
+            if (c.term == place->values.size())
+                p.add(place->id);
+            else
+                p.add(std::optional<std::string>(place->values[c.term].text));
+            out += term + op + std::to_string(p.size());
+        }
+        return out;
+    }
+    static std::string sortedBy(const PgOrder& o, const OrderRange& range) {
+        std::string out;
+        for (std::size_t t = range.sortFrom; t < o.sort.size(); ++t) {
+            if (!out.empty()) out += ", ";
+            out += o.sort[t] + (range.reversed ? " DESC NULLS LAST" : " NULLS FIRST");
+        }
+        return out;
     }
     // Who holds the lock row of the record, if any: its owner and holder.
     std::optional<std::pair<std::string, std::string>> lockRow(RecordId id);
@@ -360,6 +438,7 @@ class PgTable final : public StoredTable {
     std::int64_t oid_ = 0;
     std::string recordColumn_;
     std::string columnList_;
+    std::string selectRecords_;  // the record column and every field, of every record
     std::map<std::string, PgOrder, NameLess> orders_;
 };
 
@@ -427,6 +506,7 @@ void PgTable::readSchema() {
         if (!columnList_.empty()) columnList_ += ", ";
         columnList_ += quoted(f.name);
     }
+    selectRecords_ = "SELECT " + recordColumn_ + ", " + columnList_ + " FROM " + table_;
 }
 
 const StoreOrder& PgTable::order(std::string_view index) {
@@ -467,11 +547,13 @@ const StoreOrder& PgTable::order(std::string_view index) {
         if (made.index.empty()) fail(label_ + " has no index " + inQuotes(index));
     }
     for (std::size_t c : columns) {
-        made.by += quoted(fields_[c].name);
-        if (fields_[c].type.kind == FieldKind::Alpha) made.by += " COLLATE \"C\"";
-        made.by += " NULLS FIRST, ";
+        std::string term = quoted(fields_[c].name);
+        if (fields_[c].type.kind == FieldKind::Alpha) term += " COLLATE \"C\"";
+        made.by += term + " NULLS FIRST, ";
+        made.sort.push_back(std::move(term));
     }
     made.by += recordColumn_;
+    made.sort.push_back(recordColumn_);
     made.columns = std::move(columns);
     return orders_.emplace(std::string(index), std::move(made)).first->second;
 }

@@ -245,6 +245,12 @@ void Statement::bindText(int i, std::string_view v) {
           "a value cannot be bound");
 }
 
+void Statement::bindBlob(int i, std::string_view bytes) {
+    check(
+        sqlite3_bind_blob(stmt_, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT),
+        "a value cannot be bound");
+}
+
 Step Statement::step() {
     if (!bookkeeping_ && !sqlite3_stmt_readonly(stmt_)) db_->wrote();
     int rc = sqlite3_step(stmt_);

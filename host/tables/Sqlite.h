@@ -121,6 +121,7 @@ class Statement {
     void bindInt(int i, std::int64_t v);
     void bindDouble(int i, double v);
     void bindText(int i, std::string_view v);
+    void bindBlob(int i, std::string_view bytes);
 
     // Steps; a constraint failure is returned (for key violations), other faults fail.
     Step step();

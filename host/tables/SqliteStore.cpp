@@ -1,6 +1,9 @@
 #include "host/tables/SqliteStore.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -9,6 +12,7 @@
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
+#include "host/tables/OrderRanges.h"
 #include "host/tables/Sqlite.h"
 
 namespace quen {
@@ -22,7 +26,9 @@ struct ResetOnExit {
 };
 
 struct SqliteOrder : StoreOrder {
-    std::string by;  // the ORDER BY terms, quoted, the record number last
+    std::string by;                 // the ORDER BY terms, quoted, the record number last
+    std::vector<std::string> sort;  // each field's term as compared: quoted, with its collation
+    std::vector<bool> descending;   // each field's direction
 };
 
 class ReadTransaction final : public StoreTransaction {
@@ -83,15 +89,6 @@ class SqliteTable final : public StoredTable {
 
     const StoreOrder& order(std::string_view index) override;
 
-    std::vector<RecordId> recordIds(const StoreOrder& order) override {
-        sql::Statement& s =
-            statement("SELECT " + rowid + " FROM " + table + " ORDER BY " + by(order));
-        ResetOnExit reset{s};
-        std::vector<RecordId> ids;
-        while (s.next()) ids.push_back(s.columnInt(0));
-        return ids;
-    }
-
     std::size_t recordCount() override {
         sql::Statement& s = statement("SELECT count(*) FROM " + table);
         ResetOnExit reset{s};
@@ -99,23 +96,56 @@ class SqliteTable final : public StoredTable {
         return static_cast<std::size_t>(s.columnInt(0));
     }
 
-    bool readRecord(RecordId id, std::vector<Value>& row) override {
+    bool readRecord(const StoreOrder& order, RecordId id, StoredRecord& record) override {
         sql::Statement& s = *rowStmt;
         ResetOnExit reset{s};
         s.bindInt(1, id);
         if (!s.next()) return false;
-        rowOf(s, 0, row);
+        record = recordOf(s, order);
         return true;
     }
 
-    std::optional<RecordId> firstRecord(const StoreOrder& order, std::vector<Value>& row) override {
-        sql::Statement& s = statement("SELECT " + rowid + ", " + columnList + " FROM " + table +
-                                      " ORDER BY " + by(order) + " LIMIT 1");
-        return idAndRow(s, row);
+    std::vector<StoredRecord> beside(const StoreOrder& order, const OrderPlace* place, bool after,
+                                     std::size_t limit) override {
+        const auto& o = static_cast<const SqliteOrder&>(order);
+        std::vector<StoredRecord> found;
+        for (const OrderRange& range : rangesBeside(o.descending, place, after)) {
+            if (found.size() >= limit) break;
+            sql::Statement& s = statement(selectRecords + where(o, range) + " ORDER BY " +
+                                          sortedBy(o, range) + " LIMIT ?1");
+            ResetOnExit reset{s};
+            s.bindInt(1, static_cast<std::int64_t>(limit - found.size()));
+            bindPlace(s, range, place);
+            while (s.next()) found.push_back(recordOf(s, order));
+        }
+        return found;
     }
 
-    std::optional<RecordId> locate(const StoreOrder& order, std::size_t field, const Value& value,
-                                   std::vector<Value>& row) override {
+    std::size_t countBefore(const StoreOrder& order, const OrderPlace& place) override {
+        const auto& o = static_cast<const SqliteOrder&>(order);
+        std::size_t count = 0;
+        for (const OrderRange& range : rangesBeside(o.descending, &place, false)) {
+            sql::Statement& s = statement("SELECT count(*) FROM " + table + where(o, range));
+            ResetOnExit reset{s};
+            bindPlace(s, range, &place);
+            if (!s.next()) db.fault("its records cannot be counted");
+            count += static_cast<std::size_t>(s.columnInt(0));
+        }
+        return count;
+    }
+
+    std::optional<StoredRecord> atPosition(const StoreOrder& order, std::size_t position) override {
+        sql::Statement& s =
+            statement(selectRecords + " ORDER BY " + by(order) + " LIMIT 1 OFFSET ?1");
+        ResetOnExit reset{s};
+        if (position > static_cast<std::size_t>(INT64_MAX)) return std::nullopt;
+        s.bindInt(1, static_cast<std::int64_t>(position));
+        if (!s.next()) return std::nullopt;
+        return recordOf(s, order);
+    }
+
+    std::optional<StoredRecord> locate(const StoreOrder& order, std::size_t field,
+                                       const Value& value) override {
         const FieldInfo& f = fields_[field];
         sql::Statement*& found = locates[{order.index, field, value.isBlank()}];
         if (!found) {
@@ -127,11 +157,14 @@ class SqliteTable final : public StoredTable {
                 where = "(" + column + " IS NULL OR " + column + " = '')";
             else
                 where = column + " IS NULL";
-            found = &statement("SELECT " + rowid + ", " + columnList + " FROM " + table +
-                               " WHERE " + where + " ORDER BY " + by(order) + " LIMIT 1");
+            found = &statement(selectRecords + " WHERE " + where + " ORDER BY " + by(order) +
+                               " LIMIT 1");
         }
-        if (!value.isBlank()) bindFieldValue(*found, 1, f.type, value);
-        return idAndRow(*found, row);
+        sql::Statement& s = *found;
+        ResetOnExit reset{s};
+        if (!value.isBlank()) bindFieldValue(s, 1, f.type, value);
+        if (!s.next()) return std::nullopt;
+        return recordOf(s, order);
     }
 
     std::vector<std::vector<Value>> readFields(const StoreOrder& order,
@@ -225,13 +258,105 @@ class SqliteTable final : public StoredTable {
         for (std::size_t i = 0; i < fields_.size(); ++i)
             row.push_back(fieldOf(s, from + static_cast<int>(i), i));
     }
-    // The record number, then every field, from the statement's next row.
-    std::optional<RecordId> idAndRow(sql::Statement& s, std::vector<Value>& row) {
-        ResetOnExit reset{s};
-        if (!s.next()) return std::nullopt;
-        RecordId id = s.columnInt(0);
-        rowOf(s, 1, row);
-        return id;
+    // The record number, then every field, from the statement's row, with the record's place.
+    StoredRecord recordOf(const sql::Statement& s, const StoreOrder& order) const {
+        StoredRecord record;
+        record.place.id = s.columnInt(0);
+        rowOf(s, 1, record.row);
+        for (std::size_t c : order.columns) record.place.values.push_back(heldValue(s, 1 + c));
+        return record;
+    }
+    static StoredValue heldValue(const sql::Statement& s, std::size_t column) {
+        int col = static_cast<int>(column);
+        StoredValue v;
+        switch (s.columnType(col)) {
+            case SQLITE_INTEGER:
+                v.kind = StoredValue::Kind::Integer;
+                v.integer = s.columnInt(col);
+                break;
+            case SQLITE_FLOAT:
+                v.kind = StoredValue::Kind::Real;
+                v.real = s.columnDouble(col);
+                break;
+            case SQLITE_TEXT:
+                v.kind = StoredValue::Kind::Text;
+                v.text = s.columnText(col);
+                break;
+            case SQLITE_BLOB:
+                v.kind = StoredValue::Kind::Blob;
+                v.text = s.columnText(col);
+                break;
+            default:
+                break;
+        }
+        return v;
+    }
+    // " WHERE" and the range's conditions; the place's values are bound from ?2 on, in the
+    // order written.
+    static std::string where(const SqliteOrder& o, const OrderRange& range) {
+        std::string out;
+        int param = 2;
+        for (const RangeCondition& c : range.where) {
+            out += out.empty() ? " WHERE " : " AND ";
+            const std::string& term = o.sort[c.term];  // the last is the record number
+            switch (c.compare) {
+                case Compare::IsNull:
+                    out += term + " IS NULL";
+                    continue;
+                case Compare::IsNotNull:
+                    out += term + " IS NOT NULL";
+                    continue;
+                case Compare::Equal:
+                    out += term + " = ?";
+                    break;
+                case Compare::Less:
+                    out += term + " < ?";
+                    break;
+                case Compare::Greater:
+                    out += term + " > ?";
+                    break;
+            }
+            out += std::to_string(param++);
+        }
+        return out;
+    }
+    static std::string sortedBy(const SqliteOrder& o, const OrderRange& range) {
+        std::string out;
+        for (std::size_t t = range.sortFrom; t < o.sort.size(); ++t) {
+            if (!out.empty()) out += ", ";
+            bool down = t < o.descending.size() && o.descending[t];
+            out += o.sort[t] + (down != range.reversed ? " DESC" : "");
+        }
+        return out;
+    }
+    static void bindPlace(sql::Statement& s, const OrderRange& range, const OrderPlace* place) {
+        int param = 2;
+        for (const RangeCondition& c : range.where) {
+            if (c.compare == Compare::IsNull || c.compare == Compare::IsNotNull) continue;
+            if (c.term == place->values.size()) {
+                s.bindInt(param++, place->id);
+                continue;
+            }
+            const StoredValue& v = place->values[c.term];
+            switch (v.kind) {
+                case StoredValue::Kind::Null:
+                    s.bindNull(param);
+                    break;
+                case StoredValue::Kind::Integer:
+                    s.bindInt(param, v.integer);
+                    break;
+                case StoredValue::Kind::Real:
+                    s.bindDouble(param, v.real);
+                    break;
+                case StoredValue::Kind::Text:
+                    s.bindText(param, v.text);
+                    break;
+                case StoredValue::Kind::Blob:
+                    s.bindBlob(param, v.text);
+                    break;
+            }
+            ++param;
+        }
     }
     std::optional<KeyViolation> written(sql::Statement& s) {
         if (s.step() != sql::Step::Constraint) return std::nullopt;
@@ -252,6 +377,7 @@ class SqliteTable final : public StoredTable {
     std::string rowid;          // a name of the rowid that no field hides
     std::string columnList;     // every field, quoted, in schema order
     std::string table = sql::quoteIdentifier(kDataTable);
+    std::string selectRecords;  // the record number and every field, of every record
     std::optional<sql::Statement> rowStmt;
     std::map<std::string, SqliteOrder, NameLess> orders;  // by the index asked for
     std::unordered_map<std::string, sql::Statement> statements;
@@ -304,8 +430,8 @@ void SqliteTable::readSchema() {
         if (!columnList.empty()) columnList += ", ";
         columnList += sql::quoteIdentifier(f.name);
     }
-    rowStmt.emplace(
-        db.prepare("SELECT " + columnList + " FROM " + table + " WHERE " + rowid + " = ?1"));
+    selectRecords = "SELECT " + rowid + ", " + columnList + " FROM " + table;
+    rowStmt.emplace(db.prepare(selectRecords + " WHERE " + rowid + " = ?1"));
     confirmed = stamp();
 }
 
@@ -341,12 +467,15 @@ const StoreOrder& SqliteTable::order(std::string_view index) {
             std::string term = sql::quoteIdentifier(cols.columnText(1));
             if (!cols.columnIsNull(3))
                 term += " COLLATE " + sql::quoteIdentifier(cols.columnText(3));
-            if (cols.columnInt(2) != 0) term += " DESC";
-            made.by += term + ", ";
+            bool descending = cols.columnInt(2) != 0;
+            made.by += term + (descending ? " DESC, " : ", ");
+            made.sort.push_back(term);
+            made.descending.push_back(descending);
             made.columns.push_back(static_cast<std::size_t>(cols.columnInt(0)));
         }
     }
     made.by += rowid;
+    made.sort.push_back(rowid);
     made.index = index.empty() ? std::string() : indexName;
     return orders.emplace(std::string(index), std::move(made)).first->second;
 }

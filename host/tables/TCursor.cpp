@@ -110,9 +110,9 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec, std:
     inserting_ = false;
     onRecord_ = false;
     atEnd_ = true;
-    ids_.reset();
+    place_ = {};
     position_.reset();
-    lastPosition_ = 0;
+    count_.reset();
     forgetChanges();
     row_.clear();
     keyViolation_.clear();
@@ -121,9 +121,9 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec, std:
 
     inside();
     if (hasRecord()) return;
-    std::vector<Value> row;
-    if (auto id = table_->firstRecord(*order_, row)) {
-        standOnRead(*id, std::move(row));
+    auto first = table_->beside(*order_, nullptr, true, 1);
+    if (!first.empty()) {
+        standOnRead(std::move(first.front()));
         position_ = 0;
     }
 }
@@ -140,8 +140,9 @@ void TCursor::close() {
     releaseLock();
     table_.reset();
     order_ = nullptr;
-    ids_.reset();
+    place_ = {};
     position_.reset();
+    count_.reset();
     row_.clear();
     pending_.clear();
     index_.clear();
@@ -151,31 +152,34 @@ void TCursor::close() {
 }
 
 bool TCursor::loadRow(RecordId id) {
-    std::vector<Value> row;
-    if (!table().readRecord(id, row)) return false;
-    row_ = std::move(row);
+    StoredRecord record;
+    if (!table().readRecord(*order_, id, record)) return false;
+    row_ = std::move(record.row);
+    place_ = std::move(record.place);
     return true;
 }
 
 void TCursor::requireUnchanged(const std::vector<Value>& expected, bool byKey, const char* what) {
     StoredTable& t = table();
-    std::vector<Value> now;
-    bool present = t.readRecord(id_, now);
+    StoredRecord now;
+    bool present = t.readRecord(*order_, id_, now);
     bool same = present;
     if (same && byKey && !t.key().empty()) {
-        for (std::size_t i : t.key()) same = same && now[i] == expected[i];
+        for (std::size_t i : t.key()) same = same && now.row[i] == expected[i];
     } else if (same) {
-        same = now == expected;
+        same = now.row == expected;
     }
     if (same) return;
     forgetChanges();
     keyViolation_.clear();
-    ids_.reset();
     position_.reset();
-    if (present)
-        row_ = std::move(now);
-    else
-        standAtPosition(lastPosition_);
+    count_.reset();
+    if (present) {
+        row_ = std::move(now.row);
+        place_ = std::move(now.place);
+    } else {
+        standBeside();
+    }
     seen_ = check();
     fail(t.label() + ": the record cannot be " + what + ": it was " +
          (present ? "changed or replaced" : "deleted") +
@@ -183,15 +187,11 @@ void TCursor::requireUnchanged(const std::vector<Value>& expected, bool byKey, c
          "now stands");
 }
 
-void TCursor::standOn(RecordId id) {
+void TCursor::standOnRead(StoredRecord record) {
+    RecordId id = record.place.id;
     if (locked_ && *locked_ != id) releaseLock();
-    if (!loadRow(id)) fail(table().label() + ": a record vanished while the cursor moved to it");
-    stoodOn(id);
-}
-
-void TCursor::standOnRead(RecordId id, std::vector<Value> row) {
-    if (locked_ && *locked_ != id) releaseLock();
-    row_ = std::move(row);
+    row_ = std::move(record.row);
+    place_ = std::move(record.place);
     stoodOn(id);
 }
 
@@ -203,24 +203,29 @@ void TCursor::stoodOn(RecordId id) {
     position_.reset();
     forgetChanges();
     changesLost_ = false;
+    ++moves_;
 }
 
-void TCursor::standAtPosition(std::size_t position) {
-    const auto& o = ids();
+void TCursor::standOnNone() {
+    releaseLock();
     forgetChanges();
-    if (o.empty()) {
-        releaseLock();
-        onRecord_ = false;
-        inserting_ = false;
-        atEnd_ = true;
-        row_.clear();
-        position_.reset();
-        return;
-    }
-    position = std::min(position, o.size() - 1);
-    standOn(o[position]);
-    position_ = position;
-    lastPosition_ = position;
+    onRecord_ = false;
+    inserting_ = false;
+    atEnd_ = true;
+    row_.clear();
+    position_.reset();
+    ++moves_;
+}
+
+void TCursor::standBeside() {
+    forgetChanges();
+    StoredTable& t = table();
+    auto found = t.beside(*order_, &place_, true, 1);
+    if (found.empty()) found = t.beside(*order_, &place_, false, 1);
+    if (found.empty())
+        standOnNone();
+    else
+        standOnRead(std::move(found.front()));
 }
 
 StoreStamp TCursor::check() {
@@ -233,22 +238,14 @@ void TCursor::refresh() {
     if (now == seen_) return;
     seen_ = now;
     ++changes_;
-    ids_.reset();
     position_.reset();
+    count_.reset();
     if (onRecord_ && !inserting_ && !loadRow(id_)) {
         // Changes begun on the record that went must not land on the one that took its place.
         bool begun = editedFrom_.has_value();
-        standAtPosition(lastPosition_);
+        standBeside();
         changesLost_ = begun;
     }
-}
-
-const std::vector<RecordId>& TCursor::ids() {
-    if (!ids_) {
-        ids_ = table().recordIds(*order_);
-        position_.reset();
-    }
-    return *ids_;
 }
 
 bool TCursor::keepsOrder() const {
@@ -265,23 +262,23 @@ void TCursor::postBeforeMove() {
 }
 
 std::size_t TCursor::position() {
+    auto read = table().read();
     refresh();
     if (inserting_) fail(table().label() + ": the new record has no place until it is posted");
     if (!onRecord_) fail(table().label() + " has no current record");
-    if (!position_) {
-        const auto& o = ids();
-        auto it = std::find(o.begin(), o.end(), id_);
-        if (it == o.end()) fail(table().label() + ": the current record has vanished");
-        position_ = static_cast<std::size_t>(it - o.begin());
-    }
-    lastPosition_ = *position_;
+    if (!position_) position_ = table().countBefore(*order_, place_);
     return *position_;
 }
 
 std::size_t TCursor::recordCount() {
+    auto read = table().read();
     refresh();
-    if (ids_) return ids_->size();
-    return table().recordCount();
+    if (!count_) count_ = table().recordCount();
+    return *count_;
+}
+
+void TCursor::catchUp() {
+    refresh();
 }
 
 bool TCursor::mayHaveChanged(bool askFile) {
@@ -290,17 +287,13 @@ bool TCursor::mayHaveChanged(bool askFile) {
     return askFile && table_->outsideVersion() != seen_.outside;
 }
 
-std::vector<std::vector<Value>> TCursor::rowsAt(std::size_t from, std::size_t count) {
+std::vector<std::vector<Value>> TCursor::rowsBeside(bool after, std::size_t limit) {
     auto read = table().read();
     refresh();
-    const auto& o = ids();
     std::vector<std::vector<Value>> rows;
-    for (std::size_t p = from; p < o.size() && rows.size() < count; ++p) {
-        std::vector<Value> row;
-        if (!table().readRecord(o[p], row))
-            fail(table().label() + ": a record vanished while it was read");
-        rows.push_back(std::move(row));
-    }
+    if (!onRecord_ || limit == 0) return rows;
+    for (auto& record : table().beside(*order_, &place_, after, limit))
+        rows.push_back(std::move(record.row));
     return rows;
 }
 
@@ -317,11 +310,10 @@ bool TCursor::moveTo(std::size_t position) {
     postBeforeMove();
     auto read = table().read();
     refresh();
-    const auto& o = ids();
-    if (position >= o.size()) return false;
-    standOn(o[position]);
+    auto found = table().atPosition(*order_, position);
+    if (!found) return false;
+    standOnRead(std::move(*found));
     position_ = position;
-    lastPosition_ = position;
     return true;
 }
 
@@ -329,49 +321,53 @@ bool TCursor::first() {
     postBeforeMove();
     auto read = table().read();
     refresh();
-    if (ids().empty()) {
-        standAtPosition(0);
+    auto found = table().beside(*order_, nullptr, true, 1);
+    if (found.empty()) {
+        standOnNone();
         return false;
     }
-    return moveTo(0);
+    standOnRead(std::move(found.front()));
+    position_ = 0;
+    return true;
 }
 
 bool TCursor::last() {
     postBeforeMove();
     auto read = table().read();
     refresh();
-    const auto& o = ids();
-    if (o.empty()) {
-        standAtPosition(0);
+    auto found = table().beside(*order_, nullptr, false, 1);
+    if (found.empty()) {
+        standOnNone();
         return false;
     }
-    return moveTo(o.size() - 1);
+    standOnRead(std::move(found.front()));
+    return true;
+}
+
+bool TCursor::skip(long delta) {
+    postBeforeMove();
+    auto read = table().read();
+    refresh();
+    if (!onRecord_ || delta == 0) return false;
+    const std::size_t steps =
+        delta > 0 ? static_cast<std::size_t>(delta) : static_cast<std::size_t>(-(delta + 1)) + 1;
+    auto found = table().beside(*order_, &place_, delta > 0, steps);
+    if (found.empty()) return false;
+    std::optional<std::size_t> from = position_;
+    std::size_t moved = found.size();
+    standOnRead(std::move(found.back()));
+    if (from) position_ = delta > 0 ? *from + moved : *from - moved;
+    return true;
 }
 
 bool TCursor::next() {
-    postBeforeMove();
-    auto read = table().read();
-    refresh();
-    if (!onRecord_) {
-        atEnd_ = true;
-        return false;
-    }
-    std::size_t p = position();
-    if (p + 1 >= ids().size()) {
-        atEnd_ = true;
-        return false;
-    }
-    return moveTo(p + 1);
+    if (skip(1)) return true;
+    atEnd_ = true;
+    return false;
 }
 
 bool TCursor::prior() {
-    postBeforeMove();
-    auto read = table().read();
-    refresh();
-    if (!onRecord_) return false;
-    std::size_t p = position();
-    if (p == 0) return false;
-    return moveTo(p - 1);
+    return skip(-1);
 }
 
 bool TCursor::locate(std::string_view field, const Value& value) {
@@ -388,10 +384,9 @@ bool TCursor::locate(std::string_view field, const Value& value) {
         fail(t.label() + ": no record can have " + inQuotes(value.asString()) + " in the field " +
              inQuotes(f.name) + ": " + e.what());
     }
-    std::vector<Value> row;
-    auto id = t.locate(*order_, c, v, row);
-    if (!id) return false;
-    standOnRead(*id, std::move(row));
+    auto found = t.locate(*order_, c, v);
+    if (!found) return false;
+    standOnRead(std::move(*found));
     return true;
 }
 
@@ -466,12 +461,13 @@ bool TCursor::beginChanges() {
         return false;
     }
     // The changes begin from the record as it stands now, which the lock keeps so.
-    std::vector<Value> now;
-    if (!t.readRecord(id_, now))  // the lock goes with the transaction's rollback
+    StoredRecord now;
+    if (!t.readRecord(*order_, id_, now))  // the lock goes with the transaction's rollback
         fail(t.label() + ": the record cannot be edited: it was deleted by another user");
     write->commit();
     locked_ = id_;
-    row_ = std::move(now);
+    row_ = std::move(now.row);
+    place_ = std::move(now.place);
     editedFrom_ = row_;
     return true;
 }
@@ -545,12 +541,9 @@ bool TCursor::post() {
                 : "key violation in " + t.label() + ": another record has the same " + detail;
         return false;
     }
-    if (!inserting_ && !unseenWrites && keepsOrder()) {
-        // The record kept its place, so the order and its position stay good.
-    } else {
-        ids_.reset();
-        position_.reset();
-    }
+    // A record that kept its place keeps its position, and the count stays unless it grew.
+    if (inserting_ || unseenWrites || !keepsOrder()) position_.reset();
+    if (inserting_ || unseenWrites) count_.reset();
     inserting_ = false;
     onRecord_ = true;
     atEnd_ = false;
@@ -571,14 +564,13 @@ void TCursor::cancelRecord() {
     keyViolation_.clear();
     if (inserting_) {
         inserting_ = false;
-        if (onRecord_ && !loadRow(id_)) standAtPosition(lastPosition_);
+        if (onRecord_ && !loadRow(id_)) standBeside();
     }
 }
 
 void TCursor::insertRecord() {
     requireEdit("insert a record");
     postBeforeMove();
-    if (onRecord_) position();  // remember where to come back to
     StoredTable& t = table();
     inserting_ = true;
     atEnd_ = false;
@@ -600,15 +592,14 @@ void TCursor::deleteRecord() {
         fail("the record of " + t.label() + " cannot be deleted: it is locked: " + *holder +
              " is editing it");
     requireUnchanged(row_, true, "deleted");
-    std::size_t p = position();
     t.remove(id_);
     releaseLock();
     write->commit();
     seen_ = check();
     ++changes_;
-    ids_.reset();
+    count_.reset();
     onRecord_ = false;
-    standAtPosition(p);
+    standBeside();
 }
 
 void TCursor::attach(const TCursor& other) {
@@ -622,16 +613,16 @@ void TCursor::attach(const TCursor& other) {
     onRecord_ = other.onRecord_;
     atEnd_ = other.atEnd_;
     id_ = other.id_;
-    ids_.reset();
+    place_ = other.place_;
     position_.reset();
-    lastPosition_ = other.lastPosition_;
+    count_.reset();
     forgetChanges();
     keyViolation_.clear();
     auto read = table_->read();
     seen_ = check();
     ++changes_;
     row_.clear();
-    if (onRecord_ && !loadRow(id_)) standAtPosition(lastPosition_);
+    if (onRecord_ && !loadRow(id_)) standBeside();
 }
 
 }  // namespace quen

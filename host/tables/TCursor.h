@@ -7,7 +7,9 @@
 // Changes made through other cursors of this process are seen at the next move or field read,
 // changes by other processes at the next move (a move reads the whole record); when
 // another cursor deleted the current record, the cursor stands on the record that took its
-// place (after a locate alone, whose position it never learnt: at the position it last knew).
+// place: the next after where it stood in the order, else the new last one. The cursor keeps
+// no list of the table's records: each move asks the store for the records beside the
+// current one by the order's fields, so that a move costs the same at any table size.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -62,9 +64,15 @@ class TCursor {
     bool next();   // false, and atEnd(), past the last record
     bool prior();  // false on the first record
     bool last();
+    // Moves delta records on (back, when negative), or as far as there are; false, not moved,
+    // when there is none that way or no current record.
+    bool skip(long delta);
     bool atEnd() const { return atEnd_; }
     bool hasRecord() const { return onRecord_ || inserting_; }
     // Moves to the record at a 0-based position in the cursor's order; false if none there.
+    // Positions are counted when asked (the records before, read in the store's index), so
+    // a move by key (next, prior, skip, locate) costs the same at any table size and these
+    // do not.
     bool moveTo(std::size_t position);
     std::size_t position();  // 0-based, in the cursor's order; fails without a record
     std::size_t recordCount();
@@ -74,9 +82,10 @@ class TCursor {
     // Calls visit on every record once, in order, standing on it.
     void scan(const std::function<void()>& visit);
 
-    // Reads up to count records from a 0-based position in the cursor's order, each whole in
-    // field order, moving nothing: the current record and its unposted changes stay.
-    std::vector<std::vector<Value>> rowsAt(std::size_t from, std::size_t count);
+    // Reads up to limit records beside the current one in the cursor's order, the nearest
+    // first, each whole in field order: after it or before it. Moves nothing: the current
+    // record and its unposted changes stay. None without a current record.
+    std::vector<std::vector<Value>> rowsBeside(bool after, std::size_t limit);
     // Reads the named fields of up to limit records from the first, in the cursor's order, in
     // one statement, moving nothing. Fails on an unknown field.
     std::vector<std::vector<Value>> readFields(const std::vector<std::string>& names,
@@ -88,6 +97,10 @@ class TCursor {
     // file is known without reading it; with askFile the file's change counter is asked too
     // (one statement), for other processes' writes.
     std::uint64_t changes() const { return changes_; }
+    // Catches up now with the table's changes that the next move would see.
+    void catchUp();
+    // Grows whenever the cursor comes to stand on another record, or on none.
+    std::uint64_t moves() const { return moves_; }
     bool mayHaveChanged(bool askFile);
 
     // The current record's field (with its unposted change, if any). Fails on an unknown
@@ -140,18 +153,19 @@ class TCursor {
     StoredTable& table() const;  // fails when closed
     std::size_t columnIndex(std::string_view name) const;
     void requireEdit(const char* what) const;
-    StoreStamp check();  // the table's stamp now
-    void refresh();      // catches up with changes to the table (one read transaction)
-    const std::vector<RecordId>& ids();  // every record, in the cursor's order
-    bool loadRow(RecordId id);           // reads into the cursor; false if no such record
+    StoreStamp check();         // the table's stamp now
+    void refresh();             // catches up with changes to the table (one read transaction)
+    bool loadRow(RecordId id);  // reads into the cursor, with its place; false if none such
     // Fails, showing the record as it now stands and forgetting the unposted changes, unless
     // the current record still holds expected (byKey: in its key fields, where it has a key);
     // what says what was refused ("posted").
     void requireUnchanged(const std::vector<Value>& expected, bool byKey, const char* what);
-    void standOn(RecordId id);
-    void standOnRead(RecordId id, std::vector<Value> row);  // a record just read whole
-    void stoodOn(RecordId id);  // the row just read is the current record
-    void standAtPosition(std::size_t position);
+    void standOnRead(StoredRecord record);  // a record just read whole
+    void stoodOn(RecordId id);              // the row just read is the current record
+    void standOnNone();                     // an empty table: no current record
+    // Stands on the record that took the place of the one that went: the next after its
+    // place, else the last before it, else none.
+    void standBeside();
     void postBeforeMove();
     void releaseLock();       // gives back the lock this cursor took, if any
     void forgetChanges();     // the unposted changes and the record they began from
@@ -169,11 +183,14 @@ class TCursor {
     std::vector<std::optional<Value>> pending_;     // unposted changes, in column order
     std::optional<std::vector<Value>> editedFrom_;  // the record as read when changes began
     bool changesLost_ = false;  // the record went while changes were begun: the post fails
-    std::optional<std::vector<RecordId>> ids_;
-    std::optional<std::size_t> position_;  // of id_ in ids_, when known
-    std::size_t lastPosition_ = 0;         // where the record stood when last known
+    // Where the current record stands in the order, or the last one did (while a new record
+    // is being inserted, or after the current one went).
+    OrderPlace place_;
+    std::optional<std::size_t> position_;  // of the current record, while known
+    std::optional<std::size_t> count_;     // of the records, while known
     StoreStamp seen_;
     std::uint64_t changes_ = 0;
+    std::uint64_t moves_ = 0;
     std::string keyViolation_;
     std::optional<RecordId> locked_;  // the record this cursor holds the lock of
     std::string lockConflict_;

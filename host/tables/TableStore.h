@@ -34,6 +34,29 @@ struct StoreOrder {
     std::vector<std::size_t> columns;  // the fields it orders by
 };
 
+// A value as the store holds it, so that the store compares it as it orders its records: a
+// blank text may be held as none or as the empty text, and only the store knows which.
+struct StoredValue {
+    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob };
+    Kind kind = Kind::Null;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string text;  // a text's or a blob's bytes
+};
+
+// Where a record stands in an order: the values of the order's fields, as held, then its id,
+// which breaks ties. A place outlives its record: the records beside it can still be found.
+struct OrderPlace {
+    std::vector<StoredValue> values;
+    RecordId id = 0;
+};
+
+// A record read whole, in field order, with its place in the order it was read in.
+struct StoredRecord {
+    OrderPlace place;
+    std::vector<Value> row;
+};
+
 // Whether a table changed: what this process wrote to it (known without asking the store)
 // and what the store says others wrote.
 struct StoreStamp {
@@ -85,18 +108,22 @@ class StoredTable {
 
     // The named index's order, or the key's for none; fails when there is no such index.
     virtual const StoreOrder& order(std::string_view index) = 0;
-    // Every record's id, in the order.
-    virtual std::vector<RecordId> recordIds(const StoreOrder& order) = 0;
     virtual std::size_t recordCount() = 0;
-    // The record's fields in field order; false when there is no such record.
-    virtual bool readRecord(RecordId id, std::vector<Value>& row) = 0;
-    // The first record in the order, with its fields; none on an empty table.
-    virtual std::optional<RecordId> firstRecord(const StoreOrder& order,
-                                                std::vector<Value>& row) = 0;
+    // The record with its place in the order; false when there is no such record.
+    virtual bool readRecord(const StoreOrder& order, RecordId id, StoredRecord& record) = 0;
+    // Up to limit records beside the place in the order, the nearest first: after it or
+    // before it. Without a place, from the order's first record (after) or its last (before).
+    virtual std::vector<StoredRecord> beside(const StoreOrder& order, const OrderPlace* place,
+                                             bool after, std::size_t limit) = 0;
+    // How many records come before the place in the order.
+    virtual std::size_t countBefore(const StoreOrder& order, const OrderPlace& place) = 0;
+    // The record at a 0-based position in the order, if there is one.
+    virtual std::optional<StoredRecord> atPosition(const StoreOrder& order,
+                                                   std::size_t position) = 0;
     // The first record in the order whose field holds value (already of the field's type; a
-    // blank finds blanks), with its fields.
-    virtual std::optional<RecordId> locate(const StoreOrder& order, std::size_t field,
-                                           const Value& value, std::vector<Value>& row) = 0;
+    // blank finds blanks).
+    virtual std::optional<StoredRecord> locate(const StoreOrder& order, std::size_t field,
+                                               const Value& value) = 0;
     // The fields' values of up to limit records from the first, in the order.
     virtual std::vector<std::vector<Value>> readFields(const StoreOrder& order,
                                                        const std::vector<std::size_t>& fields,

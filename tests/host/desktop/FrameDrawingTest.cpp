@@ -113,14 +113,14 @@ TEST(FrameDrawing, PointerMovesRunNoSqlAndPublishNothing) {
     l.t.desktop().moveTo(l.object("id"));
     for (const char* key : {"PageDown", "PageDown", "Down"})  // away from the first rows
         l.input({InputKind::Key, Point{}, key, 0});
-    ASSERT_THAT(l.shown("id"), ElementsAre("7:8", "8:9", "9:10", "10:11", "11:12"));
-    ASSERT_THAT(l.shown("paid"), ElementsAre("7:N-", "8:Y+", "9:N-", "10:Y+", "11:N-"));
+    ASSERT_THAT(l.shown("id"), ElementsAre("0:8", "1:9", "2:10", "3:11", "4:12"));
+    ASSERT_THAT(l.shown("paid"), ElementsAre("0:N-", "1:Y+", "2:N-", "3:Y+", "4:N-"));
     std::size_t snapshots = l.published.size();
     std::uint64_t statements = sql::statementCount();
     l.sweep(1000);
     EXPECT_EQ(sql::statementCount(), statements);
     EXPECT_EQ(l.published.size(), snapshots);
-    EXPECT_THAT(l.shown("id"), ElementsAre("7:8", "8:9", "9:10", "10:11", "11:12"));
+    EXPECT_THAT(l.shown("id"), ElementsAre("0:8", "1:9", "2:10", "3:11", "4:12"));
 }
 
 TEST(FrameDrawing, AnotherProcesssWriteShowsAtTheNextInputThatCouldChangeTheScreen) {
@@ -159,13 +159,14 @@ TEST(FrameDrawing, AnotherProcesssWriteShowsAtTheNextInputThatCouldChangeTheScre
          0,
          {"0:entry 1", "1:entry 3", "2:entry 4", "3:entry 5", "4:entry 6"},
          "entry 1"},
-        {"a row comes before the shown ones, seen when the page connects",
-         "INSERT INTO data (Id, Label, Paid) VALUES (0, 'entry 0', 'N')",
+        {"a shown row moves before the current one, which keeps its row, seen when the page "
+         "connects",
+         "UPDATE data SET Id = 0 WHERE Id = 3",
          InputKind::Resize,
          Point{12000, 9000},
          "",
          0,
-         {"0:entry 0", "1:entry 1", "2:entry 2", "3:entry 3", "4:entry 4"},
+         {"0:entry 1", "1:entry 2", "2:entry 4", "3:entry 5", "4:entry 6"},
          "entry 1"},
     };
     for (const auto& c : cases) {

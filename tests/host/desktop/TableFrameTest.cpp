@@ -139,7 +139,8 @@ TEST_P(Frame, MovingSendsArriveAndPlacesTheRecord) {
     EXPECT_EQ(record->rect().y, 316 + 180);
     for (int i = 0; i < 3; ++i) key("Down");
     EXPECT_EQ(nameField->text(), "Plum");
-    EXPECT_EQ(frame->topRow(), 1u);  // scrolled: Plum is the fourth row shown
+    EXPECT_EQ(frame->shownRow(), 3u);  // scrolled: Plum, the fifth record, on the fourth row
+    EXPECT_EQ(frame->currentRow(), 4u);
     EXPECT_EQ(record->rect().y, 316 + 3 * 180);
     actions.clear();
     key("Down");  // past the last record: no move, no arrival
@@ -234,7 +235,9 @@ TEST_P(Frame, PostRecordOnAFieldPostsAndFollowsTheRecord) {
     EXPECT_EQ(t.desktop().action(*nameField, DataPostRecord), 0);
     EXPECT_THAT(tableNames(), ElementsAre("Banana", "Cherry", "Kiwi", "Lemon", "Plum"));
     EXPECT_EQ(frame->currentRow(), 2u);
-    EXPECT_EQ(record->rect().y, 316 + 2 * 180);
+    // The record keeps its row as far as a full frame allows: Cherry, Kiwi, Lemon, Plum.
+    EXPECT_EQ(frame->shownRow(), 1u);
+    EXPECT_EQ(record->rect().y, 316 + 180);
 }
 
 TEST_P(Frame, AValueThatDoesNotFitIsAValidationError) {

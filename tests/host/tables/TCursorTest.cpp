@@ -119,6 +119,48 @@ TEST_P(CursorOn, ScansInIndexOrderWithTiesInRecordOrder) {
     EXPECT_THAT(scanNames(c), ::testing::ElementsAre("Plum", "Apple", "Cherry", "Banana", "Lemon"));
 }
 
+// Every way of walking an order gives the same records in the same places: next, prior,
+// skip, moveTo and position. None sorts first, then blanks held as the empty text; ties in
+// record order.
+void expectWalks(TCursor& c, const std::vector<std::string>& order) {
+    const auto name = [&] { return c.field("Name").asString(); };
+    std::vector<std::string> back;
+    ASSERT_TRUE(c.last());
+    do back.insert(back.begin(), name());
+    while (c.prior());
+    EXPECT_EQ(back, order);
+    EXPECT_EQ(scanNames(c), order);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        ASSERT_TRUE(c.moveTo(i));
+        EXPECT_EQ(name(), order[i]);
+        EXPECT_EQ(c.position(), i);
+    }
+    EXPECT_FALSE(c.moveTo(order.size()));
+    ASSERT_TRUE(c.first());
+    ASSERT_TRUE(c.skip(3));
+    EXPECT_EQ(name(), order[3]);
+    EXPECT_EQ(c.position(), 3u);
+    ASSERT_TRUE(c.skip(-10));  // as far as there are
+    EXPECT_EQ(name(), order.front());
+    EXPECT_FALSE(c.skip(-1));
+    ASSERT_TRUE(c.skip(100));
+    EXPECT_EQ(name(), order.back());
+    EXPECT_FALSE(c.skip(1));
+    EXPECT_EQ(c.position(), order.size() - 1);
+}
+
+TEST_P(CursorOn, WalksAnIndexWithBlanksAndTiesByKeyInEveryDirection) {
+    runElsewhere(
+        "INSERT INTO {T} (\"Name\", \"Colour\", \"Weight\") VALUES ('Fig', NULL, 5), "
+        "('Kiwi', '', 6), ('Lime', NULL, 7)");
+    TCursor byColour;
+    byColour.open(t.desktop(), "Fruit", "ByColour");
+    expectWalks(byColour, {"Fig", "Lime", "Kiwi", "Plum", "Apple", "Cherry", "Banana", "Lemon"});
+    TCursor byKey;
+    byKey.open(t.desktop(), "Fruit");
+    expectWalks(byKey, {"Apple", "Banana", "Cherry", "Fig", "Kiwi", "Lemon", "Lime", "Plum"});
+}
+
 TEST_P(CursorOn, LocatesTheFirstMatchInTheCursorsOrder) {
     TCursor byKey;
     byKey.open(t.desktop(), ":Quen:Fruit");
@@ -610,6 +652,31 @@ TEST_F(Cursor, AFileHoldingMoreThanItsTableAndIndexesIsRefused) {
     TCursor cur;
     cur.open(t.desktop(), "Fruit", "ByColour");
     EXPECT_TRUE(cur.isOpen());
+}
+
+TEST_F(Cursor, WalksAnIndexOfMixedDirectionsAndCollationsAsTheFileOrdersIt) {
+    const auto file = t.dir() / "Fruit.db";
+    runInFile(file,
+              "INSERT INTO data (Name, Colour, Weight) VALUES ('Fig', NULL, 5), ('Kiwi', '', 6),"
+              " ('Lime', NULL, 7), ('Date', 'RED', 8), ('Grape', 'Purple', NULL), ('Pear', 'red',"
+              " 150); CREATE INDEX Mixed ON data (Colour COLLATE NOCASE DESC, Weight)");
+    std::vector<std::string> order;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT Name FROM data ORDER BY Colour COLLATE NOCASE DESC, "
+                                 "Weight, rowid",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        order.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    ASSERT_EQ(order.size(), 11u);
+    TCursor c;
+    c.open(t.desktop(), "Fruit", "Mixed");
+    expectWalks(c, order);
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#include "host/tables/OrderRanges.h"
+
+namespace quen {
+
+std::vector<OrderRange> rangesBeside(const std::vector<bool>& descending, const OrderPlace* place,
+                                     bool after) {
+    if (!place) return {OrderRange{{}, 0, !after}};
+    const std::size_t terms = descending.size();
+    std::vector<OrderRange> ranges;
+    // The longer the prefix held equal, the nearer the range: the whole place first, with
+    // only the id past the place's.
+    for (std::size_t equal = terms + 1; equal-- > 0;) {
+        std::vector<RangeCondition> prefix;
+        for (std::size_t t = 0; t < equal; ++t)
+            prefix.push_back({t, place->values[t].kind == StoredValue::Kind::Null
+                                     ? Compare::IsNull
+                                     : Compare::Equal});
+        auto add = [&](Compare c) {
+            OrderRange r{prefix, equal, !after};
+            r.where.push_back({equal, c});
+            ranges.push_back(std::move(r));
+        };
+        if (equal == terms) {
+            add(after ? Compare::Greater : Compare::Less);
+            continue;
+        }
+        // Toward greater values of this term, or toward lesser ones, where none lies last.
+        bool upward = after != descending[equal];
+        bool none = place->values[equal].kind == StoredValue::Kind::Null;
+        if (upward) {
+            add(none ? Compare::IsNotNull : Compare::Greater);
+        } else if (!none) {
+            add(Compare::Less);
+            add(Compare::IsNull);
+        }
+    }
+    return ranges;
+}
+
+}  // namespace quen

@@ -63,6 +63,10 @@ std::string firstLineOf(std::string text) {
 struct PgOrder : StoreOrder {
     std::string by;                 // the ORDER BY terms, quoted, the record column last
     std::vector<std::string> sort;  // each field's term as compared, then the record column
+    // Whether each term may hold none: only then is where nones sort said, as an index of a
+    // field that never does sorts them the server's way, and a sort saying otherwise could
+    // not read that index.
+    std::vector<bool> nullable;
 };
 
 // Parameters for a statement: texts, or none for NULL.
@@ -418,7 +422,8 @@ class PgTable final : public StoredTable {
         std::string out;
         for (std::size_t t = range.sortFrom; t < o.sort.size(); ++t) {
             if (!out.empty()) out += ", ";
-            out += o.sort[t] + (range.reversed ? " DESC NULLS LAST" : " NULLS FIRST");
+            out += o.sort[t] + (range.reversed ? " DESC" : "");
+            if (o.nullable[t]) out += range.reversed ? " NULLS LAST" : " NULLS FIRST";
         }
         return out;
     }
@@ -439,6 +444,7 @@ class PgTable final : public StoredTable {
     std::string recordColumn_;
     std::string columnList_;
     std::string selectRecords_;  // the record column and every field, of every record
+    std::vector<bool> notNull_;  // by field: whether the server refuses none in it
     std::map<std::string, PgOrder, NameLess> orders_;
 };
 
@@ -475,12 +481,13 @@ void PgTable::readSchema() {
 
     Params q;
     q.add(oid_);
-    pqxx::result cols = run(
-        "SELECT a.attname, format_type(a.atttypid, a.atttypmod), coalesce((SELECT k.n FROM"
-        " pg_index i, unnest(i.indkey) WITH ORDINALITY k(att, n) WHERE i.indrelid = a.attrelid"
-        " AND i.indisprimary AND k.att = a.attnum), 0) FROM pg_attribute a WHERE a.attrelid = $1"
-        " AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
-        q);
+    pqxx::result cols =
+        run("SELECT a.attname, format_type(a.atttypid, a.atttypmod), coalesce((SELECT k.n FROM"
+            " pg_index i, unnest(i.indkey) WITH ORDINALITY k(att, n) WHERE i.indrelid = a.attrelid"
+            " AND i.indisprimary AND k.att = a.attnum), 0), a.attnotnull FROM pg_attribute a WHERE"
+            " a.attrelid = $1"
+            " AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+            q);
     std::vector<std::pair<std::int64_t, std::size_t>> keyed;
     bool hasRecordColumn = false;
     for (const auto& c : cols) {
@@ -496,6 +503,7 @@ void PgTable::readSchema() {
                  inQuotes(declared) + ", which is no Quen field type");
         if (auto n = c[2].as<std::int64_t>(); n > 0) keyed.emplace_back(n, fields_.size());
         fields_.push_back({std::move(name), *type});
+        notNull_.push_back(c[3].as<bool>());
     }
     if (!hasRecordColumn)
         fail(label_ + " is not a Quen table: it has no record column " + inQuotes(kRecordColumn));
@@ -535,6 +543,8 @@ const StoreOrder& PgTable::order(std::string_view index) {
             for (auto item = names.get_next(); item.first != pqxx::array_parser::juncture::done;
                  item = names.get_next()) {
                 if (item.first != pqxx::array_parser::juncture::string_value) continue;
+                // Ties go by the record column in any order: an index may end with it.
+                if (item.second == kRecordColumn) break;
                 auto it = std::find_if(fields_.begin(), fields_.end(),
                                        [&](const FieldInfo& f) { return f.name == item.second; });
                 if (it == fields_.end())
@@ -549,11 +559,13 @@ const StoreOrder& PgTable::order(std::string_view index) {
     for (std::size_t c : columns) {
         std::string term = quoted(fields_[c].name);
         if (fields_[c].type.kind == FieldKind::Alpha) term += " COLLATE \"C\"";
-        made.by += term + " NULLS FIRST, ";
+        made.by += term + (notNull_[c] ? ", " : " NULLS FIRST, ");
         made.sort.push_back(std::move(term));
+        made.nullable.push_back(!notNull_[c]);
     }
     made.by += recordColumn_;
     made.sort.push_back(recordColumn_);
+    made.nullable.push_back(false);
     made.columns = std::move(columns);
     return orders_.emplace(std::string(index), std::move(made)).first->second;
 }
@@ -677,10 +689,13 @@ void buildPostgresTable(const TableDefinition& table, const std::string& name,
         if (!table.key.empty()) create += ", PRIMARY KEY (" + names(table.key, false) + ")";
         create += ")";
         tx.exec(create);
+        // Ties sort by the record column, which a unique index never has: the index holds it
+        // too, so that a cursor finds the next of equal records in the index alone.
         for (const auto& index : table.indexes)
             tx.exec(std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
                     q(name + "/" + index.name) + " ON " + q(name) + " (" +
-                    names(index.columns, true) + ")");
+                    names(index.columns, true) +
+                    (index.unique ? "" : ", " + q(std::string(kRecordColumn))) + ")");
         std::string params;
         std::vector<std::size_t> all(table.columns.size());
         for (std::size_t i = 0; i < all.size(); ++i) {

@@ -37,4 +37,36 @@ std::vector<OrderRange> rangesBeside(const std::vector<bool>& descending, const 
     return ranges;
 }
 
+bool takesValue(Compare compare) {
+    return compare != Compare::IsNull && compare != Compare::IsNotNull;
+}
+
+std::string whereOf(const std::vector<std::string>& terms, const OrderRange& range,
+                    const std::function<std::string(const RangeCondition&)>& parameter) {
+    std::string out;
+    for (const RangeCondition& c : range.where) {
+        out += out.empty() ? " WHERE " : " AND ";
+        out += terms[c.term];
+        switch (c.compare) {
+            case Compare::IsNull:
+                out += " IS NULL";
+                continue;
+            case Compare::IsNotNull:
+                out += " IS NOT NULL";
+                continue;
+            case Compare::Equal:
+                out += " = ";
+                break;
+            case Compare::Less:
+                out += " < ";
+                break;
+            case Compare::Greater:
+                out += " > ";
+                break;
+        }
+        out += parameter(c);
+    }
+    return out;
+}
+
 }  // namespace quen

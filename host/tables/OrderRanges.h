@@ -5,6 +5,8 @@
 // first, so a store finds the next record, or the next few, in as many index look-ups as the
 // order has fields, at any table size. None sorts before every value, as both stores order.
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "host/tables/TableStore.h"
@@ -29,5 +31,14 @@ struct OrderRange {
 // order's first record (after) or its last (before).
 std::vector<OrderRange> rangesBeside(const std::vector<bool>& descending, const OrderPlace* place,
                                      bool after);
+
+// Whether the condition compares with a value of the place's, bound as a parameter.
+bool takesValue(Compare compare);
+
+// " WHERE" and the range's conditions in SQL, "" for none: each over its term as the order
+// compares it (terms: the order's fields, then the id), a value of the place's written as
+// parameter names it, called in the order written.
+std::string whereOf(const std::vector<std::string>& terms, const OrderRange& range,
+                    const std::function<std::string(const RangeCondition&)>& parameter);
 
 }  // namespace quen

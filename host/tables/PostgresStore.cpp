@@ -388,35 +388,13 @@ class PgTable final : public StoredTable {
     // " WHERE" and the range's conditions, the place's values added to p as they come.
     static std::string where(const PgOrder& o, const OrderRange& range, const OrderPlace* place,
                              Params& p) {
-        std::string out;
-        for (const RangeCondition& c : range.where) {
-            out += out.empty() ? " WHERE " : " AND ";
-            const std::string& term = o.sort[c.term];  // the last is the record column
-            const char* op = nullptr;
-            switch (c.compare) {
-                case Compare::IsNull:
-                    out += term + " IS NULL";
-                    continue;
-                case Compare::IsNotNull:
-                    out += term + " IS NOT NULL";
-                    continue;
-                case Compare::Equal:
-                    op = " = $";
-                    break;
-                case Compare::Less:
-                    op = " < $";
-                    break;
-                case Compare::Greater:
-                    op = " > $";
-                    break;
-            }
+        return whereOf(o.sort, range, [&](const RangeCondition& c) {
             if (c.term == place->values.size())
                 p.add(place->id);
             else
                 p.add(std::optional<std::string>(place->values[c.term].text));
-            out += term + op + std::to_string(p.size());
-        }
-        return out;
+            return "$" + std::to_string(p.size());
+        });
     }
     static std::string sortedBy(const PgOrder& o, const OrderRange& range) {
         std::string out;

@@ -294,31 +294,9 @@ class SqliteTable final : public StoredTable {
     // " WHERE" and the range's conditions; the place's values are bound from ?2 on, in the
     // order written.
     static std::string where(const SqliteOrder& o, const OrderRange& range) {
-        std::string out;
         int param = 2;
-        for (const RangeCondition& c : range.where) {
-            out += out.empty() ? " WHERE " : " AND ";
-            const std::string& term = o.sort[c.term];  // the last is the record number
-            switch (c.compare) {
-                case Compare::IsNull:
-                    out += term + " IS NULL";
-                    continue;
-                case Compare::IsNotNull:
-                    out += term + " IS NOT NULL";
-                    continue;
-                case Compare::Equal:
-                    out += term + " = ?";
-                    break;
-                case Compare::Less:
-                    out += term + " < ?";
-                    break;
-                case Compare::Greater:
-                    out += term + " > ?";
-                    break;
-            }
-            out += std::to_string(param++);
-        }
-        return out;
+        return whereOf(o.sort, range,
+                       [&](const RangeCondition&) { return "?" + std::to_string(param++); });
     }
     static std::string sortedBy(const SqliteOrder& o, const OrderRange& range) {
         std::string out;
@@ -332,7 +310,7 @@ class SqliteTable final : public StoredTable {
     static void bindPlace(sql::Statement& s, const OrderRange& range, const OrderPlace* place) {
         int param = 2;
         for (const RangeCondition& c : range.where) {
-            if (c.compare == Compare::IsNull || c.compare == Compare::IsNotNull) continue;
+            if (!takesValue(c.compare)) continue;
             if (c.term == place->values.size()) {
                 s.bindInt(param++, place->id);
                 continue;

@@ -218,7 +218,6 @@ void TCursor::standOnNone() {
 }
 
 void TCursor::standBeside() {
-    forgetChanges();
     StoredTable& t = table();
     auto found = t.beside(*order_, &place_, true, 1);
     if (found.empty()) found = t.beside(*order_, &place_, false, 1);

@@ -15,16 +15,19 @@ void ShownRows::fill(TCursor& cursor, std::size_t rows, std::size_t at,
         return;
     clear();
     if (!cursor.hasRecord() || rows == 0) return;
-    // As many before the current record as its row asks, the rest after it; where one side
-    // runs out, the other fills the frame.
+    // Enough on each side to fill the frame from that side alone, and one more, to know
+    // whether records lie beyond the rows shown: then as many before the current record as
+    // its row asks, the rest after it, and where one side runs out, the other fills the frame.
     const std::size_t others = rows - 1;
-    std::size_t wantBefore = std::min(at, others);
-    auto before = cursor.rowsBeside(false, wantBefore);
-    auto after = cursor.rowsBeside(true, others - wantBefore);
-    if (after.size() < others - wantBefore && before.size() == wantBefore)
-        before = cursor.rowsBeside(false, others - after.size());
-    else if (before.size() < wantBefore && after.size() == others - wantBefore)
-        after = cursor.rowsBeside(true, others - before.size());
+    auto before = cursor.recordsBeside(false, others + 1);
+    auto after = cursor.recordsBeside(true, others + 1);
+    std::size_t shownBefore = std::min({at, others, before.size()});
+    const std::size_t shownAfter = std::min(others - shownBefore, after.size());
+    shownBefore = std::min(before.size(), others - shownAfter);
+    moreAbove_ = before.size() > shownBefore;
+    moreBelow_ = after.size() > shownAfter;
+    before.resize(shownBefore);
+    after.resize(shownAfter);
 
     std::vector<long> columns;
     for (const auto& name : names) {
@@ -34,15 +37,24 @@ void ShownRows::fill(TCursor& cursor, std::size_t rows, std::size_t at,
             if (sameName(fields[i].name, name)) column = static_cast<long>(i);
         columns.push_back(column);
     }
-    auto shown = [&](std::vector<Value>& record) {
+    auto shown = [&](StoredRecord& record) {
         std::vector<Value> values;
         for (long column : columns)
             values.push_back(column < 0 ? Value::blank()
-                                        : std::move(record[static_cast<std::size_t>(column)]));
+                                        : std::move(record.row[static_cast<std::size_t>(column)]));
         values_.push_back(std::move(values));
+        places_.push_back(std::move(record.place));
     };
     std::for_each(before.rbegin(), before.rend(), shown);
-    values_.emplace_back();
+    // The current record's own, for when the current record moves to another shown row.
+    std::vector<Value> current;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        Value v = Value::blank();
+        if (columns[i] >= 0) cursor.fieldValue(names[i], v);
+        current.push_back(std::move(v));
+    }
+    values_.push_back(std::move(current));
+    places_.emplace_back();  // the cursor's own
     std::for_each(after.begin(), after.end(), shown);
 
     rows_ = values_.size();
@@ -53,6 +65,26 @@ void ShownRows::fill(TCursor& cursor, std::size_t rows, std::size_t at,
     moves_ = cursor.moves();
     names_ = std::move(names);
     filled_ = true;
+}
+
+bool ShownRows::moveWithin(const TCursor& cursor, long delta) {
+    if (!filled_ || cursor.changes() != changes_ || !cursor.hasRecord()) return false;
+    const long row = static_cast<long>(current_) + delta;
+    if (row < 0 || row >= static_cast<long>(rows_)) return false;
+    current_ = askedAt_ = static_cast<std::size_t>(row);
+    moves_ = cursor.moves();
+    return true;
+}
+
+const OrderPlace* ShownRows::placeOn(const TCursor& cursor, long row) const {
+    if (!filled_ || cursor.changes() != changes_ || row < 0 || row >= static_cast<long>(rows_) ||
+        row == static_cast<long>(current_))
+        return nullptr;
+    return &places_[static_cast<std::size_t>(row)];
+}
+
+bool ShownRows::hasRecordBeside(bool after) const {
+    return after ? current_ + 1 < rows_ || moreBelow_ : current_ > 0 || moreAbove_;
 }
 
 void ShownRows::clear() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/core/Value.h"
+#include "host/tables/TableStore.h"
 
 namespace quen {
 
@@ -22,12 +23,21 @@ class ShownRows {
     // nothing it read has moved since: the same rows, the same names, and neither a change
     // nor a move the cursor has seen in between. Without a current record, no rows.
     void fill(TCursor& cursor, std::size_t rows, std::size_t at, std::vector<std::string> names);
+    // After the cursor moved delta records from the current one: shows the same rows with
+    // another one current, reading nothing, when the record it came to is among them and the
+    // cursor has seen no change since they were read. False otherwise: fill reads them.
+    bool moveWithin(const TCursor& cursor, long delta);
     void clear();  // an empty frame: no records
 
     std::size_t rows() const { return rows_; }        // the rows that show a record
     std::size_t current() const { return current_; }  // the current record's row
-    // The value of the index'th named field on a row other than the current one; null when
-    // no record shows there.
+    // Whether a record comes after (or before) the current one, shown or not.
+    bool hasRecordBeside(bool after) const;
+    // Where the record on another row stands, to move the cursor to it, while the cursor has
+    // seen no change since the rows were read; null otherwise.
+    const OrderPlace* placeOn(const TCursor& cursor, long row) const;
+    // The value of the index'th named field on a row, as read; null when no record shows
+    // there. The current row's bound fields show their own values, which may be typed.
     const Value* value(std::size_t row, std::size_t index) const;
 
   private:
@@ -38,8 +48,11 @@ class ShownRows {
     std::uint64_t changes_ = 0;
     std::uint64_t moves_ = 0;
     bool filled_ = false;
+    bool moreAbove_ = false;  // a record before the top row
+    bool moreBelow_ = false;  // a record after the bottom row
     std::vector<std::string> names_;
-    std::vector<std::vector<Value>> values_;  // per row, per name; none on the current row
+    std::vector<std::vector<Value>> values_;  // per row, per name
+    std::vector<OrderPlace> places_;          // per row; none on the current one
 };
 
 }  // namespace quen

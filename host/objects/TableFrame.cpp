@@ -195,13 +195,18 @@ bool TableFrame::moveToRecord(std::size_t position) {
 bool TableFrame::moveBy(long delta) {
     showCurrent();
     // At the end of the table there is nowhere to go, and nothing is posted for it.
-    if (!cursor_.isOpen() || !cursor_.hasRecord() || delta == 0 ||
-        cursor_.rowsBeside(delta > 0, 1).empty())
-        return false;
+    if (!cursor_.isOpen() || delta == 0 || !shown_.hasRecordBeside(delta > 0)) return false;
     if (!postRecord()) return false;
-    if (!cursor_.skip(delta)) return false;
     const long row = static_cast<long>(shownRow_) + delta;
-    shownRow_ = static_cast<std::size_t>(std::clamp(row, 0L, static_cast<long>(visibleRows()) - 1));
+    const long lastRow = static_cast<long>(visibleRows()) - 1;
+    // A record shown on another row is moved to by its id, and the rows stay as read; past
+    // them, the cursor goes on by key and the rows scroll.
+    const OrderPlace* place = row <= lastRow ? shown_.placeOn(cursor_, row) : nullptr;
+    if (place && cursor_.moveTo(*place))
+        shown_.moveWithin(cursor_, delta);
+    else if (!cursor_.skip(delta))
+        return false;
+    shownRow_ = static_cast<std::size_t>(std::clamp(row, 0L, lastRow));
     showCurrent();
     arrived();
     return true;
@@ -322,8 +327,7 @@ bool TableFrame::tabWithin(int step) {
         d->moveTo(*stops[static_cast<std::size_t>(next)]);
         return true;
     }
-    if (!cursor_.isOpen() || !cursor_.hasRecord() || cursor_.rowsBeside(step > 0, 1).empty())
-        return false;
+    if (!cursor_.isOpen() || !shown_.hasRecordBeside(step > 0)) return false;
     // The record moves as Down and Up move it; a refused move keeps the focus where it is.
     const std::uint64_t moves = cursor_.moves();
     d->action(activeObject(), step > 0 ? DataNextRecord : DataPriorRecord);

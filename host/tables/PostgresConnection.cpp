@@ -61,6 +61,7 @@ void PostgresConnection::drop() {
     tx_.reset();
     receiver_.reset();
     conn_.reset();
+    prepared_.clear();
     // The server let go of the connection's advisory locks when it ended.
     locks_.clear();
 }
@@ -68,9 +69,33 @@ void PostgresConnection::drop() {
 pqxx::result PostgresConnection::exec(const std::string& sql,
                                       const std::vector<const char*>& params) {
     sql::countStatement();
-    if (tx_) return tx_->exec_params(sql, pqxx::prepare::make_dynamic_params(params));
-    pqxx::nontransaction n(open());
-    return n.exec_params(sql, pqxx::prepare::make_dynamic_params(params));
+    pqxx::connection_base& c = open();
+    auto values = pqxx::prepare::make_dynamic_params(params);
+    bool planned = sql.starts_with("SELECT") || sql.starts_with("INSERT") ||
+                   sql.starts_with("UPDATE") || sql.starts_with("DELETE");
+    if (!planned) {
+        if (tx_) return tx_->exec_params(sql, values);
+        pqxx::nontransaction n(c);
+        return n.exec_params(sql, values);
+    }
+    auto [at, fresh] = prepared_.try_emplace(sql);
+    if (fresh) {
+        at->second = "quen_" + std::to_string(++preparedMade_);
+        c.prepare(at->second, sql);
+    }
+    if (tx_) return tx_->exec_prepared(at->second, values);
+    pqxx::nontransaction n(c);
+    return n.exec_prepared(at->second, values);
+}
+
+void PostgresConnection::forgetPrepared() {
+    try {
+        if (conn_ && conn_->is_open())
+            for (const auto& [sql, name] : prepared_) conn_->unprepare(name);
+    } catch (const pqxx::failure&) {
+        // A connection that broke took its statements with it.
+    }
+    prepared_.clear();
 }
 
 std::uint64_t PostgresConnection::begin() {

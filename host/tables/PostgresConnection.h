@@ -11,6 +11,7 @@
 #include <pqxx/pqxx>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,8 +36,12 @@ class PostgresConnection {
     bool droppedIfBroken(const pqxx::failure& error);
 
     // Runs a statement with its parameters (null for NULL), inside the open transaction if
-    // there is one.
+    // there is one. A query or a write is prepared on the connection at its first run, so that
+    // the server plans it once.
     pqxx::result exec(const std::string& sql, const std::vector<const char*>& params);
+    // Forgets the statements prepared on the connection, for a table that may have been built
+    // anew since they were planned.
+    void forgetPrepared();
 
     // Begins a transaction and returns its number, or 0 when one is open already (the new one
     // joins it). Commit and rollback end the transaction of that number; a commit fails when
@@ -75,6 +80,8 @@ class PostgresConnection {
     std::uint64_t txNumber_ = 0;  // of tx_, when open
     std::uint64_t txMade_ = 0;
     std::map<std::string, std::int64_t> notices_;
+    std::unordered_map<std::string, std::string> prepared_;  // statement names by their SQL
+    std::uint64_t preparedMade_ = 0;
     std::int64_t reopened_ = 0;  // how often the connection was opened after a drop
     bool everOpened_ = false;
     std::set<LockKey> locks_;

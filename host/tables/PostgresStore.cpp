@@ -166,21 +166,29 @@ class PgTable final : public StoredTable {
         return true;
     }
 
+    // The ranges in one statement, one trip to the server: each range's nearest records, then
+    // the nearest of all of them in the order.
     std::vector<StoredRecord> beside(const StoreOrder& order, const OrderPlace* place, bool after,
                                      std::size_t limit) override {
         const auto& o = static_cast<const PgOrder&>(order);
         std::vector<StoredRecord> found;
+        if (limit == 0) return found;
+        Params p;
+        p.add(static_cast<std::int64_t>(
+            std::min<std::size_t>(limit, std::numeric_limits<std::int64_t>::max())));
+        std::string ranges;
         const std::vector<bool> ascending(o.columns.size(), false);
         for (const OrderRange& range : rangesBeside(ascending, place, after)) {
-            if (found.size() >= limit) break;
-            Params p;
+            if (!ranges.empty()) ranges += " UNION ALL ";
             std::string conditions = where(o, range, place, p);
-            std::string sql = selectRecords_ + conditions + " ORDER BY " + sortedBy(o, range) +
-                              " LIMIT $" + std::to_string(p.size() + 1);
-            p.add(static_cast<std::int64_t>(std::min<std::size_t>(
-                limit - found.size(), std::numeric_limits<std::int64_t>::max())));
-            for (const auto& row : run(sql, p)) found.push_back(recordOf(row, order));
+            ranges += "(" + selectRecords_ + conditions + " ORDER BY " + sortedBy(o, range) +
+                      " LIMIT $1)";
         }
+        const OrderRange whole{{}, 0, !after};
+        for (const auto& row : run("SELECT * FROM (" + ranges + ") AS beside ORDER BY " +
+                                       sortedBy(o, whole) + " LIMIT $1",
+                                   p))
+            found.push_back(recordOf(row, order));
         return found;
     }
 
@@ -435,6 +443,8 @@ void PgTransaction::commit() {
 }
 
 void PgTable::readSchema() {
+    // What the connection planned may be of a table that was built anew since.
+    connection_->forgetPrepared();
     Params p;
     p.add(std::optional<std::string>(name_));
     pqxx::result found =

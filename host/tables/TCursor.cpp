@@ -286,14 +286,21 @@ bool TCursor::mayHaveChanged(bool askFile) {
     return askFile && table_->outsideVersion() != seen_.outside;
 }
 
-std::vector<std::vector<Value>> TCursor::rowsBeside(bool after, std::size_t limit) {
+std::vector<StoredRecord> TCursor::recordsBeside(bool after, std::size_t limit) {
     auto read = table().read();
     refresh();
-    std::vector<std::vector<Value>> rows;
-    if (!onRecord_ || limit == 0) return rows;
-    for (auto& record : table().beside(*order_, &place_, after, limit))
-        rows.push_back(std::move(record.row));
-    return rows;
+    if (!onRecord_ || limit == 0) return {};
+    return table().beside(*order_, &place_, after, limit);
+}
+
+bool TCursor::moveTo(const OrderPlace& place) {
+    postBeforeMove();
+    auto read = table().read();
+    refresh();
+    StoredRecord record;
+    if (!table().readRecord(*order_, place.id, record)) return false;
+    standOnRead(std::move(record));
+    return true;
 }
 
 std::vector<std::vector<Value>> TCursor::readFields(const std::vector<std::string>& names,

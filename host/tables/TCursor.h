@@ -83,9 +83,12 @@ class TCursor {
     void scan(const std::function<void()>& visit);
 
     // Reads up to limit records beside the current one in the cursor's order, the nearest
-    // first, each whole in field order: after it or before it. Moves nothing: the current
-    // record and its unposted changes stay. None without a current record.
-    std::vector<std::vector<Value>> rowsBeside(bool after, std::size_t limit);
+    // first, each whole in field order with its place: after it or before it. Moves nothing:
+    // the current record and its unposted changes stay. None without a current record.
+    std::vector<StoredRecord> recordsBeside(bool after, std::size_t limit);
+    // Moves to a record read with its place, by its id alone: false, not moved, when it is
+    // gone. A record whose fields changed since is still the record moved to.
+    bool moveTo(const OrderPlace& place);
     // Reads the named fields of up to limit records from the first, in the cursor's order, in
     // one statement, moving nothing. Fails on an unknown field.
     std::vector<std::vector<Value>> readFields(const std::vector<std::string>& names,

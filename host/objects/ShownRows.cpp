@@ -15,13 +15,18 @@ void ShownRows::fill(TCursor& cursor, std::size_t rows, std::size_t at,
         return;
     clear();
     if (!cursor.hasRecord() || rows == 0) return;
-    // Enough on each side to fill the frame from that side alone, and one more, to know
-    // whether records lie beyond the rows shown: then as many before the current record as
-    // its row asks, the rest after it, and where one side runs out, the other fills the frame.
+    // As many before the current record as its row asks and the rest after it, each side with
+    // one more, to know whether records lie beyond the rows shown; where one side runs out,
+    // the other is read again to fill the frame.
     const std::size_t others = rows - 1;
-    auto before = cursor.recordsBeside(false, others + 1);
-    auto after = cursor.recordsBeside(true, others + 1);
-    std::size_t shownBefore = std::min({at, others, before.size()});
+    const std::size_t wantBefore = std::min(at, others);
+    auto before = cursor.recordsBeside(false, wantBefore + 1);
+    auto after = cursor.recordsBeside(true, others - wantBefore + 1);
+    if (after.size() < others - wantBefore && before.size() > wantBefore)
+        before = cursor.recordsBeside(false, others - after.size() + 1);
+    else if (before.size() < wantBefore && after.size() > others - wantBefore)
+        after = cursor.recordsBeside(true, others - before.size() + 1);
+    std::size_t shownBefore = std::min(wantBefore, before.size());
     const std::size_t shownAfter = std::min(others - shownBefore, after.size());
     shownBefore = std::min(before.size(), others - shownAfter);
     moreAbove_ = before.size() > shownBefore;

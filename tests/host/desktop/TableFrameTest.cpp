@@ -22,6 +22,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 using testing::Store;
 using testing::StoreUnderTest;
 using testing::TestDesktop;
@@ -338,6 +339,32 @@ TEST_P(Frame, ASnapshotShowsEveryVisibleRow) {
         if (o2["name"] == "a" && o2.value("current", false)) ++current;
     }
     EXPECT_EQ(current, 1);
+}
+
+TEST_P(Frame, TheRowsFillFromAfterWhenRecordsBeforeGo) {
+    for (int i = 0; i < 3; ++i) key("Down");
+    EXPECT_THAT(shown("a"), ElementsAre(StartsWith("0:Apple"), StartsWith("1:Banana"),
+                                        StartsWith("2:Cherry"), StartsWith("3:Lemon")));
+    TCursor other;  // another person's, through another cursor
+    other.open(t.desktop(), ":Data:Fruit");
+    other.edit();
+    other.deleteRecord();  // Apple
+    other.deleteRecord();  // Banana
+    for (const char* name : {"Quince", "Rowan"}) {
+        other.insertRecord();
+        other.setField("Name", Value(name));
+        ASSERT_TRUE(other.post());
+    }
+    key("F1");  // the end of any input catches up
+    EXPECT_EQ(nameField->text(), "Lemon");
+    EXPECT_EQ(frame->shownRow(), 1u);
+    EXPECT_THAT(shown("a"), ElementsAre(StartsWith("0:Cherry"), StartsWith("1:Lemon"),
+                                        StartsWith("2:Plum"), StartsWith("3:Quince")));
+    key("Up");
+    EXPECT_EQ(nameField->text(), "Cherry");
+    key("Up");  // the first record: nowhere to go
+    EXPECT_EQ(nameField->text(), "Cherry");
+    EXPECT_EQ(frame->shownRow(), 0u);
 }
 
 TEST_P(Frame, ChangesThroughOneFrameShowInAnother) {

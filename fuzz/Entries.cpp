@@ -38,6 +38,19 @@ class Workspace {
         fs::remove_all(root_, ec);
     }
     fs::path shipped() const { return root_ / "shipped"; }
+    // The shipped Quen directory copied into an empty folder of the workspace. libFuzzer's
+    // timer signal can interrupt a file's copy, which is then made again.
+    fs::path freshShipped(const std::string& name) const {
+        fs::path dir = fresh(name);
+        for (int attempt = 1;; ++attempt) {
+            std::error_code ec;
+            fs::copy(shipped(), dir,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+            if (!ec) return dir;
+            if (ec != std::errc::interrupted || attempt == 10)
+                throw fs::filesystem_error("cannot copy", shipped(), dir, ec);
+        }
+    }
 
     // Writes text to a file of the workspace and returns its path.
     fs::path write(const std::string& name, std::string_view text) const {
@@ -81,8 +94,7 @@ void buildFixtureText(std::string_view text) {
 
 void playScriptText(std::string_view text) {
     const Workspace& w = workspace();
-    fs::path dir = w.fresh("play");
-    fs::copy(w.shipped(), dir, fs::copy_options::recursive);
+    fs::path dir = w.freshShipped("play");
     ManualClock clock;
     Desktop desktop(clock);
     registerShippedModules(desktop);

@@ -323,31 +323,26 @@ bool TCursor::moveTo(std::size_t position) {
     return true;
 }
 
-bool TCursor::first() {
+bool TCursor::standAtEnd(bool first) {
     postBeforeMove();
     auto read = table().read();
     refresh();
-    auto found = table().beside(*order_, nullptr, true, 1);
+    auto found = table().beside(*order_, nullptr, first, 1);
     if (found.empty()) {
         standOnNone();
         return false;
     }
     standOnRead(std::move(found.front()));
-    position_ = 0;
+    if (first) position_ = 0;
     return true;
 }
 
+bool TCursor::first() {
+    return standAtEnd(true);
+}
+
 bool TCursor::last() {
-    postBeforeMove();
-    auto read = table().read();
-    refresh();
-    auto found = table().beside(*order_, nullptr, false, 1);
-    if (found.empty()) {
-        standOnNone();
-        return false;
-    }
-    standOnRead(std::move(found.front()));
-    return true;
+    return standAtEnd(false);
 }
 
 bool TCursor::skip(long delta) {

@@ -166,6 +166,7 @@ class TCursor {
     void standOnRead(StoredRecord record);  // a record just read whole
     void stoodOn(RecordId id);              // the row just read is the current record
     void standOnNone();                     // an empty table: no current record
+    bool standAtEnd(bool first);            // first() or last()
     // Stands on the record that took the place of the one that went: the next after its
     // place, else the last before it, else none.
     void standBeside();

@@ -15,7 +15,7 @@
 #include <random>
 #include <string>
 
-#include "app/ShippedModules.h"
+#include "app/project/ShippedModules.h"
 #include "bench/CallReferences.h"
 #include "bench/RatioReport.h"
 #include "classform/ClassSupport.h"

@@ -20,7 +20,7 @@
 #include <random>
 #include <string>
 
-#include "app/ShippedModules.h"
+#include "app/project/ShippedModules.h"
 #include "bench/RatioReport.h"
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"

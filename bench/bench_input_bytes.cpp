@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
-#include "app/ShippedModules.h"
-#include "app/SnapshotFeed.h"
-#include "app/WebProtocol.h"
+#include "app/project/ShippedModules.h"
+#include "app/sessions/SnapshotFeed.h"
+#include "app/sessions/WebProtocol.h"
 #include "bench/RatioReport.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ShippedModules.h"
+#include "app/project/ShippedModules.h"
 #include "bench/RatioReport.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
@@ -26,7 +26,7 @@
 #include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
-#include "host/tables/Sqlite.h"
+#include "host/tables/sqlite/Sqlite.h"
 
 namespace {
 

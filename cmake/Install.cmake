@@ -17,8 +17,8 @@ foreach(folder host classform toollib datepicker listpicker demo example)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quen/${folder} FILES_MATCHING PATTERN "*.h")
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/app/ShippedModules.h ${PROJECT_SOURCE_DIR}/app/Resources.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quen/app)
+install(FILES ${PROJECT_SOURCE_DIR}/app/project/ShippedModules.h ${PROJECT_SOURCE_DIR}/app/project/Resources.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quen/app/project)
 
 install(TARGETS quen_core quen_tables quen_objects quen_desktop quen_host quen_modules quen_module
         EXPORT QuenTargets

@@ -6,10 +6,10 @@
 #include <random>
 #include <string>
 
-#include "app/BuildData.h"
-#include "app/Script.h"
-#include "app/ShippedModules.h"
-#include "app/WebProtocol.h"
+#include "app/project/BuildData.h"
+#include "app/project/ShippedModules.h"
+#include "app/script/Script.h"
+#include "app/sessions/WebProtocol.h"
 #include "host/core/Clock.h"
 #include "host/core/Failure.h"
 #include "host/desktop/Design.h"

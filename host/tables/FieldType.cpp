@@ -10,7 +10,7 @@
 #include "host/core/Dates.h"
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
-#include "host/tables/Sqlite.h"
+#include "host/tables/sqlite/Sqlite.h"
 
 namespace quen {
 

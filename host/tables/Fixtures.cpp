@@ -14,10 +14,10 @@
 #include "host/core/Name.h"
 #include "host/tables/FieldType.h"
 #include "host/tables/Json.h"
-#include "host/tables/PostgresStore.h"
-#include "host/tables/Sqlite.h"
 #include "host/tables/TableDefinition.h"
 #include "host/tables/TableName.h"
+#include "host/tables/postgres/PostgresStore.h"
+#include "host/tables/sqlite/Sqlite.h"
 
 namespace quen {
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "host/tables/Sqlite.h"
+#include "host/tables/sqlite/Sqlite.h"
 
 namespace quen {
 

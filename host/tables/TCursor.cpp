@@ -6,8 +6,8 @@
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
-#include "host/tables/PostgresConnection.h"
 #include "host/tables/TableName.h"
+#include "host/tables/postgres/PostgresConnection.h"
 
 namespace quen {
 

@@ -1,7 +1,7 @@
 #include "host/tables/TableStore.h"
 
-#include "host/tables/PostgresStore.h"
-#include "host/tables/SqliteStore.h"
+#include "host/tables/postgres/PostgresStore.h"
+#include "host/tables/sqlite/SqliteStore.h"
 
 namespace quen {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <random>
 
-#include "app/ShippedModules.h"
+#include "app/project/ShippedModules.h"
 
 namespace quen::testing {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Script.h"
+#include "app/script/Script.h"
 #include "host/core/Clock.h"
 #include "host/desktop/Desktop.h"
 

@@ -13,7 +13,7 @@
 #include "host/desktop/Snapshot.h"
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
-#include "host/tables/Sqlite.h"
+#include "host/tables/sqlite/Sqlite.h"
 #include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"
 

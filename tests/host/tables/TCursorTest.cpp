@@ -7,9 +7,9 @@
 
 #include "host/core/Dates.h"
 #include "host/core/Failure.h"
-#include "host/tables/Sqlite.h"
 #include "host/tables/TCursor.h"
 #include "host/tables/TableName.h"
+#include "host/tables/sqlite/Sqlite.h"
 #include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"

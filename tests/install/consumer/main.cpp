@@ -1,7 +1,7 @@
 // Opens a shipped form from the Quen directory named on the command line.
 #include <iostream>
 
-#include "app/ShippedModules.h"
+#include "app/project/ShippedModules.h"
 #include "host/core/Clock.h"
 #include "host/desktop/Desktop.h"
 

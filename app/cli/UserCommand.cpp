@@ -1,0 +1,109 @@
+#include "app/cli/UserCommand.h"
+
+#include <sodium.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <iostream>
+
+#include "app/sessions/Users.h"
+
+namespace quen {
+
+namespace {
+
+// Wipes the text when it goes, so that a password does not linger in freed memory.
+struct Secret {
+    std::string text;
+    ~Secret() {
+        if (!text.empty()) sodium_memzero(text.data(), text.size());
+    }
+};
+
+// Reads one line from the terminal with its echo off; the echo comes back whatever happens.
+bool readUnseen(const char* prompt, Secret& into) {
+    std::cerr << prompt << std::flush;
+    termios old{};
+    bool quiet = ::tcgetattr(STDIN_FILENO, &old) == 0;
+    if (quiet) {
+        termios silent = old;
+        silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent) == 0;
+    }
+    bool read = std::getline(std::cin, into.text).good();
+    if (quiet) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+    std::cerr << "\n";
+    if (into.text.ends_with('\r')) into.text.pop_back();
+    return read;
+}
+
+// Reads the password into password; false, with the reason said on standard error, when
+// there is none to use.
+bool askPassword(const std::string& name, Secret& password) {
+    if (!::isatty(STDIN_FILENO)) {
+        if (!std::getline(std::cin, password.text)) {
+            std::cerr << "quen user: no password on standard input\n";
+            return false;
+        }
+        if (password.text.ends_with('\r')) password.text.pop_back();
+        return true;
+    }
+    Secret again;
+    if (!readUnseen(("Password for " + name + ": ").c_str(), password) ||
+        !readUnseen("The same password again: ", again)) {
+        std::cerr << "quen user: no password given\n";
+        return false;
+    }
+    if (password.text != again.text) {
+        std::cerr << "quen user: the two passwords differ; nothing was changed\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int addUser(const std::string& name, const std::filesystem::path& file) {
+    if (std::string why = badUserName(name); !why.empty()) {
+        std::cerr << "quen user: the name \"" << name << "\" may not be used: " << why << "\n";
+        return 2;
+    }
+    try {
+        // The file is read first, so that a broken one is reported before the password is
+        // asked for.
+        Users users = Users::read(file, true);
+        Secret password;
+        if (!askPassword(name, password)) return 1;
+        if (password.text.empty()) {
+            std::cerr << "quen user: a password may not be empty; nothing was changed\n";
+            return 1;
+        }
+        bool added = users.set(name, password.text);
+        users.write(file);
+        std::cout << "quen user: " << (added ? "added " : "changed the password of ") << name
+                  << (added ? " to " : " in ") << file.string() << "\n";
+        return 0;
+    } catch (const UsersError& e) {
+        std::cerr << "quen user: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int removeUser(const std::string& name, const std::filesystem::path& file) {
+    try {
+        Users users = Users::read(file, false);
+        if (!users.remove(name)) {
+            std::cerr << "quen user: there is no one called \"" << name << "\" in " << file.string()
+                      << "\n";
+            return 1;
+        }
+        users.write(file);
+        std::cout << "quen user: removed " << name << " from " << file.string() << "\n";
+        return 0;
+    } catch (const UsersError& e) {
+        std::cerr << "quen user: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace quen

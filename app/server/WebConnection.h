@@ -1,0 +1,78 @@
+#pragma once
+// One client's connection to the web server, on the server's one thread: it reads a request
+// head within the deadline, refuses at once what may not come in, reads the body within its
+// limit, answers, and waits for the next request; an event stream it hands on. Over TLS the
+// handshake comes first, within the head's deadline, and a client that speaks plain HTTP
+// there is told in plain HTTP to use https.
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "app/server/ConnectionCount.h"
+#include "app/server/WebRoutes.h"
+
+namespace quen {
+
+class SnapshotFeed;
+struct WebLimits;
+
+// What a connection speaks over: plain TCP, or TLS over it.
+using PlainStream = boost::beast::tcp_stream;
+using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
+
+// What the server holds open: told when a session's feed changes and when the server stops.
+class WebPeer {
+  public:
+    virtual ~WebPeer() = default;
+    virtual void feedChanged(const SnapshotFeed*) {}
+    virtual void stop() = 0;
+};
+
+// What the connections share.
+struct WebSite {
+    const WebLimits& limits;
+    const WebRoutes& routes;
+    std::unordered_set<WebPeer*> peers;
+};
+
+template <class Stream>
+class WebConnection : public WebPeer, public std::enable_shared_from_this<WebConnection<Stream>> {
+  public:
+    WebConnection(WebSite& site, Stream stream, ConnectionCount::Ticket ticket);
+    ~WebConnection() override;
+    void start();
+    void stop() override;
+
+  private:
+    void handshake();
+    void readHead();
+    void onHead(boost::system::error_code ec);
+    void readBody();
+    void onBody(boost::system::error_code ec);
+    // Answers; then waits for the next request, or closes without dropping the answer.
+    void respond(WebResponse response, bool keepAlive);
+    // After the last answer (over TLS, after saying so to the client): what the client still
+    // sends is read and thrown away for a moment, so that the close does not reset the
+    // connection under the answer.
+    void close();
+    void drain();
+
+    WebSite& site_;
+    Stream stream_;
+    ConnectionCount::Ticket ticket_;
+    boost::beast::flat_buffer buffer_;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+    WebResponse response_;
+    std::string refusal_;  // the plain-HTTP answer on a TLS port
+    char drained_[4096];
+};
+
+extern template class WebConnection<PlainStream>;
+extern template class WebConnection<TlsStream>;
+
+}  // namespace quen

@@ -1,0 +1,167 @@
+#include "app/server/WebServer.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <stdexcept>
+#include <vector>
+
+#include "app/server/ConnectionCount.h"
+#include "app/server/WebConnection.h"
+#include "app/server/WebRoutes.h"
+#include "app/sessions/Logins.h"
+#include "app/sessions/Sessions.h"
+#include "app/sessions/SnapshotFeed.h"
+#include "app/sessions/WebGuard.h"
+
+namespace quen {
+
+namespace {
+
+namespace asio = boost::asio;
+using boost::system::error_code;
+using tcp = asio::ip::tcp;
+
+// Out of descriptors, the server waits this long before it takes connections again.
+constexpr auto kAcceptPause = std::chrono::milliseconds(50);
+// How long stopping waits for the streams to say that the server stops.
+constexpr auto kStopGrace = std::chrono::seconds(1);
+
+}  // namespace
+
+struct WebServer::Loop {
+    Loop(const WebServerOptions& options, Sessions& sessions)
+        : routes(options, sessions),
+          count(options.limits.connectionsPerAddress, options.limits.connections),
+          site{options.limits, routes, {}},
+          tls(options.tls) {}
+
+    void accept() {
+        acceptor.async_accept([this](error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+            if (ec) {
+                pause.expires_after(kAcceptPause);
+                return pause.async_wait([this](error_code e) {
+                    if (!e) accept();
+                });
+            }
+            error_code peerError;
+            auto peer = socket.remote_endpoint(peerError);
+            if (!peerError)
+                if (auto ticket = count.admit(peer.address().to_string())) {
+                    if (tls)
+                        std::make_shared<WebConnection<TlsStream>>(
+                            site, TlsStream(std::move(socket), *tls), std::move(ticket))
+                            ->start();
+                    else
+                        std::make_shared<WebConnection<PlainStream>>(
+                            site, PlainStream(std::move(socket)), std::move(ticket))
+                            ->start();
+                }
+            accept();
+        });
+    }
+
+    // Stops the loop once every connection has gone, or when the time runs out.
+    void finish(std::chrono::steady_clock::time_point until) {
+        if (site.peers.empty() || std::chrono::steady_clock::now() >= until) return io.stop();
+        grace.expires_after(std::chrono::milliseconds(10));
+        grace.async_wait([this, until](error_code) { finish(until); });
+    }
+
+    // Every open connection and stream hears of it.
+    template <class... Args>
+    void tellPeers(void (WebPeer::*what)(Args...), Args... args) {
+        std::vector<WebPeer*> peers(site.peers.begin(), site.peers.end());
+        for (WebPeer* p : peers)
+            if (site.peers.contains(p)) (p->*what)(args...);
+    }
+
+    // What the connections use outlives the loop, whose end destroys the connections
+    // still waiting in it.
+    WebRoutes routes;
+    ConnectionCount count;
+    WebSite site;
+    std::shared_ptr<asio::ssl::context> tls;
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    asio::steady_timer pause{io};
+    asio::steady_timer grace{io};
+};
+
+WebServer::WebServer(WebServerOptions options, Sessions& sessions)
+    : options_(std::move(options)),
+      sessions_(sessions),
+      loop_(std::make_unique<Loop>(options_, sessions)) {}
+
+WebServer::~WebServer() {
+    stop();
+}
+
+std::string WebServer::address() const {
+    // People log in; the token is for the one shared person alone.
+    return options_.scheme() + urlHost(options_.host) + ":" + std::to_string(port_) +
+           (options_.logins ? "/" : "/?token=" + options_.token);
+}
+
+void WebServer::start() {
+    error_code ec;
+    tcp::endpoint at;
+    if (auto address = asio::ip::make_address(options_.host, ec); !ec) {
+        at = {address, static_cast<unsigned short>(options_.port)};
+    } else {
+        // A name, such as localhost: the first address it stands for.
+        tcp::resolver resolver(loop_->io);
+        auto found = resolver.resolve(options_.host, std::to_string(options_.port),
+                                      tcp::resolver::numeric_service, ec);
+        if (!ec && found.empty()) ec = asio::error::host_not_found;
+        if (!ec) at = found.begin()->endpoint();
+        // The rule let a loopback name through as loopback: it must stay so.
+        if (!ec && isLoopbackHost(options_.host) && !at.address().is_loopback())
+            throw std::runtime_error("cannot listen on " + options_.host + ": it names " +
+                                     at.address().to_string() + ", not a loopback address");
+    }
+    if (!ec) {
+        tcp::acceptor& acceptor = loop_->acceptor;
+        acceptor.open(at.protocol(), ec);
+        if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+        if (!ec) acceptor.bind(at, ec);
+        // Connections a burst brings wait in the system's queue, as many as it allows.
+        if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+        if (!ec) acceptor.set_option(tcp::no_delay(true), ec);
+        if (!ec) port_ = acceptor.local_endpoint().port();
+    }
+    if (ec)
+        throw std::runtime_error("cannot listen on " + urlHost(options_.host) +
+                                 (options_.port ? ":" + std::to_string(options_.port) : "") + ": " +
+                                 ec.message());
+    Loop& loop = *loop_;
+    loop.routes.setPort(port_);
+    // The stream compares the feed with its own and never reads it through this pointer.
+    sessions_.onFeedChange([&loop](const SnapshotFeed* feed) {
+        asio::post(loop.io, [&loop, feed] { loop.tellPeers(&WebPeer::feedChanged, feed); });
+    });
+    loop.accept();
+    thread_ = std::thread([&loop] { loop.io.run(); });
+}
+
+void WebServer::stop() {
+    // No password check answers into the loop once it has gone.
+    if (options_.logins) options_.logins->stop();
+    sessions_.closeFeeds();
+    if (!thread_.joinable()) return;
+    Loop& loop = *loop_;
+    asio::post(loop.io, [&loop] {
+        error_code ignored;
+        loop.acceptor.close(ignored);
+        loop.pause.cancel();
+        loop.tellPeers(&WebPeer::stop);
+        loop.finish(std::chrono::steady_clock::now() + kStopGrace);
+    });
+    thread_.join();
+    sessions_.onFeedChange({});
+}
+
+}  // namespace quen

@@ -1,0 +1,87 @@
+#include "app/sessions/Session.h"
+
+#include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+
+namespace quen {
+
+Session::Session(std::string id, std::int64_t nowMs) : id_(std::move(id)), active_(nowMs) {}
+
+Session::~Session() {
+    input_.shutdown();
+    if (thread_.joinable()) thread_.join();
+}
+
+void Session::start(Runner runner) {
+    thread_ = std::thread([this, runner = std::move(runner)] {
+        runner(*this);
+        ready("the desktop stopped before it was set up");
+        finished_ = true;
+    });
+}
+
+void Session::ready(std::string failure) {
+    std::lock_guard lock(mutex_);
+    if (std::exchange(said_, true)) return;
+    ready_.set_value(std::move(failure));
+}
+
+std::string Session::waitReady() {
+    return ready_.get_future().get();
+}
+
+std::string Session::person() const {
+    std::lock_guard lock(mutex_);
+    return person_;
+}
+
+void Session::setPerson(std::string name) {
+    {
+        std::lock_guard lock(mutex_);
+        person_ = name;
+    }
+    input_.post([name = std::move(name)](Desktop& desktop) { desktop.setPerson(name); });
+}
+
+std::uint64_t Session::attach(std::string tab) {
+    std::lock_guard lock(mutex_);
+    tab_ = std::move(tab);
+    return feed_.attach();
+}
+
+bool Session::drivenBy(std::string_view tab) const {
+    std::lock_guard lock(mutex_);
+    return !tab_.empty() && tab == tab_;
+}
+
+void Session::tablesChanged() {
+    if (catchingUp_.exchange(true)) return;
+    // Writes by many people at once would otherwise make every other desktop redraw after
+    // each one; a person sees them together, a fraction of a second later.
+    input_.postAt(lastCatchUp_.load() + kCatchUpGap, [this](Desktop& desktop) {
+        catchingUp_ = false;
+        lastCatchUp_ = std::chrono::steady_clock::now();
+        desktop.catchUpData(true);
+    });
+}
+
+void Session::end() {
+    feed_.close();
+    input_.post([this](Desktop& desktop) {
+        // No input comes any more: a question asked while closing is not waited on. Topmost
+        // first, as a person closes a stack of windows.
+        input_.shutdown();
+        while (!desktop.forms().empty()) {
+            auto form = desktop.forms().back();
+            try {
+                desktop.closeForm(*form);
+            } catch (const Failure& f) {
+                desktop.reportFailure("closing the idle session", f);
+            }
+            if (!desktop.forms().empty() && desktop.forms().back() == form) break;
+        }
+    });
+}
+
+}  // namespace quen

@@ -1,0 +1,131 @@
+#include "app/sessions/Sessions.h"
+
+#include "app/sessions/WebGuard.h"
+#include "host/core/Clock.h"
+
+namespace quen {
+
+Sessions::Sessions(const Clock& clock, SessionLimits limits, Session::Runner runner)
+    : clock_(clock), limits_(limits), runner_(std::move(runner)) {}
+
+Sessions::~Sessions() {
+    // Each session's end waits for its desktop, outside the lock, which a desktop may want.
+    std::shared_ptr<Session> spare;
+    std::map<std::string, std::shared_ptr<Session>, std::less<>> open;
+    std::vector<std::shared_ptr<Session>> ending;
+    std::lock_guard lock(mutex_);
+    spare.swap(spare_);
+    open.swap(open_);
+    ending.swap(ending_);
+}
+
+std::shared_ptr<Session> Sessions::make() {
+    // 256 random bits: the id is all a browser shows to be its session's.
+    auto session = std::make_shared<Session>(makeToken() + makeToken(), clock_.nowMs());
+    listen(*session);
+    if (runner_) session->start(runner_);
+    return session;
+}
+
+void Sessions::listen(Session& session) {
+    SnapshotFeed* feed = &session.feed();
+    feed->onChange(listener_ ? [listener = listener_, feed] { listener(feed); }
+                             : std::function<void()>());
+}
+
+std::string Sessions::prepare() {
+    auto session = make();
+    std::string failure = session->waitReady();
+    std::lock_guard lock(mutex_);
+    if (failure.empty()) spare_ = std::move(session);
+    return failure;
+}
+
+std::shared_ptr<Session> Sessions::open(std::string person) {
+    std::shared_ptr<Session> session;
+    {
+        std::lock_guard lock(mutex_);
+        if (open_.size() >= limits_.maxSessions) return nullptr;
+        session = std::move(spare_);
+    }
+    if (!session) session = make();
+    if (!person.empty()) session->setPerson(std::move(person));
+    session->touch(clock_.nowMs());
+    std::lock_guard lock(mutex_);
+    open_.emplace(session->id(), session);
+    return session;
+}
+
+bool Sessions::end(std::string_view id) {
+    std::lock_guard lock(mutex_);
+    auto it = open_.find(id);
+    if (it == open_.end()) return false;
+    it->second->end();
+    ending_.push_back(std::move(it->second));
+    open_.erase(it);
+    return true;
+}
+
+std::shared_ptr<Session> Sessions::find(std::string_view id) const {
+    std::lock_guard lock(mutex_);
+    auto it = open_.find(id);
+    return it == open_.end() ? nullptr : it->second;
+}
+
+std::size_t Sessions::count() const {
+    std::lock_guard lock(mutex_);
+    return open_.size();
+}
+
+void Sessions::touch(Session& session) const {
+    session.touch(clock_.nowMs());
+}
+
+void Sessions::onFeedChange(std::function<void(const SnapshotFeed*)> listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+    if (spare_) listen(*spare_);
+    for (auto& [id, session] : open_) listen(*session);
+    for (auto& session : ending_) listen(*session);
+}
+
+void Sessions::endIdle() {
+    std::vector<std::shared_ptr<Session>> gone;
+    {
+        std::lock_guard lock(mutex_);
+        std::int64_t now = clock_.nowMs();
+        for (auto it = open_.begin(); it != open_.end();) {
+            if (now - it->second->lastActive() < limits_.idleMs) {
+                ++it;
+                continue;
+            }
+            it->second->end();
+            ending_.push_back(std::move(it->second));
+            it = open_.erase(it);
+        }
+        // The last hold on a stopped session is let go outside the lock: it joins the thread.
+        for (auto it = ending_.begin(); it != ending_.end();) {
+            if (!(*it)->finished() && runner_) {
+                ++it;
+                continue;
+            }
+            gone.push_back(std::move(*it));
+            it = ending_.erase(it);
+        }
+    }
+}
+
+void Sessions::tablesChanged(const Session& by) {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, session] : open_)
+        if (session.get() != &by) session->tablesChanged();
+}
+
+void Sessions::closeFeeds() {
+    std::lock_guard lock(mutex_);
+    if (spare_) spare_->feed().close();
+    for (auto& [id, session] : open_) session->feed().close();
+    for (auto& session : ending_) session->feed().close();
+}
+
+}  // namespace quen

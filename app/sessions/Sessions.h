@@ -1,0 +1,71 @@
+#pragma once
+// The browser sessions of quen serve, by their secret ids: made when the tokened address
+// admits a browser, ended when idle too long. Used from the server's thread and the main
+// thread alike.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/sessions/Session.h"
+
+namespace quen {
+
+class Clock;
+
+struct SessionLimits {
+    std::size_t maxSessions = 64;
+    std::int64_t idleMs = 60 * 60 * 1000;  // a session without input that long is ended
+};
+
+class Sessions {
+  public:
+    // runner sets up and runs each session's desktop on its thread; without one, sessions
+    // have no desktop and their input waits for whoever takes it.
+    Sessions(const Clock& clock, SessionLimits limits, Session::Runner runner);
+    ~Sessions();
+
+    // Makes a session before anyone asks, so that its desktop is set up by the time the
+    // first browser comes; returns how the setup went ("" when it could be set up).
+    std::string prepare();
+    // A new session for the person ("" for the shared person of the tokened address), or
+    // none when as many are open as may be.
+    std::shared_ptr<Session> open(std::string person = {});
+    // Ends the session of that id at once, as a logout does; false when none was open.
+    bool end(std::string_view id);
+    // The session of that id, or none.
+    std::shared_ptr<Session> find(std::string_view id) const;
+    std::size_t count() const;
+    // The session was used now: input, or a page attached.
+    void touch(Session& session) const;
+    std::size_t limit() const { return limits_.maxSessions; }
+
+    // Every session's feed tells listener of its changes, from whichever thread made them.
+    void onFeedChange(std::function<void(const SnapshotFeed*)> listener);
+    // Ends the sessions idle longer than the limit, and lets go of those whose desktop stopped.
+    void endIdle();
+    // Every other open session's desktop catches up with the tables that one wrote to.
+    void tablesChanged(const Session& by);
+    // Closes every feed, so that every stream says the server stops.
+    void closeFeeds();
+
+  private:
+    std::shared_ptr<Session> make();
+    void listen(Session& session);
+
+    const Clock& clock_;
+    SessionLimits limits_;
+    Session::Runner runner_;
+    mutable std::mutex mutex_;
+    std::function<void(const SnapshotFeed*)> listener_;
+    std::shared_ptr<Session> spare_;
+    std::map<std::string, std::shared_ptr<Session>, std::less<>> open_;
+    std::vector<std::shared_ptr<Session>> ending_;
+};
+
+}  // namespace quen

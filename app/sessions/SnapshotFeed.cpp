@@ -1,0 +1,102 @@
+#include "app/sessions/SnapshotFeed.h"
+
+#include "app/sessions/SnapshotDiff.h"
+
+namespace quen {
+
+namespace {
+
+// A reader further behind than this many changes gets the whole snapshot: by then it is
+// about as long, and keeping more only holds memory.
+constexpr std::size_t kKeptDiffs = 32;
+
+}  // namespace
+
+void SnapshotFeed::publish(Snapshot snapshot) {
+    // Only this thread replaces latest_ and version_, so it reads them without the lock, and
+    // works out the change before taking it.
+    const std::uint64_t version = version_ + 1;
+    snapshot.version = version;
+    std::optional<std::string> diff;
+    if (latest_) diff = snapshotDiff(*latest_, snapshot);
+    auto next = std::make_shared<const Snapshot>(std::move(snapshot));
+
+    std::lock_guard lock(mutex_);
+    latest_ = std::move(next);
+    version_ = version;
+    if (diff) {
+        diffs_.push_back({version, std::move(*diff)});
+        if (diffs_.size() > kKeptDiffs) diffs_.pop_front();
+    } else {
+        diffs_.clear();
+    }
+    changed();
+}
+
+void SnapshotFeed::setBusy(bool busy) {
+    std::lock_guard lock(mutex_);
+    if (busy == busy_) return;
+    busy_ = busy;
+    changed();
+}
+
+bool SnapshotFeed::busy() {
+    std::lock_guard lock(mutex_);
+    return busy_;
+}
+
+std::uint64_t SnapshotFeed::attach() {
+    std::lock_guard lock(mutex_);
+    reader_ = ++readers_;
+    changed();
+    return reader_;
+}
+
+void SnapshotFeed::requestWhole() {
+    std::lock_guard lock(mutex_);
+    wholeWanted_ = true;
+    changed();
+}
+
+SnapshotFeed::News SnapshotFeed::poll(std::uint64_t reader, std::uint64_t after, Frame& frame) {
+    std::lock_guard lock(mutex_);
+    if (closed_) return News::Closed;
+    if (reader_ != reader) return News::Superseded;
+    if (!latest_ || (version_ <= after && !wholeWanted_)) return News::None;
+    frame.version = version_;
+    frame.diffs.clear();
+    frame.json.clear();
+    bool caughtUpByDiffs = after && after < version_ && !wholeWanted_ && !diffs_.empty() &&
+                           diffs_.front().version <= after + 1;
+    if (caughtUpByDiffs) {
+        frame.whole = false;
+        for (const Diff& d : diffs_)
+            if (d.version > after) frame.diffs.push_back(d.json);
+        return News::Frame;
+    }
+    wholeWanted_ = false;
+    if (wholeVersion_ != version_) {
+        wholeText_ = latest_->text();
+        wholeVersion_ = version_;
+    }
+    frame.whole = true;
+    frame.json = wholeText_;
+    return News::Frame;
+}
+
+void SnapshotFeed::close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    changed();
+}
+
+void SnapshotFeed::onChange(std::function<void()> listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+}
+
+void SnapshotFeed::changed() {
+    if (listener_) listener_();
+}
+
+}  // namespace quen

@@ -1,0 +1,101 @@
+// Sessions with desktops of their own, each on its own thread: the first set up before
+// anyone asks, one that cannot be set up reported, an idle one ended with its forms closed
+// as a person closes them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/sessions/Session.h"
+#include "app/sessions/Sessions.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/objects/Object.h"
+#include "tests/support/TestDesktop.h"
+
+namespace quen {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool within(std::chrono::milliseconds wait, const std::function<bool()>& done) {
+    for (auto until = std::chrono::steady_clock::now() + wait;
+         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(5ms))
+        if (done()) return true;
+    return done();
+}
+
+class SessionsTest : public ::testing::Test {
+  protected:
+    // Each desktop opens two forms that count their close events.
+    Session::Runner runner() {
+        return [this](Session& session) {
+            testing::TestDesktop t;
+            t.writeDesign("One", R"({"title": "One", "page": {"w": 1000, "h": 1000}})");
+            t.desktop().addModule({"One", false, [this](OpenForm& form) {
+                                       form.root().bind("close", [this](Call&) {
+                                           ++closed;
+                                           return Value();
+                                       });
+                                   }});
+            t.desktop().setInput(&session.input());
+            try {
+                t.desktop().openForm("One");
+                t.desktop().openForm("One");
+            } catch (const Failure& f) {
+                return session.ready(f.what());
+            }
+            desktops.fetch_add(1);
+            session.ready("");
+            t.desktop().run();
+            formsLeft = static_cast<int>(t.desktop().forms().size());
+        };
+    }
+
+    ManualClock clock;
+    std::atomic<int> closed = 0;
+    std::atomic<int> desktops = 0;
+    std::atomic<int> formsLeft = -1;  // once a desktop stopped
+};
+
+TEST_F(SessionsTest, TheFirstDesktopIsReadyBeforeTheFirstBrowserComes) {
+    Sessions sessions(clock, {}, runner());
+    EXPECT_EQ(sessions.prepare(), "");
+    EXPECT_EQ(desktops, 1);
+    auto first = sessions.open();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(desktops, 1) << "the first browser takes the desktop made before";
+    auto second = sessions.open();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->waitReady(), "");
+    EXPECT_EQ(desktops, 2);
+    EXPECT_NE(first->id(), second->id());
+    EXPECT_EQ(first->id().size(), 64u);
+}
+
+TEST_F(SessionsTest, ADesktopThatCannotBeSetUpIsReported) {
+    Sessions sessions(clock, {}, [](Session& session) { session.ready("no such form"); });
+    EXPECT_EQ(sessions.prepare(), "no such form");
+}
+
+TEST_F(SessionsTest, AnIdleSessionClosesItsFormsAndStops) {
+    SessionLimits limits;
+    limits.idleMs = 60'000;
+    Sessions sessions(clock, limits, runner());
+    auto idle = sessions.open();
+    ASSERT_EQ(idle->waitReady(), "");
+    clock.advance(59'000);
+    sessions.endIdle();
+    EXPECT_TRUE(sessions.find(idle->id()));
+    clock.advance(1'000);
+    sessions.endIdle();
+    EXPECT_FALSE(sessions.find(idle->id()));
+    EXPECT_TRUE(within(5s, [&] { return idle->finished(); }));
+    EXPECT_EQ(formsLeft, 0);
+    EXPECT_GE(closed, 2) << "the forms closed as a person closes them, with their close events";
+    EXPECT_FALSE(idle->input().push({InputKind::Key, {}, "Tab", 0}));
+}
+
+}  // namespace
+}  // namespace quen

@@ -31,8 +31,12 @@ target_compile_definitions(quen_tests PRIVATE
 include(GoogleTest)
 gtest_discover_tests(quen_core_tests DISCOVERY_TIMEOUT 60)
 gtest_discover_tests(quen_tests DISCOVERY_TIMEOUT 60)
-add_test(NAME HostLayers.IncludeOnlyDownward
-         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/host/layers.sh ${PROJECT_SOURCE_DIR})
+# The run time's layers, the modules and the program's rooms include only downward; the
+# check itself is held against small trees that break each rule.
+add_test(NAME Layers.IncludeOnlyDownward
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/layers.sh ${PROJECT_SOURCE_DIR})
+add_test(NAME Layers.CatchesEveryIncludeThatRunsUpOrSideways
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/layers-caught.sh)
 
 
 # Installs into a temporary prefix and uses it from outside the source tree: the program

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
 
 #include "app/sessions/Users.h"
@@ -61,8 +62,6 @@ bool askPassword(const std::string& name, Secret& password) {
     return true;
 }
 
-}  // namespace
-
 int addUser(const std::string& name, const std::filesystem::path& file) {
     if (std::string why = badUserName(name); !why.empty()) {
         std::cerr << "quen user: the name \"" << name << "\" may not be used: " << why << "\n";
@@ -104,6 +103,34 @@ int removeUser(const std::string& name, const std::filesystem::path& file) {
         std::cerr << "quen user: " << e.what() << "\n";
         return 1;
     }
+}
+
+}  // namespace
+
+CLI::App* UserCommand::define(CLI::App& program) {
+    CLI::App* user = program.add_subcommand(
+        "user", "Add, change or remove the people whom 'quen serve --users' admits");
+    user->require_subcommand(1);
+    add_ = user->add_subcommand(
+        "add",
+        "Add a person, or change their password: it is asked for twice, unseen, on a "
+        "terminal, and read as one line of standard input otherwise");
+    CLI::App* remove = user->add_subcommand("remove", "Remove a person");
+    for (CLI::App* c : {add_, remove}) {
+        c->add_option("NAME", name_,
+                      "The person's name: at most 64 bytes, no control characters, no spaces "
+                      "at either end")
+            ->required();
+        c->add_option("--users", usersFile_,
+                      "The users file: names with password hashes, never passwords")
+            ->type_name("FILE")
+            ->capture_default_str();
+    }
+    return user;
+}
+
+int UserCommand::run() {
+    return add_->parsed() ? addUser(name_, usersFile_) : removeUser(name_, usersFile_);
 }
 
 }  // namespace quen

@@ -1,18 +1,28 @@
 #pragma once
 // quen user: adds, changes and removes the people of a users file.
-#include <filesystem>
 #include <string>
+
+#include "app/cli/Command.h"
 
 namespace quen {
 
 // The users file quen user writes when none is named.
 inline constexpr const char* kDefaultUsersFile = "quen-users.json";
 
-// Asks for the person's password (twice, unseen, on a terminal; one line of standard input
-// otherwise) and stores its hash under the name, adding the person or changing their
-// password. Returns the exit status.
-int addUser(const std::string& name, const std::filesystem::path& file);
-// Returns the exit status: 1 when there is no one of that name.
-int removeUser(const std::string& name, const std::filesystem::path& file);
+class UserCommand : public Command {
+  public:
+    // quen user add asks for the person's password (twice, unseen, on a terminal; one line
+    // of standard input otherwise) and stores its hash under the name, adding the person or
+    // changing their password. quen user remove exits 1 when there is no one of that name.
+    int run() override;
+
+  protected:
+    CLI::App* define(CLI::App& program) override;
+
+  private:
+    CLI::App* add_ = nullptr;
+    std::string name_;
+    std::string usersFile_ = kDefaultUsersFile;
+};
 
 }  // namespace quen

@@ -1,0 +1,75 @@
+#include "app/cli/ServeCommand.h"
+
+namespace quen {
+
+namespace {
+
+int readPort(const std::string& text) {
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string::npos || std::stoi(text) > 65535)
+        throw BadValue("--port", text, "a port is a number from 0 to 65535");
+    return std::stoi(text);
+}
+
+}  // namespace
+
+CLI::App* ServeCommand::define(CLI::App& program) {
+    CLI::App* serve = program.add_subcommand("serve", "Serve a form to the browser until Ctrl+C");
+    serve->add_option("MODULE", options_.module,
+                      "The module to open; the project's \"open\" form, or the demonstration "
+                      "form Pravel, when none is named");
+    serve->add_option("--port", port_, "The port to listen on; 0 takes a free one")
+        ->type_name("N")
+        ->capture_default_str();
+    serve
+        ->add_option("--host", options_.host,
+                     "The address to listen on; beyond loopback it needs --users and TLS, or "
+                     "--insecure")
+        ->type_name("H")
+        ->capture_default_str();
+    serve
+        ->add_option("--max-sessions", options_.maxSessions,
+                     "How many browser sessions may be open at once; more are refused")
+        ->type_name("N")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    serve
+        ->add_option("--idle-minutes", options_.idleMinutes,
+                     "A session without input for this long is ended, its forms closed")
+        ->type_name("M")
+        ->check(CLI::Range(1, 10 * 365 * 24 * 60))
+        ->capture_default_str();
+    serve
+        ->add_option("--users", options_.usersFile,
+                     "Admit the people of FILE (made by 'quen user add') through a login page; "
+                     "without it the printed address's token admits, as one shared person")
+        ->type_name("FILE");
+    CLI::Option* tlsCert =
+        serve
+            ->add_option("--tls-cert", options_.tlsCertificate,
+                         "Speak HTTPS with the certificate chain in FILE (PEM), TLS 1.2 or later")
+            ->type_name("FILE");
+    CLI::Option* tlsKey =
+        serve
+            ->add_option("--tls-key", options_.tlsKey,
+                         "The private key of the --tls-cert certificate, in FILE (PEM, no "
+                         "passphrase)")
+            ->type_name("FILE");
+    tlsCert->needs(tlsKey);
+    tlsKey->needs(tlsCert);
+    serve->add_flag("--insecure", options_.insecure,
+                    "Listen beyond loopback without --users or TLS all the same, with a warning");
+    desktop_.addTo(*serve);
+    return serve;
+}
+
+int ServeCommand::run() {
+    desktop_.read("serve");
+    options_.port = readPort(port_);
+    if (options_.module.empty() && desktop_.project()) options_.module = desktop_.project()->open;
+    // The command line's aliases apply after each desktop's own setup.
+    options_.aliases = desktop_.aliases();
+    return runServe(options_, [&](Desktop& desktop) { desktop_.setUpModules(desktop); });
+}
+
+}  // namespace quen

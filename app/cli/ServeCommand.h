@@ -1,0 +1,25 @@
+#pragma once
+// quen serve: serves a form to browsers until Ctrl+C.
+#include <string>
+
+#include "app/cli/Command.h"
+#include "app/cli/DesktopOptions.h"
+#include "app/server/Serve.h"
+
+namespace quen {
+
+class ServeCommand : public Command {
+  public:
+    int run() override;
+
+  protected:
+    CLI::App* define(CLI::App& program) override;
+
+  private:
+    ServeOptions options_;
+    // Read as text, so that a bad port is said in the words of the other bad values.
+    std::string port_ = "0";
+    DesktopOptions desktop_;
+};
+
+}  // namespace quen

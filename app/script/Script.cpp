@@ -242,6 +242,11 @@ void Script::runLine(Desktop& desktop, const Line& line) {
     } else if (verb == "screen") {
         expectWords(w, 3, "screen W H");
         push(InputKind::Resize, {}, 0, Point{number(w[1], "W"), number(w[2], "H")});
+    } else if (verb == "place") {
+        // A drag of the window by its title bar, let go with its top left corner at X Y.
+        expectWords(w, 4, "place \"TITLE\" X Y");
+        if (!desktop.findForm(w[1])) error("no open form is titled " + inQuotes(w[1]));
+        push(InputKind::Place, w[1], 0, Point{number(w[2], "X"), number(w[3], "Y")});
     } else if (verb == "pointer") {
         expectWords(w, 3, "pointer X Y");
         push(InputKind::Move, {}, 0, Point{number(w[1], "X"), number(w[2], "Y")});

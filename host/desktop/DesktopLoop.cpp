@@ -131,6 +131,14 @@ void Desktop::dispatch(const Input& in) {
                 Point at = placeAtPointer(app_, {r.x, r.y}, r.w, r.h);
                 if (at != Point{r.x, r.y}) form->setWindow({at.x, at.y, r.w, r.h});
             }
+            // A window past the top or left edge, where no scrolling reaches (from its
+            // design, or a place kept from before), comes back to where it can be held.
+            for (const auto& form : forms_) {
+                if (!form->shown()) continue;
+                const Rect& r = form->window();
+                Point at = keepWithinReach(app_, r);
+                if (at != Point{r.x, r.y}) form->setWindow({at.x, at.y, r.w, r.h});
+            }
             break;
         }
         case InputKind::Close: {
@@ -150,7 +158,9 @@ void Desktop::dispatch(const Input& in) {
             if (!form) fail("no open form is titled " + inQuotes(in.text) + " to move");
             const Point& to = in.point.value();
             Rect r = form->window();
-            form->setWindow({to.x, to.y, r.w, r.h});
+            // However far the person drags it, the window stays where it can be held again.
+            Point at = keepWithinReach(app_, {to.x, to.y, r.w, r.h});
+            form->setWindow({at.x, at.y, r.w, r.h});
             break;
         }
         case InputKind::Open:

@@ -1,7 +1,7 @@
 // Draws the desktop of a snapshot: each shown form as a window at its screen place, and in
 // it every object at 15 twips to a pixel inside its container's element, in paint order
 // (later objects lie on top).
-const { labels, describe, describeWindow, createFocusFollower } = await import(`./roles.js${new URL(import.meta.url).search}`);
+const { labels, servedBox, describe, describeWindow, createFocusFollower } = await import(`./roles.js${new URL(import.meta.url).search}`);
 
 const TWIPS_PER_PIXEL = 15;
 const TITLE_BAR_TWIPS = 330;
@@ -46,7 +46,9 @@ function findContainers(objects) {
 // until it drops.
 function lookContext(objects, containerOf) {
   const read = labels(objects, containerOf);
-  const context = new Map(objects.map((o) => [o.id, { in: containerOf.get(o.id)?.kind, label: read.get(o.id) }]));
+  const context = new Map(
+    objects.map((o) => [o.id, { in: containerOf.get(o.id)?.kind, label: read.get(o.id), serves: servedBox(o, containerOf) }]),
+  );
   const childrenOf = new Map();
   for (const o of objects) {
     const c = containerOf.get(o.id);
@@ -277,8 +279,12 @@ function createWindow(send, scale) {
   return win;
 }
 
-// The window follows the pointer while its title bar is held; on release the host is told
-// where it now stands, and its next snapshot draws it there.
+// How many pixels of a window's title bar a drag leaves inside the shown workspace.
+const REACHABLE_PIXELS = 40;
+
+// The window follows the pointer while its title bar is held, never so far that its title
+// bar leaves the shown workspace; on release the host is told where it now stands, and its
+// next snapshot draws it there.
 function dragByTitle(start, win, send, scale) {
   start.stopPropagation();
   start.preventDefault();
@@ -286,7 +292,20 @@ function dragByTitle(start, win, send, scale) {
   const top = parseFloat(win.el.style.top);
   // The window's place is in unzoomed pixels; the pointer moves in the page's.
   const z = scale();
-  const at = (e) => ({ x: left + (e.clientX - start.clientX) / z, y: top + (e.clientY - start.clientY) / z });
+  const workspace = win.el.parentElement;
+  const width = parseFloat(win.el.style.width);
+  const reach = Math.min(width, REACHABLE_PIXELS);
+  const shown = {
+    left: workspace.scrollLeft / z,
+    top: workspace.scrollTop / z,
+    right: (workspace.scrollLeft + workspace.clientWidth) / z,
+    bottom: (workspace.scrollTop + workspace.clientHeight) / z,
+  };
+  const within = (v, lo, hi) => Math.min(Math.max(v, lo), Math.max(lo, hi));
+  const at = (e) => ({
+    x: within(left + (e.clientX - start.clientX) / z, shown.left - width + reach, shown.right - reach),
+    y: within(top + (e.clientY - start.clientY) / z, shown.top, shown.bottom - TITLE_BAR_TWIPS / TWIPS_PER_PIXEL),
+  });
   const follow = (e) => {
     const p = at(e);
     win.el.style.left = `${p.x}px`;

@@ -86,14 +86,44 @@ function characterAt(field, clientX) {
   return index;
 }
 
+// Draws the typing input over the focused field from its caret to its right edge, in the
+// field's font and colours, so that the text an input method composes shows where it will go,
+// underlined as desktops draw it, until it is committed and the host draws it.
+function showComposing(input, desktop, zoom) {
+  const field = desktop.querySelector(".obj.focused");
+  const caret = field?.querySelector(":scope > .value > .caret");
+  if (!caret) return;
+  const at = caret.getBoundingClientRect();
+  const edge = field.getBoundingClientRect();
+  const look = getComputedStyle(field);
+  const s = input.style;
+  input.classList.add("composing");
+  s.left = `${at.left / zoom}px`;
+  s.top = `${edge.top / zoom}px`;
+  s.width = `${Math.max(edge.right - at.left, 8) / zoom}px`;
+  s.height = `${edge.height / zoom}px`;
+  s.font = look.font;
+  s.color = look.color;
+  s.background = look.backgroundColor === "rgba(0, 0, 0, 0)" ? "white" : look.backgroundColor;
+}
+
+function hideComposing(input) {
+  input.classList.remove("composing");
+  input.removeAttribute("style");
+}
+
 // overlayOpen() tells whether a dialog or menu is up: the forms beneath take no pointer.
 // selectedText() is the text selected in the focused field as last drawn, "" if none.
 // scale() is the zoom the desktop is drawn at, CSS pixels to a pixel of 15 twips.
 export function listenToPerson(desktop, send, overlayOpen, selectedText, scale) {
+  // The workspace scrolls when the forms are larger than it: its scrolled-off part counts.
   const twips = (e) => {
     const r = desktop.getBoundingClientRect();
     const k = TWIPS_PER_PIXEL / scale();
-    return { x: Math.round((e.clientX - r.left) * k), y: Math.round((e.clientY - r.top) * k) };
+    return {
+      x: Math.round((e.clientX - r.left + desktop.scrollLeft) * k),
+      y: Math.round((e.clientY - r.top + desktop.scrollTop) * k),
+    };
   };
   const held = new Set(); // buttons whose press went to the host
   const secondPress = new Set(); // buttons pressed the second time of a double click, sent on release
@@ -137,12 +167,15 @@ export function listenToPerson(desktop, send, overlayOpen, selectedText, scale) 
   });
   desktop.addEventListener("contextmenu", (e) => e.preventDefault());
 
-  // The wheel scrolls the host's lists by whole rows, never the page; what is short of a row
-  // waits for the next turn.
+  // The wheel scrolls the host's lists by whole rows; what is short of a row waits for the
+  // next turn. Elsewhere it scrolls the workspace, when the forms are larger than it.
   let wheelPixels = 0;
+  const workspaceScrolls = () => desktop.scrollHeight > desktop.clientHeight || desktop.scrollWidth > desktop.clientWidth;
   desktop.addEventListener(
     "wheel",
     (e) => {
+      const overList = e.target instanceof Element && e.target.closest(".kind-list, .kind-tableFrame, .display-list");
+      if (!overList && !overlayOpen() && workspaceScrolls()) return;
       e.preventDefault();
       if (overlayOpen()) return;
       const perLine = e.deltaMode === 1 ? ROW_PIXELS : e.deltaMode === 2 ? desktop.clientHeight : 1;
@@ -162,7 +195,13 @@ export function listenToPerson(desktop, send, overlayOpen, selectedText, scale) 
   catcher.className = "typing";
   catcher.autocomplete = "off";
   catcher.setAttribute("aria-label", "Typing");
-  document.body.append(catcher);
+  // In the status line's landmark, as all of the page's content is in one; while an input
+  // method composes, it is drawn at the caret of the field typed into.
+  (document.querySelector("footer") ?? document.body).append(catcher);
+  // Placed again as it goes, since the host may draw the caret elsewhere meanwhile.
+  for (const step of ["compositionstart", "compositionupdate"])
+    catcher.addEventListener(step, () => showComposing(catcher, desktop, scale()));
+  catcher.addEventListener("compositionend", () => hideComposing(catcher));
   const takeTyping = () => {
     if (!catcher.value) return;
     send({ kind: "type", text: catcher.value });

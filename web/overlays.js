@@ -40,10 +40,15 @@ function buildDialog(dialog, send, answered) {
     body.append(icon, text);
   }
   const buttons = node("div", "dialog-buttons");
+  let defaultButton = null;
   for (const caption of dialog.buttons ?? []) {
     const b = node("button", "dialog-button", caption);
     b.type = "button";
     b.dataset.caption = caption;
+    if (caption === dialog.default) {
+      b.classList.add("default");
+      defaultButton = b;
+    }
     b.addEventListener("click", () => {
       if (editor && caption === "OK") send({ kind: "edit", text: editor.value });
       else send({ kind: "answer", caption });
@@ -52,8 +57,32 @@ function buildDialog(dialog, send, answered) {
     buttons.append(b);
   }
   box.append(body, buttons);
+  box.addEventListener("keydown", (e) => answerKey(e, box, editor, defaultButton));
   backdrop.append(box);
-  return { el: backdrop, editor };
+  return { el: backdrop, focus: () => (editor ?? defaultButton ?? buttons.firstChild)?.focus() };
+}
+
+// Keys inside a dialog, as a desktop answers them: Tab and Shift+Tab go round its controls,
+// Space presses the focused button (the browser's own press of a button), Enter the default
+// one. Escape, and Enter in the text editor, go on to the host.
+function answerKey(e, box, editor, defaultButton) {
+  if (e.ctrlKey || e.altKey || e.metaKey || e.isComposing) return;
+  if (e.key === "Tab") {
+    const stops = [...box.querySelectorAll("textarea, button")];
+    const at = stops.indexOf(document.activeElement);
+    const next = (at + (e.shiftKey ? -1 : 1) + stops.length) % stops.length;
+    stops[at < 0 ? 0 : next]?.focus();
+  } else if (e.key === "Enter" && e.target !== editor) {
+    defaultButton?.click();
+  } else if (e.key === " " && e.target instanceof HTMLButtonElement) {
+    // Pressed when the key comes up, as the browser presses a button.
+    e.stopPropagation();
+    return;
+  } else {
+    return;
+  }
+  e.preventDefault();
+  e.stopPropagation();
 }
 
 // A menu longer than it shows: the host sends its shown items from `top`; the wheel over the
@@ -87,7 +116,7 @@ function scrollRows(list, menu, send) {
   );
 }
 
-function buildMenu(menu, send, answered, scale) {
+function buildMenu(menu, send, answered, { scale, workspace }) {
   const backdrop = node("div", "menu-backdrop");
   backdrop.addEventListener("mousedown", (e) => {
     if (e.target !== backdrop) return;
@@ -108,11 +137,11 @@ function buildMenu(menu, send, answered, scale) {
   if (menu.count > menu.items.length || (menu.top ?? 1) > 1) scrollRows(list, menu, send);
   backdrop.append(list);
   // Opens at the pointer, moved back inside the window when it would stick out. The menu is
-  // drawn at the desktop's zoom, which scales its place too.
+  // drawn at the desktop's zoom, which scales its place too, less what the workspace scrolled.
   const fit = () => {
     const z = scale();
-    list.style.left = `${menu.x / TWIPS_PER_PIXEL}px`;
-    list.style.top = `${menu.y / TWIPS_PER_PIXEL}px`;
+    list.style.left = `${menu.x / TWIPS_PER_PIXEL - workspace.scrollLeft / z}px`;
+    list.style.top = `${menu.y / TWIPS_PER_PIXEL - workspace.scrollTop / z}px`;
     const r = list.getBoundingClientRect();
     const room = backdrop.getBoundingClientRect();
     if (r.right > room.right) list.style.left = `${Math.max(0, room.right - r.width) / z}px`;
@@ -128,8 +157,14 @@ function overlaySlot(root, send, build, extra) {
   let answered = null;
   const done = () => {
     answered = current.serial;
-    current.el.remove();
+    drop();
+  };
+  const drop = () => {
+    const { el, returnFocus } = current;
+    const hadFocus = el.contains(document.activeElement);
+    el.remove();
     current = null;
+    if (hadFocus && returnFocus?.isConnected) returnFocus.focus({ preventScroll: true });
   };
   return {
     render(wanted) {
@@ -137,13 +172,16 @@ function overlaySlot(root, send, build, extra) {
       const shown = answered === null ? wanted : null;
       const key = shown ? JSON.stringify(shown) : "";
       if ((current?.key ?? "") === key) return;
-      current?.el.remove();
-      current = null;
+      if (current) drop();
       if (!shown) return;
       current = { key, serial: shown.serial, ...build(shown, send, done, extra) };
       root.append(current.el);
       current.fit?.();
-      current.editor?.focus();
+      if (current.focus) {
+        // The dialog takes the keyboard, and gives it back to where it was when it goes.
+        current.returnFocus = document.activeElement;
+        current.focus();
+      }
     },
     fit() {
       current?.fit?.();
@@ -154,9 +192,10 @@ function overlaySlot(root, send, build, extra) {
   };
 }
 
-export function createOverlays(root, send, scale) {
+// scale() is the desktop's zoom; workspace the element the forms are drawn and scrolled in.
+export function createOverlays(root, send, scale, workspace) {
   const dialog = overlaySlot(root, send, buildDialog);
-  const menu = overlaySlot(root, send, buildMenu, scale);
+  const menu = overlaySlot(root, send, buildMenu, { scale, workspace });
   return {
     render(snapshot) {
       dialog.render(snapshot.dialog);

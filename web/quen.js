@@ -49,7 +49,7 @@ const zoom = createZoom(document.querySelector("[data-zoom]"), desktopEl, () => 
 });
 const view = createDesktopView(desktopEl, token, send, zoom.scale);
 const startPage = createStartPage(document.body, token, send, document.querySelector("[data-forms-button]"));
-const overlays = createOverlays(document.body, send, zoom.scale);
+const overlays = createOverlays(document.body, send, zoom.scale, desktopEl);
 let shown = null; // the snapshot drawn last
 // The text selected in the focused field, as drawn.
 function selectedText() {
@@ -63,7 +63,6 @@ let version = 0;
 function draw(snapshot) {
   version = snapshot.version;
   shown = snapshot;
-  zoom.render(snapshot);
   view.render(snapshot);
   overlays.render(snapshot);
   startPage.render(snapshot);

@@ -1,6 +1,19 @@
 // What assistive technology is told of the drawn desktop: each control's role, name and
 // state, and which of them has the focus. A control is named by what a person reads on it
-// (a button's or a check box's label), otherwise by its object's name.
+// (a button's or a check box's label), otherwise by its object's name; never by the value
+// it holds, nor by an instance's name, which says which class answers it and nothing of
+// what it is for.
+
+// An instance's name: "_Class_Name", as the class library reads it.
+const isInstanceName = (name) => /^_[^_]+_/.test(name ?? "");
+
+// The name of the nearest box round an instance that has a name of its own: what a
+// drop-down fills, what a class's part serves.
+export function servedBox(o, containerOf) {
+  if (!isInstanceName(o.name)) return undefined;
+  for (let c = containerOf.get(o.id); c; c = containerOf.get(c.id)) if (c.name && !isInstanceName(c.name)) return c.name;
+  return undefined;
+}
 
 // The labels read on buttons and check boxes: the texts they hold, in paint order.
 export function labels(objects, containerOf) {
@@ -16,14 +29,27 @@ export function labels(objects, containerOf) {
 
 const FOCUSABLE = new Set(["button", "field", "list"]);
 
-// Sets el's role, name and state for o. ctx is o's look context, with its container's kind
-// and the label read on it.
+// What a control is called: the label read on it, a button's own text, its object's name;
+// an instance is called after the box it serves, which holds the field it fills.
+function nameOf(o, ctx) {
+  if (ctx.label) return ctx.label;
+  if (o.kind === "button" && o.text?.trim()) return o.text.trim();
+  if (!isInstanceName(o.name)) return o.name ?? "";
+  if (o.kind === "button" && ctx.serves) return `Drop down ${ctx.serves}`;
+  return ctx.serves ?? "";
+}
+
+// Sets el's role, name and state for o. ctx is o's look context, with its container's kind,
+// the label read on it and the name of the box it serves.
 export function describe(el, o, ctx) {
   for (const a of ["role", "aria-label", "aria-checked", "aria-readonly", "tabindex"]) el.removeAttribute(a);
-  const name = ctx.label || o.text?.trim() || o.name || "";
+  delete el.dataset.focusInside;
+  const name = nameOf(o, ctx);
   const role = roleOf(o, ctx);
   if (role) el.setAttribute("role", role);
   if (FOCUSABLE.has(o.kind) && role !== "presentation") el.tabIndex = -1;
+  // A field shown as a list hands the keyboard to the list it shows.
+  if (o.kind === "field" && o.display === "list") el.dataset.focusInside = "";
   switch (role) {
     case "button":
     case "listbox":
@@ -53,7 +79,7 @@ function roleOf(o, ctx) {
     case "field":
       if (ctx.in === "record") return "gridcell";
       if (o.display === "checkbox") return "checkbox";
-      if (o.display === "list") return null; // the list inside shows it
+      if (o.display === "list") return "presentation"; // the list inside shows it
       return "textbox";
     case "list":
       return "listbox";
@@ -82,7 +108,8 @@ export function describeWindow(el, form) {
 export function createFocusFollower(typing) {
   let followed = null;
   return (root, focus) => {
-    const el = focus ? root.querySelector(`[data-id="${CSS.escape(focus)}"]`) : null;
+    let el = focus ? root.querySelector(`[data-id="${CSS.escape(focus)}"]`) : null;
+    if (el?.dataset.focusInside !== undefined) el = el.querySelector('[role="listbox"]') ?? el;
     const takesTyping = ["textbox", "gridcell"].includes(el?.getAttribute("role"));
     const input = typing();
     if (input) input.setAttribute("aria-label", takesTyping ? el.dataset.name : "Typing");

@@ -23,7 +23,6 @@ function remembered() {
 // runs after each change, once the page draws at the new zoom.
 export function createZoom(bar, workspace, onChange) {
   let zoom = remembered();
-  let extent = { w: 0, h: 0 }; // the right and bottom edges of the shown forms, in twips
 
   const control = node("span", "zoom-control");
   control.setAttribute("role", "group");
@@ -34,7 +33,7 @@ export function createZoom(bar, workspace, onChange) {
   const fit = node("button", "zoom-button zoom-fit", "Fit");
   out.setAttribute("aria-label", "Zoom out");
   into.setAttribute("aria-label", "Zoom in");
-  shown.setAttribute("aria-label", "Actual size");
+  shown.title = "Actual size";
   fit.setAttribute("aria-label", "Fit the forms to the window");
   for (const b of [out, shown, into, fit]) {
     b.type = "button";
@@ -57,6 +56,8 @@ export function createZoom(bar, workspace, onChange) {
     root.style.setProperty("--m2", `${-2 * line}px`);
     root.dataset.zoom = String(zoom);
     shown.textContent = `${Math.round(zoom * 100)}%`;
+    // Named by what it shows, then by what a press does.
+    shown.setAttribute("aria-label", `${shown.textContent}, actual size`);
   }
 
   function set(z) {
@@ -73,11 +74,22 @@ export function createZoom(bar, workspace, onChange) {
     set(next ?? zoom);
   };
 
+  // The largest zoom step at which the windows as drawn, frames included, reach no further
+  // than the workspace from its corner.
   function fitForms() {
-    if (!extent.w || !extent.h) return set(1);
-    const w = (workspace.clientWidth - FIT_MARGIN) / (extent.w / 15);
-    const h = (workspace.clientHeight - FIT_MARGIN) / (extent.h / 15);
-    set(Math.floor(Math.min(w, h) * 100) / 100);
+    const windows = [...workspace.querySelectorAll(":scope > .window")];
+    if (!windows.length) return set(1);
+    const corner = workspace.getBoundingClientRect();
+    let right = 0;
+    let bottom = 0;
+    for (const w of windows) {
+      const r = w.getBoundingClientRect();
+      right = Math.max(right, r.right - corner.left + workspace.scrollLeft);
+      bottom = Math.max(bottom, r.bottom - corner.top + workspace.scrollTop);
+    }
+    // Measured at this zoom; the frames grow with it, as the windows do.
+    const room = Math.min((workspace.clientWidth - FIT_MARGIN) / (right / zoom), (workspace.clientHeight - FIT_MARGIN) / (bottom / zoom));
+    set([...STEPS].reverse().find((s) => s <= room + 1e-9) ?? MIN);
   }
 
   out.addEventListener("click", () => step(false));
@@ -117,13 +129,5 @@ export function createZoom(bar, workspace, onChange) {
   return {
     scale: () => zoom,
     set,
-    // The shown forms' extent, for Fit.
-    render(snapshot) {
-      extent = { w: 0, h: 0 };
-      for (const f of snapshot.forms ?? []) {
-        extent.w = Math.max(extent.w, f.x + f.w);
-        extent.h = Math.max(extent.h, f.y + f.h);
-      }
-    },
   };
 }

@@ -41,7 +41,8 @@ export default [
         document.querySelector('[role="checkbox"][aria-label="Confirm Delete"]')?.getAttribute("aria-checked") === "true");
       assert((await form.getByRole("checkbox", { name: "Confirm Change" }).count()) === 1, "no check box Confirm Change");
 
-      const grid = form.getByRole("grid", { name: "_LT_2" });
+      // The table frame _LT_2 is an instance: it is named after the box it stands in.
+      const grid = form.getByRole("grid", { name: "mybox" });
       assert((await grid.getByRole("columnheader", { name: "TextLabel" }).count()) === 1, "the grid has no TextLabel column");
       const rows = grid.getByRole("row");
       assert((await rows.count()) >= 6, `the grid has ${await rows.count()} rows`);

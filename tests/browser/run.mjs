@@ -6,7 +6,9 @@
 // fails.
 import { mkdirSync } from "node:fs";
 import accessibility from "./accessibility.mjs";
+import audit from "./audit.mjs";
 import changes from "./changes.mjs";
+import composition from "./composition.mjs";
 import { launchChromium } from "./chromium.mjs";
 import { openDesktop } from "./desktop.mjs";
 import interaction from "./interaction.mjs";
@@ -14,9 +16,11 @@ import layout from "./layout.mjs";
 import lists from "./lists.mjs";
 import people from "./people.mjs";
 import pictures from "./pictures.mjs";
+import reach from "./reach.mjs";
 import safety from "./safety.mjs";
 import sessions from "./sessions.mjs";
 import demonstration from "./demonstration.mjs";
+import dialogFocus from "./dialog-focus.mjs";
 import databases from "./databases.mjs";
 import demonstrationClasses from "./demonstration-classes.mjs";
 import designs from "./designs.mjs";
@@ -46,7 +50,7 @@ let passed = 0;
 let failed = 0;
 // An argument keeps only the checks whose names hold it.
 const only = process.argv[2] ?? "";
-const checks = [...layout, ...interaction, ...editing, ...lists, ...safety, ...sessions, ...people, ...databases, ...demonstration, ...demonstrationClasses, ...windows, ...designs, ...zoom, ...accessibility, ...changes, ...pictures, ...screenshots];
+const checks = [...layout, ...interaction, ...editing, ...composition, ...lists, ...safety, ...sessions, ...people, ...databases, ...demonstration, ...demonstrationClasses, ...windows, ...reach, ...dialogFocus, ...designs, ...zoom, ...accessibility, ...audit, ...changes, ...pictures, ...screenshots];
 for (const check of checks.filter((c) => c.name.includes(only))) {
   let server;
   try {

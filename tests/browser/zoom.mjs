@@ -80,7 +80,7 @@ export default [
     },
   },
   {
-    name: "Fit zooms the open forms to fill the workspace, and the control's buttons step the zoom",
+    name: "Fit zooms the open forms by the largest step at which they fit the workspace, and the control's buttons step the zoom",
     module: "Pravel",
     async run(check) {
       const { page } = await openDesktop(check, { title: TITLE, size: { width: 1600, height: 1000 } });
@@ -89,7 +89,12 @@ export default [
       const win = await page.locator(`[data-form][data-title="${TITLE}"]`).boundingBox();
       const room = await page.locator("[data-desktop]").boundingBox();
       assert(win.x + win.width <= room.width && win.y + win.height <= room.height, `the fitted form reaches ${win.x + win.width}, ${win.y + win.height}`);
-      assert(win.x + win.width > room.width - 40 || win.y + win.height > room.height - 40, `the fitted form leaves room: ${JSON.stringify(win)}`);
+      const steps = [0.5, 0.67, 0.75, 0.8, 0.9, 1, 1.1, 1.25, 1.5, 1.75, 2, 2.5, 3, 4];
+      const fitted = Number((await zoomShown(page)).replace("%", "")) / 100;
+      assert(steps.includes(fitted), `Fit chose ${fitted}, not a zoom step`);
+      // The next step up would not fit.
+      const grow = steps[steps.indexOf(fitted) + 1] / fitted;
+      assert((win.x + win.width) * grow > room.width || (win.y + win.height) * grow > room.height, `the fitted form leaves room for the next step: ${JSON.stringify(win)}`);
       await page.click(".zoom-value");
       await expectZoom(page, 100);
       await page.click('.zoom-button[aria-label="Zoom in"]');

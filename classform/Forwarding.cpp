@@ -59,8 +59,10 @@ constexpr ForwardedEvent kFormEvents[] = {
     {"depart", "MyDepart", Filter::All},
 };
 
-// The class forms being opened by forwarding, outermost first.
-std::vector<std::string> openingClassForms;
+// The class forms that forwarding is opening on one desktop, outermost first.
+struct OpeningClassForms {
+    std::vector<std::string> modules;
+};
 
 bool isInstance(const Object& o) {
     return !o.name().empty() && o.name().front() == '_';
@@ -122,15 +124,17 @@ void installForwarding(OpenForm& form, std::string classFormModule) {
         } else if (!link->corvane.attach(call.desktop(), kClassFormTitle)) {
             // A class form whose design names a class form leading back to it would open
             // itself for ever.
-            for (const auto& m : openingClassForms)
+            auto& opening = call.desktop().moduleState<OpeningClassForms>().modules;
+            for (const auto& m : opening)
                 if (sameName(m, link->module))
                     fail("the class form " + inQuotes(link->module) + " of " + inQuotes(title) +
                          " names, through its own \"classForm\", a class form that leads back "
                          "to it");
-            openingClassForms.push_back(link->module);
+            opening.push_back(link->module);
             struct Done {
-                ~Done() { openingClassForms.pop_back(); }
-            } done;
+                std::vector<std::string>& opening;
+                ~Done() { opening.pop_back(); }
+            } done{opening};
             link->corvane.open(call.desktop(), link->module);
         }
         return Value();

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "host/core/Clock.h"
@@ -68,6 +69,15 @@ class Desktop final : public ObjectHost {
     // The look-ups of ":Quen:Message" through this desktop, which keep what they found while
     // the table stays unchanged.
     MessageTable& messageTable() { return *messages_; }
+
+    // What a module keeps for this desktop alone, one of each type, made on first use and
+    // ended with the desktop: desktops on threads of their own never share it.
+    template <class T>
+    T& moduleState() {
+        std::shared_ptr<void>& kept = moduleStates_[std::type_index(typeid(T))];
+        if (!kept) kept = std::make_shared<T>();
+        return *static_cast<T*>(kept.get());
+    }
 
     void addModule(ModuleDef def);
     // The module registered under that name, or null.
@@ -208,6 +218,7 @@ class Desktop final : public ObjectHost {
     std::string defaultAlias_ = "Quen";
     std::uint64_t namesVersion_ = 0;  // one more for every alias set
     std::map<std::string, ModuleDef, NameLess> modules_;
+    std::map<std::type_index, std::shared_ptr<void>> moduleStates_;
     std::vector<std::pair<std::string, std::function<void(OpenForm&, const DesignValue&)>>>
         designHooks_;
     std::vector<std::shared_ptr<OpenForm>> forms_;  // bottom to top

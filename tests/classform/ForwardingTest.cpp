@@ -3,6 +3,10 @@
 // methods running after the forwarding.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 #include "classform/Forwarding.h"
 #include "host/core/Constants.h"
 #include "host/desktop/Desktop.h"
@@ -153,6 +157,42 @@ TEST_F(Forwarding, AClassFormLeadingBackToItselfIsAFaultOfTheDesign) {
                                           "that leads back to it"),
                   std::string::npos)
             << fresh.transcript();
+    }
+}
+
+// What one desktop is opening is no business of another's: while a class form opens on one
+// desktop's thread, another desktop opening a form of that class form meets no cycle.
+TEST(ForwardingOnTwoDesktops, AClassFormOpeningOnOneIsNoCycleOnTheOther) {
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> first = true;
+    auto prepare = [&](TestDesktop& t) {
+        addClassFormHook(t.desktop());
+        // The first open of the class form, on either desktop, holds on until released.
+        t.desktop().addModule({"Gate", false, [&](OpenForm& form) {
+                                   form.root().bind("open", [&](Call&) {
+                                       if (first.exchange(false)) {
+                                           entered.set_value();
+                                           released.wait();
+                                       }
+                                       return Value();
+                                   });
+                               }});
+        t.writeDesign("Gate", R"({"title": "Corvane", "page": {"w": 100, "h": 100}})");
+        t.writeDesign("User", R"({"title": "User", "classForm": ":Quen:Gate",
+                                  "page": {"w": 100, "h": 100}})");
+    };
+    TestDesktop one, two;
+    prepare(one);
+    prepare(two);
+    std::thread opening([&] { one.play("open User"); });
+    entered.get_future().wait();
+    two.play("open User");
+    release.set_value();
+    opening.join();
+    for (TestDesktop* t : {&one, &two}) {
+        EXPECT_EQ(t->transcript().find("leads back"), std::string::npos) << t->transcript();
+        EXPECT_NE(t->desktop().findForm("Corvane"), nullptr) << t->transcript();
     }
 }
 

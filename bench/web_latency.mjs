@@ -1,7 +1,7 @@
 // From a press sent to quen serve to the snapshot that shows its effect, on loopback: a
 // check box of the example form is pressed and released, as the page sends it, and the
 // clock stops when the streamed snapshot shows the tick changed. QUEN_BUILD_DIR names the
-// build (default /work/main/build); PRESSES overrides the count.
+// build (default this checkout's build/); PRESSES overrides the count.
 import { admit, startServe } from "../tests/browser/serve.mjs";
 import { applyChange } from "../web/model.js";
 

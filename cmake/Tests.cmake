@@ -31,6 +31,12 @@ target_compile_definitions(quen_tests PRIVATE
 include(GoogleTest)
 gtest_discover_tests(quen_core_tests DISCOVERY_TIMEOUT 60)
 gtest_discover_tests(quen_tests DISCOVERY_TIMEOUT 60)
+# The browser checks and benchmarks find this checkout's build when QUEN_BUILD_DIR names none.
+add_test(NAME Browser.FindTheCheckoutsOwnBuild
+         COMMAND env -u QUEN_BUILD_DIR node --input-type=module -e
+                 "import {buildDir} from '${PROJECT_SOURCE_DIR}/tests/browser/serve.mjs'; console.log('[' + buildDir() + ']')")
+set_tests_properties(Browser.FindTheCheckoutsOwnBuild PROPERTIES
+                     PASS_REGULAR_EXPRESSION "\\[${PROJECT_SOURCE_DIR}/build\\]")
 # The run time's layers, the modules and the program's rooms include only downward; the
 # check itself is held against small trees that break each rule.
 add_test(NAME Layers.IncludeOnlyDownward

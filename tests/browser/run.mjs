@@ -2,7 +2,7 @@
 // check, drives Debian's chromium and reports (an argument runs only the checks whose names
 // hold it); after each check the server must stop
 // cleanly on SIGTERM and the page must have reported no errors. Builds nothing;
-// QUEN_BUILD_DIR names the build (default /work/main/build). Exits non-zero when a check
+// QUEN_BUILD_DIR names the build (default this checkout's build/). Exits non-zero when a check
 // fails.
 import { mkdirSync } from "node:fs";
 import accessibility from "./accessibility.mjs";

@@ -2,10 +2,12 @@
 import { spawn, spawnSync } from "node:child_process";
 import { cpSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 
+// QUEN_BUILD_DIR, else the build/ of the checkout this file is in.
 export function buildDir() {
-  return process.env.QUEN_BUILD_DIR ?? "/work/main/build";
+  return resolve(process.env.QUEN_BUILD_DIR ?? fileURLToPath(new URL("../../build", import.meta.url)));
 }
 
 // A fresh copy of the Quen directory the build made, so that what one check changes in

@@ -1,12 +1,13 @@
 # What `cmake --install` puts under the prefix: the program, the page, the design schema,
 # the Quen directory the build made, the headers and the run-time libraries with a CMake
-# package and pkg-config files for building modules elsewhere.
+# package and pkg-config files for building modules elsewhere. The package's Quen::quen is
+# the program, for a project's tests that play its scripts.
 include(CMakePackageConfigHelpers)
 
 set(QUEN_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/quen)
 set(QUEN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quen)
 
-install(TARGETS quen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS quen EXPORT QuenTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/web/ DESTINATION ${QUEN_SHARE_DIR}/web)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/design.schema.json DESTINATION ${QUEN_SHARE_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/new-project/ DESTINATION ${QUEN_SHARE_DIR}/new-project)
@@ -25,6 +26,9 @@ install(TARGETS quen_core quen_tables quen_objects quen_desktop quen_host quen_m
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quen)
 install(EXPORT QuenTargets NAMESPACE Quen:: DESTINATION ${QUEN_CMAKE_DIR})
+# The build tree is a prefix as well: CMAKE_PREFIX_PATH=build finds the same package there,
+# its headers in the source folder and quen beside its page and Quen directory.
+export(EXPORT QuenTargets NAMESPACE Quen:: FILE ${PROJECT_BINARY_DIR}/QuenTargets.cmake)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/QuenConfig.cmake.in
   ${PROJECT_BINARY_DIR}/QuenConfig.cmake INSTALL_DESTINATION ${QUEN_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuenConfigVersion.cmake

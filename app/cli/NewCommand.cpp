@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "app/project/NewProject.h"
 #include "app/project/Resources.h"
@@ -23,8 +24,9 @@ CLI::App* NewCommand::define(CLI::App& program) {
 }
 
 int NewCommand::run() {
+    std::string written;
     try {
-        newProject(dir_, name_);
+        written = newProject(dir_, name_);
     } catch (const Failure& f) {
         std::cerr << "quen new: " << f.what() << "\n";
         return 2;
@@ -32,15 +34,18 @@ int NewCommand::run() {
         std::cerr << "quen new: " << e.what() << "\n";
         return 1;
     }
-    // Where this quen is installed, if it is: the prefix its CMake package lies in.
-    const std::filesystem::path prefix = installPrefix();
-    std::cout << "quen new: wrote the project " << dir_ << "\n"
-              << "Build its module library, then play its script there:\n"
+    const std::filesystem::path prefix = packagePrefix();
+    std::cout << "quen new: wrote the project " << written << " in " << dir_ << "\n";
+    if (name_.empty() && written != std::filesystem::absolute(dir_).lexically_normal().filename())
+        std::cout << "It is named " << written
+                  << " after its folder, as a name holds only letters, digits and \"_\"; "
+                     "--name gives another.\n";
+    std::cout << "Build its module library, then play its script as its test:\n"
               << "  cmake -S " << dir_ << " -B " << dir_
               << "/build -DCMAKE_PREFIX_PATH=" << (prefix.empty() ? "PREFIX" : prefix.string())
               << "\n"
               << "  cmake --build " << dir_ << "/build\n"
-              << "  cd " << dir_ << " && quen run greeter.quen\n";
+              << "  ctest --test-dir " << dir_ << "/build\n";
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "app/cli/BuildDataCommand.h"
 #include "app/cli/CheckCommand.h"
 #include "app/cli/Command.h"
+#include "app/cli/CommandLineErrors.h"
 #include "app/cli/NewCommand.h"
 #include "app/cli/RunCommand.h"
 #include "app/cli/ServeCommand.h"
@@ -97,8 +98,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::Success& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "quen" << command << ": " << e.what() << "\nRun 'quen help" << command
-                  << "' for the options.\n";
+        std::cerr << "quen" << command << ": " << quen::commandLineMessage(e) << "; 'quen help"
+                  << command << "' lists the options\n";
         return 2;
     } catch (const quen::CommandLineError& e) {
         std::cerr << "quen" << command << ": " << e.what() << "\n";

@@ -11,6 +11,14 @@ int buildData(const std::filesystem::path& source, const std::filesystem::path& 
               const AliasTarget& tables) {
     namespace fs = std::filesystem;
     try {
+        // Checked before anything is made, so that a wrong folder leaves nothing behind.
+        std::error_code ec;
+        if (!fs::is_directory(source, ec))
+            fail("the data folder " + source.string() + " does not exist; nothing was written");
+        if (!fs::is_directory(source / "designs", ec))
+            fail("the data folder " + source.string() +
+                 " has no designs/ folder (it holds designs/, and may hold tables/ and "
+                 "pictures/); nothing was written");
         fs::create_directories(target / "pictures");
         for (const auto& entry : fs::directory_iterator(source / "designs"))
             if (entry.is_regular_file())

@@ -5,8 +5,9 @@
 
 namespace quen {
 
-// Writes the project into dir, which must not exist or be empty; name defaults to dir's own
-// name. Fails before writing anything when it cannot.
-void newProject(const std::filesystem::path& dir, std::string name);
+// Writes the project into dir, which must not exist or be empty, and returns its name: name,
+// or else dir's own name with "_" for each character a name may not hold. Fails before
+// writing anything when it cannot.
+std::string newProject(const std::filesystem::path& dir, std::string name);
 
 }  // namespace quen

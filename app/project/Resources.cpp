@@ -38,9 +38,11 @@ fs::path defaultQuenDir() {
     return locate("QUEN_DIR", "quen-data");
 }
 
-fs::path installPrefix() {
-    const fs::path share = (programDir() / QUEN_SHARE_FROM_BIN).lexically_normal();
+fs::path packagePrefix() {
+    const fs::path dir = programDir();
     std::error_code ec;
+    if (fs::is_regular_file(dir / "QuenConfig.cmake", ec)) return dir;
+    const fs::path share = (dir / QUEN_SHARE_FROM_BIN).lexically_normal();
     if (!fs::is_directory(share, ec)) return {};
     return share.parent_path().parent_path();
 }

@@ -17,8 +17,10 @@ std::filesystem::path defaultQuenDir();
 // The design schema that quen check holds designs against: $QUEN_DESIGN_SCHEMA, else
 // design.schema.json found as above.
 std::filesystem::path designSchemaFile();
-// The prefix the program is installed in; empty when it runs from a build tree.
-std::filesystem::path installPrefix();
+// Where CMake finds this program's package (CMAKE_PREFIX_PATH): the build tree the program
+// runs from, whose targets are exported too, or else the prefix it is installed in; empty
+// when neither is found.
+std::filesystem::path packagePrefix();
 // The files quen new writes: $QUEN_NEW_PROJECT_DIR, else new-project/ found as above.
 std::filesystem::path newProjectDir();
 

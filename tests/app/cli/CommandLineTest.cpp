@@ -6,6 +6,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,11 +67,15 @@ TEST(CommandLine, EachUseGivesItsStatusAndMessage) {
         {{"bogus"}, 2, {"unknown command bogus"}},
         {{"help", "bogus"}, 2, {"unknown command bogus"}},
         {{"help", "run", "check"}, 2, {"quen help: names one command"}},
-        {{"--bogus"}, 2, {"--bogus"}},
+        {{"--bogus"}, 2, {"quen: unexpected argument --bogus; 'quen help' lists the options"}},
         {{"serve", "--port", "abc"}, 2, {"quen serve: bad value for --port: abc"}},
         {{"serve", "--port", "65536"}, 2, {"bad value for --port: 65536"}},
         {{"serve", "--port=-1"}, 2, {"bad value for --port: -1"}},
-        {{"serve", "--port"}, 2, {"quen serve: ", "--port"}},
+        {{"serve", "--port"}, 2, {"quen serve: --port needs a value"}},
+        {{"serve", "--max-sessions", "0"},
+         2,
+         {"quen serve: --max-sessions: value 0 not in range 1 to 100000"}},
+        {{"user"}, 2, {"quen user: a command is required; 'quen help user' lists the options"}},
         {{"serve", "--alias", "=x"}, 2, {"quen serve: bad value for --alias: =x"}},
         {{"serve", "--tls-cert", "cert.pem"}, 2, {"quen serve: ", "--tls-cert requires --tls-key"}},
         {{"serve", "--tls-key", "key.pem"}, 2, {"quen serve: ", "--tls-key requires --tls-cert"}},
@@ -90,8 +95,9 @@ TEST(CommandLine, EachUseGivesItsStatusAndMessage) {
          {"quen run: bad value for --alias: Shared=postgresql://db:5432/x?sslmode",
           "\"sslmode\", which is not keyword=value"}},
         {{"run"}, 2, {"quen run: SCRIPT is required", "quen help run"}},
-        {{"run", "--bogus", "x.quen"}, 2, {"quen run: ", "--bogus"}},
-        {{"run", "a.quen", "b.quen"}, 2, {"quen run: ", "b.quen"}},
+        {{"run", "--bogus", "x.quen"}, 2, {"quen run: unexpected argument --bogus"}},
+        {{"run", "a.quen", "b.quen"}, 2, {"quen run: unexpected argument b.quen"}},
+        {{"new", "a", "b", "c"}, 2, {"quen new: unexpected arguments b c"}},
         {{"run", "/no/such.quen"}, 2, {"quen run: cannot read the script /no/such.quen"}},
         {{"check", "NoSuchModule"}, 2, {"quen check: no design NoSuchModule"}},
         {{"build-data", "only-one"}, 2, {"quen build-data: QUEN_DIR is required"}},
@@ -113,7 +119,42 @@ TEST(CommandLine, EachUseGivesItsStatusAndMessage) {
         const std::string& silent = c.status == 0 ? o.err : o.out;
         for (const auto& text : c.printed) EXPECT_NE(printed.find(text), std::string::npos) << text;
         EXPECT_EQ(silent, "");
+        // One style for every misuse: what follows "quen COMMAND: " starts in lower case
+        // (or with a name, "SCRIPT"), as a sentence of the program's own does.
+        if (c.status == 2 && !c.args.empty()) {
+            const auto colon = printed.find(": ");
+            ASSERT_NE(colon, std::string::npos) << printed;
+            const bool capitalised = std::isupper(static_cast<unsigned char>(printed[colon + 2])) &&
+                                     std::islower(static_cast<unsigned char>(printed[colon + 3]));
+            EXPECT_FALSE(capitalised) << printed;
+        }
     }
+}
+
+// quen build-data looks at its data folder before it makes anything: a folder that is not
+// there, or one without designs, leaves no Quen directory behind.
+TEST(CommandLine, BuildDataNamesAMissingFolderAndMakesNothing) {
+    const fs::path work =
+        fs::path(::testing::TempDir()) / ("quen-build-data-" + std::to_string(getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "tablesOnly" / "tables");
+    struct Case {
+        fs::path source;
+        std::string says;
+    } cases[] = {
+        {work / "nowhere", "quen build-data: the data folder " + (work / "nowhere").string() +
+                               " does not exist; nothing was written"},
+        {work / "tablesOnly", "quen build-data: the data folder " + (work / "tablesOnly").string() +
+                                  " has no designs/ folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.string());
+        Outcome o = runQuen({"build-data", c.source.string(), (work / "out").string()});
+        EXPECT_EQ(o.status, 1) << o.out << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_FALSE(fs::exists(work / "out"));
+    }
+    fs::remove_all(work);
 }
 
 // An option's value may follow the script, and --alias may be given more than once;

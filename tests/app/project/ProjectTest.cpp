@@ -103,6 +103,42 @@ TEST_F(ProjectTest, NewRefusesToWriteOverAFolderOrUnderABadName) {
     EXPECT_FALSE(fs::exists(work_ / "ok"));
 }
 
+// Without --name the folder's name is the project's, made into a name where it is not one
+// and said so; the project's files name the Quen they build against, here the build tree.
+TEST_F(ProjectTest, NewNamesTheProjectAfterItsFolderAndTheQuenItBuildsOn) {
+    const std::string tree = fs::path(QUEN_PROGRAM).parent_path().string();
+    struct Case {
+        std::string folder, name;
+        bool said;
+    } cases[] = {
+        {"proj-bt", "proj_bt", true},
+        {"my.forms 2", "my_forms_2", true},
+        {"plain", "plain", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const fs::path dir = work_ / c.folder;
+        Outcome o = runQuen({"new", dir.string()});
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out.find("It is named " + c.name + " after its folder") != std::string::npos,
+                  c.said)
+            << o.out;
+        EXPECT_NE(o.out.find("-DCMAKE_PREFIX_PATH=" + tree + "\n"), std::string::npos) << o.out;
+        EXPECT_NE(readAll(dir / "quen.json").find("\"name\": \"" + c.name + "\""),
+                  std::string::npos);
+        EXPECT_NE(readAll(dir / "CMakeLists.txt").find("project(" + c.name + " "),
+                  std::string::npos);
+        const std::string readme = readAll(dir / "README.md");
+        EXPECT_NE(readme.find("-DCMAKE_PREFIX_PATH=" + tree + "\n"), std::string::npos) << readme;
+        EXPECT_NE(readme.find(tree + "/design.schema.json"), std::string::npos) << readme;
+        EXPECT_EQ(readme.find("PREFIX/"), std::string::npos) << readme;
+        // Its script is a test that the package's quen plays.
+        EXPECT_NE(readAll(dir / "CMakeLists.txt")
+                      .find("add_test(NAME greeter COMMAND Quen::quen run greeter.quen"),
+                  std::string::npos);
+    }
+}
+
 TEST_F(ProjectTest, AModuleLibraryThatDoesNotLoadIsNamedWithWhy) {
     std::ofstream(work_ / "text.so") << "not a library";
     std::ofstream(work_ / "none.quen") << "open Example\n";

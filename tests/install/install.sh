@@ -97,20 +97,45 @@ cmake --build "$work/installed" >/dev/null
 
 echo "== pkg-config"
 export PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name quen.pc)")
-c++ -std=c++20 $sanitize_flags "$source_dir/tests/install/consumer/main.cpp" -o "$work/pkgconfig-consumer" \
+# The standard the headers need comes with the flags, whatever the compiler's default.
+c++ $sanitize_flags "$source_dir/tests/install/consumer/main.cpp" -o "$work/pkgconfig-consumer" \
   $(pkg-config --cflags --libs quen-modules)
 "$work/pkgconfig-consumer" "$prefix/share/quen/quen-data" | grep -qx "opened Example" ||
   fail "the program built with pkg-config did not open Example"
 
 echo "== quen new"
-"$quen" new "$work/hello" >/dev/null
+"$quen" new "$work/hello" >"$work/new.txt"
+grep -q -- "-DCMAKE_PREFIX_PATH=$prefix\$" "$work/new.txt" ||
+  fail "quen new did not name the prefix: $(cat "$work/new.txt")"
+grep -q -- "-DCMAKE_PREFIX_PATH=$prefix\$" "$work/hello/README.md" ||
+  fail "the new project's README does not name the prefix"
+! grep -rqw PREFIX "$work/hello" || fail "the new project names no real prefix: $(grep -rw PREFIX "$work/hello")"
 cmake -S "$work/hello" -B "$work/hello/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_CXX_FLAGS="$sanitize_flags" >/dev/null
 cmake --build "$work/hello/build" >/dev/null
+# Its scenario script is its test, played by the package's quen.
+ctest --test-dir "$work/hello/build" --output-on-failure >"$work/ctest.txt" ||
+  fail "the new project's tests failed: $(cat "$work/ctest.txt")"
+grep -q "tests passed, 0 tests failed out of [1-9]" "$work/ctest.txt" ||
+  fail "the new project ran no test: $(cat "$work/ctest.txt")"
 (cd "$work/hello" && "$quen" run greeter.quen) >"$work/hello.txt" ||
   fail "the new project's script failed: $(cat "$work/hello.txt")"
 grep -qx 'status "greeted Ada"' "$work/hello.txt" || fail "the new project's module did not run"
 "$quen" check --project "$work/hello" >/dev/null || fail "quen check of the new project failed"
+
+echo "== the build tree as a prefix"
+# The build's own quen writes a project that builds against the build tree and passes its
+# test there.
+tree=$(realpath "$build_dir")
+"$tree/quen" new "$work/from-tree" >"$work/new.txt"
+grep -q -- "-DCMAKE_PREFIX_PATH=$tree\$" "$work/new.txt" ||
+  fail "quen new in the build tree did not name the build tree: $(cat "$work/new.txt")"
+cmake -S "$work/from-tree" -B "$work/from-tree/build" -G Ninja -DCMAKE_PREFIX_PATH="$tree" \
+  -DCMAKE_CXX_FLAGS="$sanitize_flags" >"$work/configure.txt" 2>&1 ||
+  fail "a project does not configure against the build tree: $(cat "$work/configure.txt")"
+cmake --build "$work/from-tree/build" >/dev/null
+ctest --test-dir "$work/from-tree/build" --output-on-failure >"$work/ctest.txt" ||
+  fail "the project's tests failed against the build tree: $(cat "$work/ctest.txt")"
 
 echo "== add_subdirectory()"
 # Configuring and compiling the program's own file shows the targets and include root.
@@ -122,8 +147,16 @@ echo "== cpack"
 (cd "$build_dir" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack made no package"
 deb=$(find "$work/package" -maxdepth 1 -name 'quen_*.deb')
 [ -n "$deb" ] || fail "cpack made no .deb"
-dpkg-deb -f "$deb" Depends | grep -q "libsqlite3" || fail "the package does not depend on SQLite"
+# What the CMake package and quen.pc look for is installed with it.
+depends=$(dpkg-deb -f "$deb" Depends)
+for dev in libsqlite3 nlohmann-json3-dev libpq-dev libpqxx-dev libboost1.81-dev pkgconf; do
+  grep -q "$dev" <<<"$depends" || fail "the package does not depend on $dev: $depends"
+done
 dpkg-deb -x "$deb" "$work/unpacked"
+# The program goes without its debug information.
+if readelf -S --wide "$work/unpacked/usr/bin/quen" | grep -q '\.debug_info'; then
+  fail "the packaged quen carries debug information ($(stat -c %s "$work/unpacked/usr/bin/quen") bytes)"
+fi
 for f in usr/bin/quen usr/share/quen/web/index.html usr/share/quen/quen-data/Pravel.json \
   usr/share/quen/new-project/quen.json usr/include/quen/host/desktop/ModuleEntry.h; do
   [ -f "$work/unpacked/$f" ] || fail "the package lacks $f"

@@ -1,7 +1,8 @@
 # What `cmake --install` puts under the prefix: the program, the page, the design schema,
 # the Quen directory the build made, the headers and the run-time libraries with a CMake
-# package and pkg-config files for building modules elsewhere. The package's Quen::quen is
-# the program, for a project's tests that play its scripts.
+# package and pkg-config files for building modules elsewhere. For a project's tests the
+# package gives the program, Quen::quen, to play its scripts, and the scenario player,
+# Quen::script, for tests in C++.
 include(CMakePackageConfigHelpers)
 
 set(QUEN_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/quen)
@@ -20,8 +21,11 @@ foreach(folder host classform toollib datepicker listpicker demo example)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/app/project/ShippedModules.h ${PROJECT_SOURCE_DIR}/app/project/Resources.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quen/app/project)
+install(FILES ${PROJECT_SOURCE_DIR}/app/script/Script.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quen/app/script)
 
 install(TARGETS quen_core quen_tables quen_objects quen_desktop quen_host quen_modules quen_module
+                quen_script
         EXPORT QuenTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quen)

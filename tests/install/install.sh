@@ -94,6 +94,11 @@ cmake -S "$source_dir/tests/install/consumer" -B "$work/installed" -G Ninja \
 cmake --build "$work/installed" >/dev/null
 "$work/installed/consumer" "$prefix/share/quen/quen-data" | grep -qx "opened Example" ||
   fail "the program built on the installed package did not open Example"
+# A module's test in C++ plays scenario text with the installed scenario player.
+played=$("$work/installed/scenario" "$prefix/share/quen/quen-data") ||
+  fail "the installed scenario player did not play: $played"
+grep -q '^played example; failing:2: ' <<<"$played" ||
+  fail "the installed scenario player did not name the failing line: $played"
 
 echo "== pkg-config"
 export PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name quen.pc)")

@@ -19,10 +19,10 @@ bool live(const std::shared_ptr<Object>& o) {
     return o && o->form() && !o->form()->closed();
 }
 
-// The table frame that holds o, null if none.
-Object* frameHolding(Object* o) {
+// The object that holds o and that Ctrl+Tab leaves whole (a table frame), null if none.
+Object* wholeHolding(Object* o) {
     for (Object* c = o ? o->container() : nullptr; c; c = c->container())
-        if (c->kind() == ObjectKind::TableFrame) return c;
+        if (c->leftWhole()) return c;
     return nullptr;
 }
 
@@ -112,7 +112,7 @@ void Desktop::tab(int step, bool leaveFrame) {
     if (!form) return;
     auto order = focusOrder(*form);
     // Ctrl+Tab leaves a table frame: its other fields are no stops then.
-    if (Object* frame = leaveFrame ? frameHolding(target.get()) : nullptr)
+    if (Object* frame = leaveFrame ? wholeHolding(target.get()) : nullptr)
         std::erase_if(order, [&](Object* o) { return o != target.get() && inside(o, frame); });
     if (order.empty()) return;
     auto at = std::find(order.begin(), order.end(), target.get());

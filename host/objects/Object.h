@@ -188,6 +188,9 @@ class Object : public std::enable_shared_from_this<Object> {
     virtual void itemPicked(const std::string&) {}
     // Shown pushed in while the left button holds it under the pointer.
     virtual bool showsPressed() const { return false; }
+    // Ctrl+Tab leaves the whole of such an object (a table frame) at once: the fields
+    // inside it are no stops on the way out.
+    virtual bool leftWhole() const { return false; }
 
     // The object's id in snapshots ("o" and a number), stable while it lives.
     std::string snapshotId() const;

@@ -78,6 +78,7 @@ class TableFrame : public Object {
     bool defaultAction(ActionEvent& e) override;
     bool editField(Object& field, Value v) override;
     bool handleKey(std::string_view key) override;
+    bool leftWhole() const override { return true; }
     void describe(SnapshotWriter& out, Point origin) const override;
     Object* hit(Point p) override;
     bool defaultPress(Point p) override;

@@ -1,5 +1,6 @@
 #pragma once
-// The types of table fields and how their values cross between quen::Value and SQLite.
+// The types of table fields and the conversions of values to them; the SQLite store binds
+// and reads them as below (host/tables/sqlite/SqliteValues.h).
 //
 // Code  Quen type            SQLite declared type  stored as
 // A10   alphanumeric, width  TEXT(10)              text ("" when blank)
@@ -16,10 +17,6 @@
 #include "host/core/Value.h"
 
 namespace quen {
-
-namespace sql {
-class Statement;
-}
 
 enum class FieldKind { Alpha, Short, Long, Number, Date, Logical };
 
@@ -44,11 +41,6 @@ std::optional<FieldType> alphaOfWidth(std::string_view digits);
 // value as a value of the type: the host's conversions, then the type's range and width.
 // Fails with a message that does not name the field (callers add that).
 Value toFieldValue(FieldType type, const Value& value);
-// Binds a value already converted by toFieldValue.
-void bindFieldValue(sql::Statement& stmt, int index, FieldType type, const Value& value);
-// Reads column col of the current row as a value of the type; fails on stored data that the
-// type cannot hold.
-Value readFieldValue(const sql::Statement& stmt, int col, FieldType type);
 // Dates as the stores keep them: "YYYY-MM-DD". Reading fails on any other text.
 std::string isoDate(Date d);
 Date fromIsoDate(const std::string& text);

@@ -18,6 +18,7 @@
 #include "host/tables/TableName.h"
 #include "host/tables/postgres/PostgresStore.h"
 #include "host/tables/sqlite/Sqlite.h"
+#include "host/tables/sqlite/SqliteValues.h"
 
 namespace quen {
 

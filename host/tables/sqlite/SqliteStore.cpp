@@ -14,6 +14,7 @@
 #include "host/core/Quoted.h"
 #include "host/tables/OrderRanges.h"
 #include "host/tables/sqlite/Sqlite.h"
+#include "host/tables/sqlite/SqliteValues.h"
 
 namespace quen {
 

@@ -12,7 +12,10 @@ install(TARGETS quen EXPORT QuenTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BIND
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/web/ DESTINATION ${QUEN_SHARE_DIR}/web)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/design.schema.json DESTINATION ${QUEN_SHARE_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/new-project/ DESTINATION ${QUEN_SHARE_DIR}/new-project)
-install(DIRECTORY ${QUEN_DIR}/ DESTINATION ${QUEN_SHARE_DIR}/quen-data PATTERN .stamp EXCLUDE)
+# A table open elsewhere at install time (a test, a server on the build tree) has SQLite's
+# side files beside it, which come and go as it is used and belong to no installation.
+install(DIRECTORY ${QUEN_DIR}/ DESTINATION ${QUEN_SHARE_DIR}/quen-data PATTERN .stamp EXCLUDE
+        PATTERN "*-wal" EXCLUDE PATTERN "*-shm" EXCLUDE PATTERN "*-journal" EXCLUDE)
 
 # Headers keep their folders, so that "host/core/Value.h" reads the same everywhere.
 foreach(folder host classform toollib datepicker listpicker demo example)

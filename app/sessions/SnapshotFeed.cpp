@@ -1,6 +1,6 @@
 #include "app/sessions/SnapshotFeed.h"
 
-#include "app/sessions/SnapshotDiff.h"
+#include "host/desktop/SnapshotDiff.h"
 
 namespace quen {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app/sessions/SnapshotDiff.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
+#include "host/desktop/SnapshotDiff.h"
 #include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 #include "tests/support/SnapshotOf.h"

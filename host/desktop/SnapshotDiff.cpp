@@ -1,4 +1,4 @@
-#include "app/sessions/SnapshotDiff.h"
+#include "host/desktop/SnapshotDiff.h"
 
 #include <string_view>
 #include <unordered_map>

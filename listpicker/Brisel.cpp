@@ -4,7 +4,6 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
 #include "host/desktop/OpenForm.h"
-#include "host/desktop/Placement.h"
 #include "host/objects/Event.h"
 #include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
@@ -23,15 +22,14 @@ Value open(Call& call) {
     return Value();
 }
 
-// Puts the window's top-left corner at the pointer, keeping its size, and shows it; as the
-// date tool does, a window that would cross the application window's right or bottom edge
-// is pulled back inside it.
+// Puts the window's top-left corner at the pointer, keeping its size, and shows it. Unlike
+// the date tool it is not pulled back where it would cross the application window's edge.
 Value showAtMouse(Call& call) {
     Form self;
     self.attach(call);
     Rect r = self.getPosition();
-    Point at = placeAtPointer(call.desktop().applicationWindow(), call.desktop().mouse(), r.w, r.h);
-    self.setPosition({at.x, at.y, r.w, r.h});
+    Point mouse = call.desktop().mouse();
+    self.setPosition({mouse.x, mouse.y, r.w, r.h});
     self.show();
     return Value();
 }
@@ -61,6 +59,8 @@ Value formKeyPhysical(Call& call) {
 }
 
 void install(OpenForm& form) {
+    // Where its caller showed it, it stays, also when the application window shrinks.
+    form.setKeepsPlace(true);
     Object& root = form.root();
     root.bind("open", open);
     root.bind("ShowAtMouse", showAtMouse);

@@ -123,10 +123,12 @@ void Desktop::dispatch(const Input& in) {
         case InputKind::Resize: {
             const Point& size = in.point.value();
             app_ = {0, 0, size.x, size.y};
-            // Dialog boxes, the tools among them, stay inside the shrunk window as they
+            // Dialog boxes, the date tool among them, stay inside the shrunk window as they
             // came up inside it.
             for (const auto& form : forms_) {
-                if (!form->shown() || form->style().frame != WindowFrame::Dialog) continue;
+                if (!form->shown() || form->style().frame != WindowFrame::Dialog ||
+                    form->keepsPlace())
+                    continue;
                 const Rect& r = form->window();
                 Point at = placeAtPointer(app_, {r.x, r.y}, r.w, r.h);
                 if (at != Point{r.x, r.y}) form->setWindow({at.x, at.y, r.w, r.h});

@@ -50,6 +50,10 @@ class OpenForm final : public ObjectForm, public std::enable_shared_from_this<Op
     const Rect& window() const { return window_; }
     void setWindow(const Rect& r) { window_ = r; }
     Point clientOrigin() const override;
+    // A form that keeps its place is never moved by the host on its own: a dialog box that
+    // does not is pulled back inside the application window when that shrinks.
+    bool keepsPlace() const { return keepsPlace_; }
+    void setKeepsPlace(bool keeps) { keepsPlace_ = keeps; }
 
     bool shown() const override { return shown_; }
     void show();
@@ -84,6 +88,7 @@ class OpenForm final : public ObjectForm, public std::enable_shared_from_this<Op
     std::shared_ptr<Object> root_;
     WindowStyle style_;
     Rect window_;
+    bool keepsPlace_ = false;
     bool shown_ = false;
     bool closed_ = false;
     bool closing_ = false;

@@ -1,6 +1,6 @@
 // A person at a list longer than its rows: the wheel scrolls the list tool, never the page,
-// and an item below the first page is picked with the pointer. The list tool comes up
-// inside the workspace however near its edge it is asked for, and stays inside it. A list of
+// and an item below the first page is picked with the pointer. The list tool comes up with
+// its corner at the pointer however near the workspace's edge it is asked for. A list of
 // ten thousand items is scrolled, picked from and walked with the keys, while only its shown
 // rows come from the host.
 import { assert, box, clickObject, currentSnapshot, expectText, openDesktop, waitUntil } from "./desktop.mjs";
@@ -36,13 +36,6 @@ const nearTheCorner = {
     children: [{ ...longList.page.children[0], x: 13700, y: 5900 }, longList.page.children[1]],
   },
 };
-
-async function inside(page, what) {
-  const tool = await page.locator(TOOL).boundingBox();
-  const room = await page.locator("[data-desktop]").boundingBox();
-  const fits = tool.x >= room.x && tool.y >= room.y && tool.x + tool.width <= room.x + room.width && tool.y + tool.height <= room.y + room.height;
-  assert(fits, `${what} the list tool lies at ${JSON.stringify(tool)}, the workspace at ${JSON.stringify(room)}`);
-}
 
 // A field shown as a list of ten thousand items, ten rows high, with a margin round the list
 // where a press gives the field the focus.
@@ -206,22 +199,29 @@ export default [
     },
   },
   {
-    name: "the list tool asked for near the bottom right corner comes up inside the workspace and stays inside",
+    name: "the list tool asked for near the bottom right corner comes up at the pointer past the workspace's edge and stays there",
     module: "Corner",
     designs: { Corner: nearTheCorner },
     async run(check) {
       const { page } = await openDesktop(check, { title: "Corner", size: { width: 1000, height: 480 } });
       const button = await page.locator('[data-name^="_DL_own"]').boundingBox();
-      await page.mouse.click(button.x + button.width / 2, button.y + button.height / 2);
+      const pointer = { x: button.x + button.width / 2, y: button.y + button.height / 2 };
+      await page.mouse.click(pointer.x, pointer.y);
       await page.locator(TOOL).waitFor();
-      await inside(page, "shown at the corner,");
+      const atThePointer = async (what) => {
+        const tool = await page.locator(TOOL).boundingBox();
+        const room = await page.locator("[data-desktop]").boundingBox();
+        assert(Math.abs(tool.x - pointer.x) <= 1 && Math.abs(tool.y - pointer.y) <= 1,
+               `${what} the list tool lies at ${JSON.stringify(tool)}, not at the pointer ${JSON.stringify(pointer)}`);
+        assert(tool.x + tool.width > room.x + room.width, `${what} the list tool ends inside the workspace: ${JSON.stringify(tool)}`);
+      };
+      await atThePointer("shown at the corner,");
       await page.setViewportSize({ width: 800, height: 400 });
-      await waitUntil(page, "the list tool pulled in", () => {
-        const t = document.querySelector('[data-title="Select an item"]').getBoundingClientRect();
-        const r = document.querySelector("[data-desktop]").getBoundingClientRect();
-        return t.right <= r.right && t.bottom <= r.bottom;
-      });
-      await inside(page, "after the window shrank");
+      await page.waitForTimeout(300);
+      await atThePointer("after the window shrank,");
+      // Its items are still there for the keys: Enter picks the current one.
+      await page.keyboard.press("Enter");
+      await page.locator(TOOL).waitFor({ state: "detached" });
     },
   },
 ];

@@ -81,20 +81,20 @@ TEST(ListToolDesign, OpensHiddenAsADialogHoldingItsListWithItsMargins) {
     EXPECT_EQ(tool->root().find("ListField")->as<FieldObject>().display(), FieldDisplay::ListBox);
 }
 
-TEST_F(ListTool, ShowsAtThePointerPulledBackInsideTheApplicationWindowAndStaysInsideIt) {
+TEST_F(ListTool, ShowsAtThePointerUncorrectedPastTheApplicationWindowsEdgeAndStaysThere) {
     // The press puts the pointer on Offer's centre: 9000 + 1500 + 450, 6000 + 330 + 1800 + 150.
-    // The window of 2610 x 4245 would cross both edges of the 12000 x 9000 application
-    // window there, so it ends 60 twips inside each; the window shrinking pulls it in again,
-    // but not the caller, whose frame is a normal one.
+    // The window of 2610 x 4245 reaches past both edges of the 12000 x 9000 application
+    // window there and stays so, also when the application window shrinks, unlike a dialog
+    // box that came up inside it.
     t.play(
         "press Offer\n"
         "expect form \"Select an item\" shown\n"
-        "expect window \"Select an item\" 9330 4695 2610 4245\n"
+        "expect window \"Select an item\" 10950 8280 2610 4245\n"
         "screen 10000 8000\n"
-        "expect window \"Select an item\" 7330 3695 2610 4245\n"
+        "expect window \"Select an item\" 10950 8280 2610 4245\n"
         "expect window \"Caller\" 9000 6000 2700 2730\n"
         "screen 12000 9000\n"
-        "expect window \"Select an item\" 7330 3695 2610 4245\n"
+        "expect window \"Select an item\" 10950 8280 2610 4245\n"
         "pick \"Banana\"\n"
         "expect value result \"Banana\"\n"
         "expect form \"Select an item\" hidden\n");

@@ -103,9 +103,6 @@ void installConfirm(Object& confirm) {
 
 void installTableFrame(Object& lt) {
     bindFieldMethods(lt);
-    // The first record shows with the frame, before any arrival: the bar stands over it
-    // from the start rather than where the design left it.
-    lt.bind("OInit", settle);
     lt.bind("OAction", [](Call& call) {
         auto& e = call.event<ActionEvent>(0);
         UIObject u = call.object(1);

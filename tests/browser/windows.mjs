@@ -108,22 +108,37 @@ export default [
     },
   },
   {
-    name: "each record bar of the demonstration stands on its frame's first record at open",
+    name: "each record bar of the demonstration stands at its design place at open and comes over the record a move arrives at",
     module: "Pravel",
     async run(check) {
       const { page } = await openDesktop(check, { title: DEMO });
-      const bars = await page.$$eval('[data-name="RecordBar"]', (els) =>
-        els.map((bar) => {
-          const frame = bar.parentElement.querySelector(":scope > [data-kind=tableFrame]");
-          const records = [...frame.querySelectorAll("[data-kind=record]")].map((r) => r.getBoundingClientRect().top).sort((a, b) => a - b);
-          return { hidden: bar.hidden, top: bar.getBoundingClientRect().top, first: records[0] };
-        }),
-      );
-      assert(bars.length === 2, `the demonstration draws ${bars.length} record bars`);
-      for (const b of bars) {
-        assert(!b.hidden, "a record bar is hidden at open");
-        assert(Math.abs(b.top - b.first) < 0.5, `a record bar stands at ${b.top}, its first record at ${b.first}`);
+      // Each bar's top less its frame's first and second records' tops, in pixels at 100%.
+      const bars = () =>
+        page.$$eval('[data-name="RecordBar"]', (els) =>
+          els.map((bar) => {
+            const frame = bar.parentElement.querySelector(":scope > [data-kind=tableFrame]");
+            const records = [...frame.querySelectorAll("[data-kind=record]")].map((r) => r.getBoundingClientRect().top).sort((a, b) => a - b);
+            const top = bar.getBoundingClientRect().top;
+            return { box: bar.parentElement.dataset.name, hidden: bar.hidden, fromFirst: top - records[0], fromSecond: top - records[1] };
+          }),
+        );
+      const atOpen = await bars();
+      assert(atOpen.length === 2, `the demonstration draws ${atOpen.length} record bars`);
+      // fr's bar lies 900 twips below its first record, mybox's on it, as the design puts them.
+      const designed = { fr: 60, mybox: 0 };
+      for (const b of atOpen) {
+        assert(!b.hidden, `the record bar in ${b.box} is hidden at open`);
+        assert(Math.abs(b.fromFirst - designed[b.box]) < 0.5, `the record bar in ${b.box} stands ${b.fromFirst} pixels below its first record`);
       }
+      await page.locator('[data-name="fr"] [data-name="a"]').first().click();
+      await page.keyboard.press("ArrowDown");
+      for (let i = 0; i < 100; i++) {
+        // A hidden bar is not drawn at all until it settles.
+        const fr = (await bars()).find((b) => b.box === "fr");
+        if (fr && !fr.hidden && Math.abs(fr.fromSecond) < 0.5) return;
+        await page.waitForTimeout(20);
+      }
+      throw new Error(`fr's record bar did not come over its second record: ${JSON.stringify(await bars())}`);
     },
   },
   {

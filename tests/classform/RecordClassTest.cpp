@@ -87,12 +87,25 @@ TEST_F(Records, TheBarSettlesOverTheCurrentRecord350msAfterItArrives) {
         "expect visible fr2.RecordBar\nexpect at fr2.RecordBar 100 407 2559 180");
 }
 
-// Each frame's first record shows with the form, before anything arrives: the bar is over it
-// at once, not where the design put it.
-TEST_F(Records, TheBarStandsOverTheFirstRecordWhenTheFormOpens) {
-    t.play(
-        "expect visible fr.RecordBar\nexpect at fr.RecordBar 68 316 3296 180\n"
-        "expect visible fr2.RecordBar\nexpect at fr2.RecordBar 100 407 2559 180");
+// Opening the form is no record arrival: LT has no open handler, so the bar stands where the
+// design put it, shown, until the first record arrives; 350 ms after that it settles.
+TEST_F(Records, TheBarStandsWhereTheDesignPutItUntilARecordArrives) {
+    TestDesktop fresh{/*shipped=*/true};
+    writeTable(fresh.dir(), "Fruit", kFruit);
+    fresh.writeDesign("Records", userDesign("Records", kRecords, false));
+    fresh.desktop().addModule({"Records", false, [](OpenForm& form) { installForwarding(form); }});
+    fresh.desktop().setTrace(true);
+    fresh.play(
+        "open Records\n"
+        "expect visible fr.RecordBar\nexpect at fr.RecordBar 0 0 100 100\n"
+        "expect visible fr2.RecordBar\nexpect at fr2.RecordBar 0 0 100 100\n"
+        "wait 1000\nexpect at fr.RecordBar 0 0 100 100\n"
+        "press fr._LT_frame*.TheRecord.a\nkey Down\nexpect hidden fr.RecordBar\n"
+        "wait 350\nexpect visible fr.RecordBar\nexpect at fr.RecordBar 68 496 3296 180");
+    for (const std::string& line : fresh.desktop().transcript().lines())
+        EXPECT_EQ(line.find("OInit on receiver from Corvane.Page.Blank.Bfield.LT found"),
+                  std::string::npos)
+            << line;
 }
 
 TEST_F(Records, ArrivalsFasterThanTheDelayPlaceTheBarOnceOverTheLastRecord) {

@@ -95,9 +95,7 @@ std::vector<Placed> expectedLayout() {
 
         // The table frame in fr, with its confirmation check box.
         {"fr", K::Box, 1541, 2038, 2754, 3180, Fill::Grey},
-        // The design leaves it at 100 1307; its frame's class puts it over the first record
-        // as the form opens.
-        {"fr/RecordBar", K::Box, 100, 407, 2559, 180, Fill::White},
+        {"fr/RecordBar", K::Box, 100, 1307, 2559, 180, Fill::White},
         {"fr/'LT'", K::Text, 240, 2792, 390, 225, Fill::Grey},
         {"fr/_BConfirm_¬82", K::Field, 799, 2752, 1720, 315, Fill::Grey},
         {"fr/_BConfirm_¬82/#push", K::Button, 15, 15, 1690, 285, Fill::Grey},

@@ -70,6 +70,30 @@ TEST_F(DemoTables, TheRecordBarFollowsTheCurrentRecordOfEachFrame) {
     t.play("expect value fr._LT_*.TheRecord.a \"Coral\"\n");
 }
 
+// Opening is no record arrival and LT has no open handler: the open calls no OInit on LT, and
+// until a record arrives each bar stands, shown, where the design put it.
+TEST(DemoTablesOpen, EachBarStandsAtItsDesignPlaceUntilARecordArrives) {
+    TestDesktop t{/*shipped=*/true};
+    t.desktop().setTrace(true);
+    t.play(
+        "open Pravel\n"
+        "expect visible fr.RecordBar\nexpect at fr.RecordBar 100 1307 2559 180\n"
+        "expect visible mybox.RecordBar\nexpect at mybox.RecordBar 68 316 3296 180\n"
+        "wait 1000\nexpect at fr.RecordBar 100 1307 2559 180\n");
+    long oinits = 0;
+    for (const std::string& line : t.desktop().transcript().lines()) {
+        if (line.find("OInit on receiver from Corvane.Page.Blank.Bfield.LT") == std::string::npos)
+            continue;
+        ++oinits;
+        EXPECT_NE(line.find(": nothing holds it"), std::string::npos) << line;
+    }
+    EXPECT_EQ(oinits, 2) << "one look-up for each frame's open";
+    t.desktop().setTrace(false);
+    t.play(
+        "press fr._LT_*.TheRecord.a\nkey Down\nexpect hidden fr.RecordBar\nwait 350\n"
+        "expect visible fr.RecordBar\nexpect at fr.RecordBar 100 587 2559 180\n");
+}
+
 TEST_F(DemoTables, WhileAFrameIsEditedItsGridTakesTheColourOfItsBar) {
     t.play(
         "press mybox._LT_*.TheRecord.Text\n"

@@ -188,13 +188,15 @@ void Desktop::reopenForm(OpenForm& form) {
     if (form.designFile().empty())
         fail("the form " + inQuotes(title) + " has no design file to reopen");
     // The new design is read first, so that one that does not load leaves the running form.
+    const std::string notLoading = "The design of " + inQuotes(title) + " does not load";
     try {
         loadDesign(form.designFile());
     } catch (const Failure& f) {
-        setStatus("The design of " + inQuotes(title) +
-                  " does not load; the form runs on: " + f.what());
+        setStatus(notLoading + "; the form runs on: " + f.what());
         return;
     }
+    // Mended, it loads: what the status line said of it no longer holds.
+    if (status_.starts_with(notLoading)) setStatus("");
     const std::string spec = form.openedAs();
     const Rect placed = form.window();
     closeForm(form);

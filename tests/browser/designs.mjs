@@ -1,6 +1,6 @@
 // Designs edited while serving: the page offers to reopen a form whose design file changed,
-// reopens it with the new design in its place, and keeps the running form when the new
-// design does not load.
+// reopens it with the new design in its place, keeps the running form when the new design
+// does not load, and says no more of that once the design is mended.
 import { readFileSync, utimesSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { assert, box, expectText, openDesktop } from "./desktop.mjs";
@@ -47,6 +47,12 @@ export default [
       assert(status.includes('The design of "Example" does not load; the form runs on') && status.includes("Example.json"), `the status line says ${status}`);
       await expectText(page, HEADING, "Edited while serving");
       assert(await reopen.isVisible(), "the reopen box went although the design still does not load");
+
+      // Mended, it loads, and the status line no longer says it does not.
+      save(file, original);
+      await reopen.click();
+      await expectText(page, HEADING, "A form of the Quen run time");
+      await page.waitForFunction(() => !document.querySelector("[data-status]")?.textContent.includes("does not load"), null, { timeout: 5000 });
     },
   },
 ];

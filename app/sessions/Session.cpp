@@ -69,17 +69,12 @@ void Session::tablesChanged() {
 void Session::end() {
     feed_.close();
     input_.post([this](Desktop& desktop) {
-        // No input comes any more: a question asked while closing is not waited on. Topmost
-        // first, as a person closes a stack of windows.
+        // No input comes any more: a question asked while closing is not waited on.
         input_.shutdown();
-        while (!desktop.forms().empty()) {
-            auto form = desktop.forms().back();
-            try {
-                desktop.closeForm(*form);
-            } catch (const Failure& f) {
-                desktop.reportFailure("closing the idle session", f);
-            }
-            if (!desktop.forms().empty() && desktop.forms().back() == form) break;
+        try {
+            desktop.closeEveryForm();
+        } catch (const Failure& f) {
+            desktop.reportFailure("closing the ended session", f);
         }
     });
 }

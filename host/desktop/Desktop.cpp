@@ -236,6 +236,20 @@ void Desktop::closeForm(OpenForm& form) {
     retire(keep);
 }
 
+void Desktop::closeEveryForm() {
+    auto next = [this]() -> std::shared_ptr<OpenForm> {
+        for (bool shown : {true, false})
+            for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+                if ((*it)->shown() == shown && !(*it)->closed()) return *it;
+        return nullptr;
+    };
+    for (auto form = next(); form; form = next()) {
+        closeForm(*form);
+        // A form that stays open, refusing its close, would be asked for ever.
+        if (!form->closed()) return;
+    }
+}
+
 void Desktop::closeObjects(Object& object) {
     auto children = object.children();
     Event close(EventKind::Close, object.shared_from_this());

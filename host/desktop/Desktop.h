@@ -92,6 +92,10 @@ class Desktop final : public ObjectHost {
     OpenForm* findForm(std::string_view title) const;
     const std::vector<std::shared_ptr<OpenForm>>& forms() const { return forms_; }
     void closeForm(OpenForm& form);
+    // Closes every open form as a person would: the shown forms topmost first, then the
+    // hidden ones (the class form and the tools a user form relies on), the last opened
+    // first. A failure ends the closing there and reaches the caller.
+    void closeEveryForm();
     // Closes the form and opens it again from its design file as it is now, in the same
     // place. A design that does not load leaves the form running and says why on the
     // status line.

@@ -3,9 +3,13 @@
 // as a person closes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/sessions/Session.h"
 #include "app/sessions/Sessions.h"
@@ -95,6 +99,47 @@ TEST_F(SessionsTest, AnIdleSessionClosesItsFormsAndStops) {
     EXPECT_EQ(formsLeft, 0);
     EXPECT_GE(closed, 2) << "the forms closed as a person closes them, with their close events";
     EXPECT_FALSE(idle->input().push({InputKind::Key, {}, "Tab", 0}));
+}
+
+// The demonstration's desktop, ended idle or by a logout: its user form closes before the
+// class form it forwards to, so no close fails and nothing reaches stderr.
+TEST(EndedSessions, CloseTheUserFormBeforeTheClassFormWithoutAFailure) {
+    for (bool idle : {true, false}) {
+        SCOPED_TRACE(idle ? "ended idle" : "logged out");
+        ManualClock clock;
+        SessionLimits limits;
+        limits.idleMs = 60'000;
+        std::mutex mutex;
+        std::vector<std::string> transcript;
+        Sessions sessions(clock, limits, [&](Session& session) {
+            testing::TestDesktop t(/*shipped=*/true);
+            t.desktop().setInput(&session.input());
+            t.desktop().openForm("Pravel");
+            session.ready("");
+            t.desktop().run();
+            std::lock_guard lock(mutex);
+            transcript = t.desktop().transcript().lines();
+        });
+        auto session = sessions.open();
+        ASSERT_EQ(session->waitReady(), "");
+        ::testing::internal::CaptureStderr();
+        if (idle) {
+            clock.advance(60'000);
+            sessions.endIdle();
+        } else {
+            sessions.end(session->id());
+        }
+        const bool finished = within(10s, [&] { return session->finished(); });
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(written, "");
+        std::lock_guard lock(mutex);
+        const auto at = [&](const std::string& line) {
+            return std::find(transcript.begin(), transcript.end(), line) - transcript.begin();
+        };
+        EXPECT_LT(at("form \"quenexample\" closed"), at("form \"Corvane\" closed"));
+        EXPECT_LT(at("form \"Corvane\" closed"), static_cast<long>(transcript.size()));
+    }
 }
 
 }  // namespace

@@ -5,8 +5,24 @@
 namespace quen {
 
 void ButtonObject::release() {
+    push();
+}
+
+bool ButtonObject::handleKey(std::string_view key) {
+    if (key != "Enter") return false;
+    push();
+    return true;
+}
+
+// Each space pushes once; other characters mean nothing to a button.
+void ButtonObject::typeText(const std::string& text) {
+    for (char c : text)
+        if (c == ' ' && form() && !form()->closed()) push();
+}
+
+void ButtonObject::push() {
     ObjectHost* h = host();
-    if (!h) return;
+    if (!h || !enabledOnScreen()) return;
     Event e(EventKind::PushButton, shared_from_this());
     h->raise(e);
 }

@@ -1,5 +1,8 @@
 #include "host/objects/CheckBoxField.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace quen {
 
 void CheckBoxField::setCheckValues(std::string checked, std::string unchecked) {
@@ -9,6 +12,19 @@ void CheckBoxField::setCheckValues(std::string checked, std::string unchecked) {
 
 void CheckBoxField::release() {
     editAsPerson(Value(ticked() ? unchecked_ : checked_));
+}
+
+bool CheckBoxField::handleKey(std::string_view key) {
+    // The keys that would edit a text are used up editing nothing; the others, Escape and
+    // Ctrl+Delete among them, go on to the containers.
+    static constexpr std::string_view kEditing[] = {
+        "Backspace", "Delete", "CtrlX", "CtrlV", "CtrlZ", "CtrlY", "CtrlShiftZ", "CtrlBackspace"};
+    return std::find(std::begin(kEditing), std::end(kEditing), key) != std::end(kEditing);
+}
+
+void CheckBoxField::typeText(const std::string& text) {
+    for (char c : text)
+        if (c == ' ' && form() && !form()->closed()) release();
 }
 
 void CheckBoxField::describeOwn(SnapshotWriter& out) const {

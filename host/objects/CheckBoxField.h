@@ -1,6 +1,7 @@
 #pragma once
-// A field shown as a check box: a release over it ticks or clears it, writing the checked
-// or unchecked value. Its parts (a label, a box) belong to it and are never hit on their own.
+// A field shown as a check box: a release over it, or a typed space while it has the focus,
+// ticks or clears it, writing the checked or unchecked value; it takes no other typing and
+// no editing keys. Its parts (a label, a box) belong to it and are never hit on their own.
 #include <string>
 
 #include "host/objects/FieldObject.h"
@@ -19,6 +20,8 @@ class CheckBoxField : public FieldObject {
     bool ticked() const { return text() == checked_; }
 
     void release() override;
+    bool handleKey(std::string_view key) override;
+    void typeText(const std::string& text) override;
 
   protected:
     void describeOwn(SnapshotWriter& out) const override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/core/Characters.h"
+#include "host/core/TypeAhead.h"
 #include "host/objects/ListObject.h"
 
 namespace quen {
@@ -37,6 +39,17 @@ bool ListBoxField::handleKey(std::string_view key) {
     if (l->listCount() == 0) return true;
     l->choose(std::clamp(l->selection() + step, 1, l->listCount()));
     return true;
+}
+
+void ListBoxField::typeText(const std::string& text) {
+    ListObject* l = list();
+    if (!l || insideTableFrame(*this)) return FieldObject::typeText(text);
+    for (std::size_t at = 0, next; at < text.size() && form() && !form()->closed(); at = next) {
+        next = nextCharacter(text, at);
+        if (int index =
+                nextItemStartingWith(l->items(), l->selection(), text.substr(at, next - at)))
+            l->choose(index);
+    }
 }
 
 bool ListBoxField::wheel(int rows) {

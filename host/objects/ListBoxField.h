@@ -1,7 +1,8 @@
 #pragma once
 // A field shown as a list box: its list shows under it, and the keys Down, Up, PageDown,
-// PageUp, Home and End pick from the list, clamped at its ends; the wheel scrolls it. Inside a table frame
-// the keys are the frame's, to move between records.
+// PageUp, Home and End pick from the list, clamped at its ends; a typed letter picks the next
+// item beginning with it; the wheel scrolls it. Inside a table frame the keys are the
+// frame's, to move between records. Typing never edits its value as text.
 #include "host/objects/FieldObject.h"
 
 namespace quen {
@@ -15,6 +16,7 @@ class ListBoxField : public FieldObject {
     ListObject* list() const;  // the first list among the children, null if none
 
     bool handleKey(std::string_view key) override;
+    void typeText(const std::string& text) override;
     bool wheel(int rows) override;
 };
 

@@ -161,13 +161,55 @@ TEST_F(Kinds, KeysAreAnsweredByTheFocusedKind) {
         {"box", "PageUp", 5, true, "two", 2, "changeValue box, newValue box"},
         {"box", "F9", 1, false, "", 1, ""},
         {"push", "Down", 1, false, "", 1, ""},
-        {"tick", "Backspace", 1, true, "", 1, "changeValue tick, newValue tick"},
+        // A check box takes no editing: the keys that edit a text are used up doing nothing.
+        {"tick", "Backspace", 1, true, "N", 1, ""},
+        {"tick", "CtrlV", 1, true, "N", 1, ""},
+        {"tick", "Escape", 1, false, "N", 1, ""},
+        {"tick", "Enter", 1, false, "N", 1, ""},
+        // Enter pushes a button as a release over it does.
+        {"push", "Enter", 1, true, "", 1, "pushButton push"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.object) + " " + c.key);
         build();
         list("boxList").setSelection(c.startItem);
         EXPECT_EQ(at(c.object).handleKey(c.key), c.used);
+        EXPECT_EQ(at(c.object).text(), c.value);
+        EXPECT_EQ(list("boxList").selection(), c.item);
+        EXPECT_EQ(events(), c.events);
+    }
+}
+
+// What is typed at a button, a check box and a list box is no text: a space pushes the button
+// and ticks or clears the check box, once for each space; a letter takes the list box to the
+// next item beginning with it, round past the last; nothing else does anything.
+TEST_F(Kinds, TypingAtAButtonACheckBoxOrAListBoxTypesNoText) {
+    struct Case {
+        const char* object;
+        const char* typed;
+        int startItem;
+        const char* value;  // the object's value after the typing
+        int item;           // the list box's current item after it
+        const char* events;
+    } cases[] = {
+        {"push", " ", 1, "", 1, "pushButton push"},
+        {"push", "a  ", 1, "", 1, "pushButton push, pushButton push"},
+        {"tick", " ", 1, "Y", 1, "changeValue tick, newValue tick"},
+        {"tick", "  ", 1, "N", 1,
+         "changeValue tick, newValue tick, changeValue tick, newValue tick"},
+        {"tick", "own", 1, "N", 1, ""},
+        {"box", "t", 1, "two", 2, "changeValue box, newValue box"},
+        {"box", "T", 2, "three", 3, "changeValue box, newValue box"},
+        {"box", "t", 3, "two", 2, "changeValue box, newValue box"},
+        {"box", "f", 5, "four", 4, "changeValue box, newValue box"},
+        {"box", "x", 2, "", 2, ""},
+        {"box", " ", 2, "", 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.object) + " \"" + c.typed + "\"");
+        build();
+        list("boxList").setSelection(c.startItem);
+        at(c.object).typeText(c.typed);
         EXPECT_EQ(at(c.object).text(), c.value);
         EXPECT_EQ(list("boxList").selection(), c.item);
         EXPECT_EQ(events(), c.events);

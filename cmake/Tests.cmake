@@ -7,6 +7,14 @@ add_executable(quen_core_tests ${CORE_TEST_SOURCES})
 target_link_libraries(quen_core_tests PRIVATE quen_core GTest::gtest GTest::gtest_main)
 file(GLOB_RECURSE TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
 list(FILTER TEST_SOURCES EXCLUDE REGEX "/tests/(host/core|install|modules)/")
+# Many sessions at once through the server, a program of its own: the ThreadSanitizer build
+# makes only it.
+list(FILTER TEST_SOURCES EXCLUDE REGEX "/tests/app/server/ManySessionsTest.cpp$")
+add_executable(quen_many_sessions_tests ${PROJECT_SOURCE_DIR}/tests/app/server/ManySessionsTest.cpp
+                                        ${PROJECT_SOURCE_DIR}/tests/support/HttpClient.cpp)
+target_link_libraries(quen_many_sessions_tests PRIVATE quen_server quen_project GTest::gtest
+                                                       GTest::gtest_main)
+target_compile_definitions(quen_many_sessions_tests PRIVATE QUEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_executable(quen_tests ${TEST_SOURCES})
 target_link_libraries(quen_tests PRIVATE quen_fuzz_entries GTest::gtest GTest::gtest_main
                                          GTest::gmock PkgConfig::libpqxx)
@@ -31,6 +39,7 @@ target_compile_definitions(quen_tests PRIVATE
 include(GoogleTest)
 gtest_discover_tests(quen_core_tests DISCOVERY_TIMEOUT 60)
 gtest_discover_tests(quen_tests DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(quen_many_sessions_tests DISCOVERY_TIMEOUT 60)
 # The browser checks and benchmarks find this checkout's build when QUEN_BUILD_DIR names none.
 add_test(NAME Browser.FindTheCheckoutsOwnBuild
          COMMAND env -u QUEN_BUILD_DIR node --input-type=module -e

@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -15,15 +14,10 @@
 #include "app/server/TlsContext.h"
 #include "app/server/WebServer.h"
 #include "app/sessions/Logins.h"
-#include "app/sessions/Session.h"
+#include "app/sessions/SessionDesktops.h"
 #include "app/sessions/Sessions.h"
-#include "app/sessions/SnapshotFeed.h"
 #include "app/sessions/WebGuard.h"
 #include "host/core/Clock.h"
-#include "host/desktop/Desktop.h"
-#include "host/desktop/OpenForm.h"
-#include "host/desktop/Snapshot.h"
-#include "host/tables/sqlite/Sqlite.h"
 
 namespace quen {
 
@@ -31,12 +25,6 @@ namespace {
 
 // What quen serve opens when no module is named: the demonstration form.
 constexpr const char* kDefaultModule = "Pravel";
-// How often an idle host looks whether the design file of an open form changed; each look
-// publishes the snapshot only when it did.
-constexpr std::int64_t kDesignLookMs = 500;
-// How often an idle desktop asks its tables' files whether another process wrote to them.
-constexpr std::int64_t kFileLookMs = 500;
-
 // SIGINT and SIGTERM are blocked in every thread and taken here, so that the stop runs
 // as ordinary code rather than in a signal handler.
 class StopSignals {
@@ -85,48 +73,8 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
         std::cerr << "quen serve: " << e.what() << "\n";
         return 2;
     }
-    std::filesystem::path forms;
-    std::filesystem::path pictures;
-    std::mutex formsMutex;
-    Sessions* everyone = nullptr;  // set before the first desktop starts
     // Each session's desktop, on the session's own thread.
-    auto runner = [&](Session& session) {
-        SteadyClock clock;
-        Desktop desktop(clock);
-        // What one desktop writes, the others show at once; what other processes write
-        // shows within the time of a look at the files, taken while no input comes.
-        session.input().setBetweenInputs(
-            [&session, &everyone, seen = sql::threadWrites()](Desktop&) mutable {
-                if (sql::threadWrites() == seen) return;
-                seen = sql::threadWrites();
-                everyone->tablesChanged(session);
-            });
-        session.input().setOnQuiet([&clock, looked = std::int64_t(0)](Desktop& d) mutable {
-            if (clock.nowMs() - looked < kFileLookMs) return;
-            looked = clock.nowMs();
-            d.catchUpData(true);
-        });
-        try {
-            setupDesktop(desktop);
-            for (const auto& [name, dir] : options.aliases) desktop.setAlias(name, dir);
-            session.input().setLongestWait(kDesignLookMs);
-            desktop.setInput(&session.input());
-            SnapshotFeed& feed = session.feed();
-            session.input().onBusy([&feed](bool busy) { feed.setBusy(busy); });
-            desktop.setSnapshotSink(
-                [&feed](Snapshot snapshot) { feed.publish(std::move(snapshot)); });
-            {
-                std::lock_guard lock(formsMutex);
-                forms = desktop.aliasDir(desktop.defaultAlias());
-                pictures = desktop.aliasDir("Quen") / "pictures";
-            }
-            desktop.openForm(module);
-        } catch (const Failure& f) {
-            return session.ready(f.what());
-        }
-        session.ready("");
-        desktop.run();
-    };
+    SessionDesktops desktops({module, setupDesktop, options.aliases});
 
     // Before any thread starts, so that every thread has the signals blocked.
     std::mutex stopMutex;
@@ -142,8 +90,8 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     SessionLimits limits;
     limits.maxSessions = options.maxSessions;
     limits.idleMs = options.idleMinutes * 60 * 1000;
-    Sessions sessions(clock, limits, runner);
-    everyone = &sessions;
+    Sessions sessions(clock, limits, desktops.runner());
+    desktops.serve(sessions);
     // The first desktop is set up before the server starts, so that a module that does not
     // open is reported at once.
     if (std::string failure = sessions.prepare(); !failure.empty()) {
@@ -156,8 +104,8 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     serverOptions.port = options.port;
     serverOptions.token = makeToken();
     serverOptions.webDir = webDir();
-    serverOptions.picturesDir = pictures;
-    serverOptions.formsDir = forms;
+    serverOptions.picturesDir = desktops.picturesDir();
+    serverOptions.formsDir = desktops.formsDir();
     if (!options.usersFile.empty()) try {
             serverOptions.logins = std::make_shared<Logins>(options.usersFile);
         } catch (const UsersError& e) {

@@ -1,0 +1,73 @@
+#include "app/sessions/SessionDesktops.h"
+
+#include <cstdint>
+
+#include "app/sessions/Sessions.h"
+#include "app/sessions/SnapshotFeed.h"
+#include "host/core/Clock.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/desktop/Snapshot.h"
+#include "host/tables/StoreCounters.h"
+
+namespace quen {
+
+namespace {
+
+// How often an idle host looks whether the design file of an open form changed; each look
+// publishes the snapshot only when it did.
+constexpr std::int64_t kDesignLookMs = 500;
+// How often an idle desktop asks its tables' files whether another process wrote to them.
+constexpr std::int64_t kFileLookMs = 500;
+
+}  // namespace
+
+void SessionDesktops::run(Session& session) {
+    SteadyClock clock;
+    Desktop desktop(clock);
+    // What one desktop writes, the others show at once; what other processes write shows
+    // within the time of a look at the files, taken while no input comes.
+    session.input().setBetweenInputs(
+        [this, &session, seen = sql::threadWrites()](Desktop&) mutable {
+            if (sql::threadWrites() == seen) return;
+            seen = sql::threadWrites();
+            if (Sessions* everyone = everyone_.load()) everyone->tablesChanged(session);
+        });
+    session.input().setOnQuiet([&clock, looked = std::int64_t(0)](Desktop& d) mutable {
+        if (clock.nowMs() - looked < kFileLookMs) return;
+        looked = clock.nowMs();
+        d.catchUpData(true);
+    });
+    try {
+        if (setup_.setupDesktop) setup_.setupDesktop(desktop);
+        for (const auto& [name, dir] : setup_.aliases) desktop.setAlias(name, dir);
+        session.input().setLongestWait(kDesignLookMs);
+        desktop.setInput(&session.input());
+        SnapshotFeed& feed = session.feed();
+        session.input().onBusy([&feed](bool busy) { feed.setBusy(busy); });
+        desktop.setSnapshotSink([&feed](Snapshot snapshot) { feed.publish(std::move(snapshot)); });
+        {
+            std::lock_guard lock(mutex_);
+            forms_ = desktop.aliasDir(desktop.defaultAlias());
+            pictures_ = desktop.aliasDir("Quen") / "pictures";
+        }
+        desktop.openForm(setup_.module);
+    } catch (const Failure& f) {
+        return session.ready(f.what());
+    }
+    session.ready("");
+    desktop.run();
+}
+
+std::filesystem::path SessionDesktops::formsDir() const {
+    std::lock_guard lock(mutex_);
+    return forms_;
+}
+
+std::filesystem::path SessionDesktops::picturesDir() const {
+    std::lock_guard lock(mutex_);
+    return pictures_;
+}
+
+}  // namespace quen

@@ -1,0 +1,55 @@
+#pragma once
+// The desktops of quen serve's sessions, each run on its session's own thread: set up as the
+// program sets up every desktop, fed by the session's input, publishing to its feed, telling
+// the other sessions when it wrote to the tables, and showing the module until the session
+// ends.
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/sessions/Session.h"
+#include "host/core/Forward.h"
+#include "host/tables/AliasTarget.h"
+
+namespace quen {
+
+class Sessions;
+
+struct SessionDesktopSetup {
+    std::string module;                                        // opened on every desktop
+    std::function<void(Desktop&)> setupDesktop;                // the modules and aliases, first
+    std::vector<std::pair<std::string, AliasTarget>> aliases;  // then these
+};
+
+class SessionDesktops {
+  public:
+    explicit SessionDesktops(SessionDesktopSetup setup) : setup_(std::move(setup)) {}
+
+    // The sessions whose desktops these are, told of each other's writes; set before the
+    // first desktop starts.
+    void serve(Sessions& everyone) { everyone_ = &everyone; }
+    // Sets up the session's desktop and runs it until the session ends; says through the
+    // session's ready() whether the module opened.
+    void run(Session& session);
+    // run, as the sessions take their runner.
+    Session::Runner runner() {
+        return [this](Session& session) { run(session); };
+    }
+
+    // Where the last desktop set up found the forms and the pictures; empty before any was.
+    std::filesystem::path formsDir() const;
+    std::filesystem::path picturesDir() const;
+
+  private:
+    const SessionDesktopSetup setup_;
+    std::atomic<Sessions*> everyone_ = nullptr;
+    mutable std::mutex mutex_;  // guards the folders, found on the desktops' threads
+    std::filesystem::path forms_;
+    std::filesystem::path pictures_;
+};
+
+}  // namespace quen

@@ -57,4 +57,68 @@ std::string textPrefix(std::string_view text, std::size_t maxChars, std::size_t 
     return std::string(text.substr(0, end));
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at i and its code point; 0 when the bytes
+// there are not one (a stray or missing continuation, an overlong form, a surrogate, or a
+// code point beyond U+10FFFF).
+std::size_t utf8Sequence(std::string_view text, std::size_t i, char32_t& cp) {
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    unsigned char lead = byte(i);
+    std::size_t length = lead < 0x80                   ? 1
+                         : lead >= 0xC2 && lead < 0xE0 ? 2
+                         : lead >= 0xE0 && lead < 0xF0 ? 3
+                         : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                       : 0;
+    if (length == 0 || i + length > text.size()) return 0;
+    cp = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return length;
+}
+
+void appendEscape(std::string& out, unsigned char byte) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    if (byte == '\n') {
+        out += "\\n";
+    } else if (byte == '\r') {
+        out += "\\r";
+    } else if (byte == '\t') {
+        out += "\\t";
+    } else {
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
+    }
+}
+
+}  // namespace
+
+std::string loggable(std::string_view text, std::size_t maxBytes) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size() && i < maxBytes) {
+        char32_t cp = 0;
+        std::size_t length = utf8Sequence(text, i, cp);
+        if (length == 0 || i + length > maxBytes) {
+            if (length != 0) break;  // a whole character or none
+            appendEscape(out, static_cast<unsigned char>(text[i++]));
+        } else if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) {
+            for (std::size_t k = 0; k < length; ++k)
+                appendEscape(out, static_cast<unsigned char>(text[i + k]));
+            i += length;
+        } else {
+            out.append(text.substr(i, length));
+            if (cp == '\\') out += '\\';  // so that an escape in the text reads as text
+            i += length;
+        }
+    }
+    if (i < text.size()) out += "... (" + std::to_string(text.size() - i) + " more bytes)";
+    return out;
+}
+
 }  // namespace quen

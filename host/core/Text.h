@@ -18,5 +18,10 @@ std::string upper(std::string_view text);
 // The longest start of text with at most maxChars characters and maxBytes bytes, never cutting
 // a UTF-8 character in two.
 std::string textPrefix(std::string_view text, std::size_t maxChars, std::size_t maxBytes);
+// Text as a line of a log may hold it whoever wrote it: control characters (C0, DEL, C1) and
+// bytes that are not UTF-8 written as escapes (\n, \r, \t, \xHH), so no text can end the
+// line or speak to the terminal; cut after its first maxBytes bytes with the count of those
+// left out.
+std::string loggable(std::string_view text, std::size_t maxBytes);
 
 }  // namespace quen

@@ -28,6 +28,7 @@ std::filesystem::path findFile(const std::filesystem::path& dir, const std::stri
 
 Desktop::Desktop(Clock& clock)
     : clock_(clock),
+      failureLog_(clock, std::cerr),
       tables_(std::make_unique<TableCache>()),
       messages_(std::make_unique<MessageTable>()) {}
 
@@ -273,7 +274,7 @@ void Desktop::retire(std::shared_ptr<OpenForm> form) {
 
 void Desktop::reportFailure(const std::string& where, const Failure& f) {
     transcript_.add("failure in " + where + ": " + f.what());
-    std::cerr << "quen: failure in " << where << ": " << f.what() << "\n";
+    failureLog_.write("quen: failure in " + where + ": " + f.what());
 }
 
 void Desktop::traceLine(const std::string& line) {

@@ -22,6 +22,7 @@
 #include "host/core/Geometry.h"
 #include "host/core/Name.h"
 #include "host/desktop/Dialog.h"
+#include "host/desktop/FailureLog.h"
 #include "host/desktop/Input.h"
 #include "host/desktop/Method.h"
 #include "host/desktop/Module.h"
@@ -157,9 +158,11 @@ class Desktop final : public ObjectHost {
     // every input; a desktop told that its tables changed does it between inputs.
     void catchUpData(bool askFiles);
 
-    // A failure that nothing caught: shown on the transcript and stderr, never fatal.
+    // A failure that nothing caught: shown on the transcript and stderr (as FailureLog lets
+    // it), never fatal.
     void reportFailure(const std::string& where, const Failure& f) override;
     Value callMethod(Object& start, const MethodName& name, ArgSpan args, CallKind kind) override;
+    std::uint64_t newObjectId() override { return ++objectIds_; }
 
     // What a person sees, published after each handled input unless updates are delayed
     // (host/desktop/Snapshot.h).
@@ -218,6 +221,7 @@ class Desktop final : public ObjectHost {
     Clock& clock_;
     LockOwner lockOwner_;
     Transcript transcript_;
+    FailureLog failureLog_;
     std::map<std::string, AliasTarget, NameLess> aliases_;
     std::string defaultAlias_ = "Quen";
     std::uint64_t namesVersion_ = 0;  // one more for every alias set
@@ -253,6 +257,7 @@ class Desktop final : public ObjectHost {
     bool trace_ = false;
     int callDepth_ = 0;
     mutable std::uint64_t snapshotVersion_ = 0;
+    std::uint64_t objectIds_ = 0;          // the last id an object was given
     std::unique_ptr<Snapshot> published_;  // the last one sent, but for its version
     std::unique_ptr<TableCache> tables_;
     std::unique_ptr<MessageTable> messages_;

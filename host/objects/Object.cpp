@@ -116,6 +116,7 @@ Object& Object::root() {
 
 void Object::setForm(ObjectForm* form) {
     form_ = form;
+    if (form && snapshotId_ == 0) snapshotId_ = form->host().newObjectId();
     for (auto& c : children_) c->setForm(form);
 }
 
@@ -241,7 +242,7 @@ Object* Object::hit(Point p) {
 }
 
 std::string Object::snapshotId() const {
-    return "o" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+    return "o" + std::to_string(snapshotId_);
 }
 
 void Object::describeSelf(SnapshotWriter& out, Point origin) const {

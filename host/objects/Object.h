@@ -192,7 +192,8 @@ class Object : public std::enable_shared_from_this<Object> {
     // inside it are no stops on the way out.
     virtual bool leftWhole() const { return false; }
 
-    // The object's id in snapshots ("o" and a number), stable while it lives.
+    // The object's id in snapshots ("o" and a number), given by the host of the form it was
+    // first put on and stable while it lives; "o0" before that.
     std::string snapshotId() const;
     // Adds what a person sees of this object to the snapshot's object list.
     virtual void describe(SnapshotWriter& out, Point origin) const;
@@ -239,6 +240,7 @@ class Object : public std::enable_shared_from_this<Object> {
     std::string name_;
     Object* container_ = nullptr;
     ObjectForm* form_ = nullptr;
+    std::uint64_t snapshotId_ = 0;  // none before the object is on a form
     std::vector<std::shared_ptr<Object>> children_;
     Rect rect_;
     bool visible_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 // What design objects ask of the run time that shows them, and of the open form they lie
 // on. The desktop and its open forms answer; the object code never sees them.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,9 @@ class ObjectHost : public TableContext {
     virtual void errorDialog(int code, const std::string& reason) = 0;
     // A failure that nothing caught: shown to the person, never fatal.
     virtual void reportFailure(const std::string& where, const Failure& f) = 0;
+    // A number for an object's id in snapshots, new for each object the host shows, counted
+    // by the host alone: ids say nothing of the memory an object lies in.
+    virtual std::uint64_t newObjectId() = 0;
     // A method call: looks name up from start, then each container up to the form.
     virtual Value callMethod(Object& start, const MethodName& name, ArgSpan args,
                              CallKind kind) = 0;

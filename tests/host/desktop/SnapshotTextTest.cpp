@@ -118,5 +118,31 @@ TEST(SnapshotText, TheDemonstrationIsJsonThatNamesEachMemberOnce) {
     EXPECT_GT(t.desktop().snapshot().json()["forms"][0]["objects"].size(), 20u);
 }
 
+// Object ids count the objects a desktop showed, so they tell nothing of where objects lie
+// in memory: the same form opened on two desktops gives its objects the same ids, each one
+// told apart from the others.
+TEST(SnapshotText, ObjectIdsComeFromTheDesktopsOwnCount) {
+    auto idsOf = [](testing::TestDesktop& t) {
+        t.desktop().openForm("Pravel");
+        std::vector<std::string> ids;
+        const json whole = t.desktop().snapshot().json();
+        for (const auto& form : whole["forms"])
+            for (const auto& o : form["objects"]) ids.push_back(o["id"].get<std::string>());
+        return ids;
+    };
+    testing::TestDesktop one(true), two(true);
+    const std::vector<std::string> ids = idsOf(one);
+    ASSERT_GT(ids.size(), 20u);
+    EXPECT_EQ(idsOf(two), ids);
+    std::set<std::string> distinct(ids.begin(), ids.end());
+    EXPECT_EQ(distinct.size(), ids.size());
+    // Far fewer than a heap address: a few hundred objects, numbered from 1.
+    for (const std::string& id : ids) {
+        ASSERT_EQ(id.front(), 'o') << id;
+        EXPECT_LT(std::stoull(id.substr(1)), 100'000u) << id;
+        EXPECT_GT(std::stoull(id.substr(1)), 0u) << id;
+    }
+}
+
 }  // namespace
 }  // namespace quen

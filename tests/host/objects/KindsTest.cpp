@@ -27,6 +27,7 @@ class RecordingHost final : public ObjectHost, public ObjectForm {
     Object* focused = nullptr;
     std::string copied;
     std::shared_ptr<Object> tree;
+    std::uint64_t ids = 0;
 
     std::pair<std::filesystem::path, std::string> resolveName(std::string_view) const override {
         fail("no tables here");
@@ -53,6 +54,7 @@ class RecordingHost final : public ObjectHost, public ObjectForm {
     void reportFailure(const std::string& where, const Failure& f) override {
         events.push_back("failure in " + where + ": " + f.what());
     }
+    std::uint64_t newObjectId() override { return ++ids; }
     Value callMethod(Object&, const MethodName& name, ArgSpan, CallKind) override {
         fail("no method " + std::string(name.spelling));
     }

@@ -230,8 +230,14 @@ std::string WebRoutes::eventStreamHead() {
 std::optional<WebResponse> WebRoutes::refuse(const WebRequestHead& head) const {
     // A host name this server answers to (a page from another site that renames itself to a
     // loopback address gets no further), no other site's origin, and the token.
+    // Two of either leave it open which one counts: a request that sends two says nothing.
+    if (head.count(http::field::host) > 1 || head.count(http::field::origin) > 1)
+        return error(400, "a request may carry one Host and one Origin header, no more");
     std::string host(head[http::field::host]);
-    if (isLoopbackHost(options_.host) && !isLoopbackHost(hostOfHostHeader(host)))
+    auto hostAndPort = parseHostHeader(host);
+    if (!host.empty() && !hostAndPort)
+        return error(400, "the Host header must be a host name or address and a port, no more");
+    if (isLoopbackHost(options_.host) && !(hostAndPort && isLoopbackHost(hostAndPort->host)))
         return error(403, "this server answers only to loopback addresses");
     auto origin = head.find(http::field::origin);
     if (origin != head.end() && origin->value() != options_.scheme() + host)
@@ -381,8 +387,9 @@ void WebRoutes::answerLater(const WebRequest& request, const std::string& addres
             if (outcome.verdict == Verdict::Wait) {
                 WebResponse res =
                     loginPage(429,
-                              "Too many failed logins from your address: try again in " +
-                                  waitText(outcome.wait) + ".",
+                              std::string("Too many failed logins ") +
+                                  (outcome.forName ? "for this name" : "from your address") +
+                                  ": try again in " + waitText(outcome.wait) + ".",
                               name);
                 res.set(http::field::retry_after,
                         std::to_string((outcome.wait.count() + 999) / 1000));

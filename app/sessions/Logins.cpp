@@ -53,17 +53,27 @@ void Logins::attempt(const std::string& address, std::string name, std::string p
                      Done done) {
     std::unique_lock lock(mutex_);
     if (stopping_) return wipe(password);
-    Address& at = addresses_[address];
+    Throttle& at = addresses_[address];
+    Throttle& as = names_[name];
     auto now = Clock::now();
-    if (at.checking || now < at.notBefore) {
-        // One check under way is enough: the next may come once it is answered.
-        auto wait = at.checking ? limits_.firstWait
-                                : std::chrono::ceil<std::chrono::milliseconds>(at.notBefore - now);
+    // One check under way is enough: the next may come once it is answered.
+    auto waitOf = [&](const Throttle& t) {
+        return t.checking
+                   ? limits_.firstWait
+                   : std::max(std::chrono::milliseconds(0),
+                              std::chrono::ceil<std::chrono::milliseconds>(t.notBefore - now));
+    };
+    const bool addressWaits = at.checking || now < at.notBefore;
+    const bool nameWaits = as.checking || now < as.notBefore;
+    if (addressWaits || nameWaits) {
+        auto wait = std::max(waitOf(at), waitOf(as));
+        const bool forName = nameWaits && (!addressWaits || waitOf(as) > waitOf(at));
         lock.unlock();
         wipe(password);
-        return done({Verdict::Wait, {}, wait});
+        return done({Verdict::Wait, {}, wait, forName});
     }
     at.checking = true;
+    as.checking = true;
     queue_.push_back({address, std::move(name), std::move(password), std::move(done)});
     lock.unlock();
     wake_.notify_one();
@@ -91,24 +101,34 @@ Logins::Outcome Logins::check(Attempt& attempt) {
     bool right = verifyPassword(hash ? *hash : decoy_, attempt.password) && hash;
     std::lock_guard lock(mutex_);
     auto now = Clock::now();
-    // Addresses that were let be long enough are forgotten, so that the map stays small.
-    for (auto it = addresses_.begin(); it != addresses_.end();)
-        if (!it->second.checking && now - it->second.notBefore > limits_.forgetAfter)
-            it = addresses_.erase(it);
-        else
-            ++it;
-    Address& at = addresses_[attempt.address];
-    at.checking = false;
-    if (right) {
-        addresses_.erase(attempt.address);
-        return {Verdict::Admitted, attempt.name, {}};
-    }
-    ++at.failures;
-    auto wait = limits_.firstWait;
-    for (int i = 1; i < at.failures && wait < limits_.longestWait; ++i) wait *= 2;
-    wait = std::min(wait, limits_.longestWait);
-    at.notBefore = now + wait;
+    // Addresses and names that were let be long enough are forgotten, so that the maps stay
+    // small.
+    for (Throttles* throttles : {&addresses_, &names_})
+        for (auto it = throttles->begin(); it != throttles->end();)
+            if (!it->second.checking && now - it->second.notBefore > limits_.forgetAfter)
+                it = throttles->erase(it);
+            else
+                ++it;
+    auto wait = std::max(settle(addresses_, attempt.address, right, now),
+                         settle(names_, attempt.name, right, now));
+    if (right) return {Verdict::Admitted, attempt.name, {}};
     return {Verdict::Refused, {}, wait};
+}
+
+std::chrono::milliseconds Logins::settle(Throttles& throttles, const std::string& key, bool right,
+                                         Clock::time_point now) {
+    if (right) {
+        throttles.erase(key);
+        return {};
+    }
+    Throttle& t = throttles[key];
+    t.checking = false;
+    ++t.failures;
+    auto wait = limits_.firstWait;
+    for (int i = 1; i < t.failures && wait < limits_.longestWait; ++i) wait *= 2;
+    wait = std::min(wait, limits_.longestWait);
+    t.notBefore = now + wait;
+    return wait;
 }
 
 bool Logins::stillKnown(const std::string& name) {

@@ -1,9 +1,10 @@
 #pragma once
 // Who may log in to quen serve --users, and how often: the users file, read again once it
 // changes, and the password checks, run one at a time on a thread of their own since each is
-// slow and memory-hungry by design. After a failed login its client address must wait before
-// it tries again, twice as long after each failure in a row; one address's wait holds up no
-// other, and an address may have one check under way at a time.
+// slow and memory-hungry by design. After a failed login its client address, and the name it
+// gave, must wait before either tries again, twice as long after each failure in a row: a
+// client that takes many addresses still tries one name no faster. One address's or name's
+// wait holds up no other, and each may have one check under way at a time.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -21,8 +22,8 @@ namespace quen {
 struct LoginLimits {
     std::chrono::milliseconds firstWait = std::chrono::seconds(1);
     std::chrono::milliseconds longestWait = std::chrono::minutes(1);
-    // An address's failures are forgotten once it has tried nothing for this long after its
-    // wait.
+    // An address's or a name's failures are forgotten once it has tried nothing for this long
+    // after its wait.
     std::chrono::milliseconds forgetAfter = std::chrono::minutes(15);
 };
 
@@ -33,6 +34,7 @@ class Logins {
         Verdict verdict;
         std::string person;              // the name, when admitted
         std::chrono::milliseconds wait;  // before the address may try again
+        bool forName = false;            // a wait the name's failures set, not the address's
     };
     using Done = std::function<void(Outcome)>;
 
@@ -58,16 +60,21 @@ class Logins {
         std::string password;
         Done done;
     };
-    struct Address {
+    // The failures in a row of one address or one name.
+    struct Throttle {
         int failures = 0;
         std::chrono::steady_clock::time_point notBefore;
         bool checking = false;
     };
+    using Throttles = std::map<std::string, Throttle>;
 
     void run();
     Outcome check(Attempt& attempt);
     // Reads the users file again when it changed since it was last read.
     void refresh();
+    // Counts a check's outcome against one address's or name's throttle; returns its wait.
+    std::chrono::milliseconds settle(Throttles& throttles, const std::string& key, bool right,
+                                     std::chrono::steady_clock::time_point now);
 
     std::filesystem::path file_;
     LoginLimits limits_;
@@ -83,7 +90,8 @@ class Logins {
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Attempt> queue_;
-    std::map<std::string, Address> addresses_;
+    Throttles addresses_;
+    Throttles names_;
     bool stopping_ = false;
     std::thread thread_;
 };

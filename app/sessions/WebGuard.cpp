@@ -55,13 +55,61 @@ bool isLoopbackHost(std::string_view host) {
     return parts == 3 && digits > 0;
 }
 
-std::string_view hostOfHostHeader(std::string_view header) {
+namespace {
+
+// Letters, digits and '-' in labels of at most 63 between single dots, as names are
+// written; a dotted address is such a name too.
+bool isHostName(std::string_view name) {
+    if (name.empty() || name.size() > 253) return false;
+    std::size_t label = 0;
+    for (char c : name) {
+        if (c == '.') {
+            if (label == 0) return false;
+            label = 0;
+        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') {
+            if (++label > 63) return false;
+        } else {
+            return false;
+        }
+    }
+    return label > 0;
+}
+
+// What may stand between the brackets of an IPv6 address: hex digits, colons, and the dots
+// of an IPv4 address at its end.
+bool isBracketedAddress(std::string_view inside) {
+    if (inside.size() < 2 || inside.size() > 45 || inside.find(':') == std::string_view::npos)
+        return false;
+    for (char c : inside)
+        if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<HostAndPort> parseHostHeader(std::string_view header) {
+    std::string_view host = header, rest;
     if (header.starts_with('[')) {
         auto close = header.find(']');
-        return close == std::string_view::npos ? header : header.substr(0, close + 1);
+        if (close == std::string_view::npos || !isBracketedAddress(header.substr(1, close - 1)))
+            return std::nullopt;
+        host = header.substr(0, close + 1);
+        rest = header.substr(close + 1);
+    } else if (auto colon = header.find(':'); colon != std::string_view::npos) {
+        host = header.substr(0, colon);
+        rest = header.substr(colon);
     }
-    auto colon = header.find(':');
-    return colon == std::string_view::npos ? header : header.substr(0, colon);
+    if (!header.starts_with('[') && !isHostName(host)) return std::nullopt;
+    if (rest.empty()) return HostAndPort{host, std::nullopt};
+    std::string_view digits = rest.substr(1);
+    if (rest.front() != ':' || digits.empty() || digits.size() > 5) return std::nullopt;
+    int port = 0;
+    for (char c : digits) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        port = port * 10 + (c - '0');
+    }
+    if (port > 65535) return std::nullopt;
+    return HostAndPort{host, port};
 }
 
 ListenVerdict judgeListen(std::string_view host, bool users, bool tls, bool insecure) {

@@ -1,5 +1,6 @@
 #pragma once
 // What the web server lets in: the per-run token, its own origin, plain file names.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,14 @@ bool sameToken(std::string_view given, std::string_view token);
 bool isPlainFileName(std::string_view name);
 // 127.0.0.0/8, ::1 and localhost, with or without brackets.
 bool isLoopbackHost(std::string_view host);
-// The host part of a Host header value ("127.0.0.1:8080", "[::1]:8080").
-std::string_view hostOfHostHeader(std::string_view header);
+// A Host header value taken apart: a name, a dotted address or a bracketed IPv6 address
+// ("127.0.0.1:8080", "[::1]:8080"), and the port when one follows. Nothing for a value that
+// is more than a host and a port, such as "127.0.0.1:80@evil.example".
+struct HostAndPort {
+    std::string_view host;  // IPv6 addresses keep their brackets
+    std::optional<int> port;
+};
+std::optional<HostAndPort> parseHostHeader(std::string_view header);
 // The host as it stands in a URL: IPv6 addresses in brackets.
 std::string urlHost(std::string_view host);
 

@@ -1,6 +1,6 @@
 // quen serve --users over HTTP: the login page for whoever has no session, a wrong password
-// refused and its address slowed, a right one admitted to a new session of its person, and
-// cookies refused after a logout and after the server starts again.
+// refused and its address and its name slowed, a right one admitted to a new session of its
+// person, and cookies refused after a logout and after the server starts again.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -188,6 +188,31 @@ TEST_F(LoginTest, AWrongPasswordIsRefusedAndItsAddressSlowed) {
     EXPECT_EQ(stillEarly->result_int(), 429) << "the second failure in a row waits twice as long";
     std::this_thread::sleep_for(kFirstWait);
     EXPECT_NE(admit("name=bob&password=hunter2"), "");
+}
+
+// A client that takes another address for each try still tries one name no faster: the
+// name's own failures slow it too, while other names go on as before.
+TEST_F(LoginTest, AWrongPasswordSlowsItsNameFromEveryAddress) {
+    auto wrong = login("name=bob&password=hunter3");
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->result_int(), 403);
+    HttpClient second(net, server->port(), "127.0.0.2");
+    auto early = login("name=bob&password=hunter2", &second);
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->result_int(), 429) << early->body();
+    EXPECT_NE(early->body().find("Too many failed logins for this name: try again in 1 second"),
+              std::string::npos)
+        << early->body();
+    EXPECT_EQ((*early)["Set-Cookie"], "");
+    HttpClient third(net, server->port(), "127.0.0.3");
+    auto other = login("name=Ann+%3C%26%3E&password=apple+pie", &third);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->result_int(), 303) << other->body();
+    std::this_thread::sleep_for(kFirstWait + 50ms);
+    HttpClient fourth(net, server->port(), "127.0.0.4");
+    auto later = login("name=bob&password=hunter2", &fourth);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->result_int(), 303) << later->body();
 }
 
 TEST_F(LoginTest, ALoginComesFromTheLoginPageOnly) {

@@ -214,6 +214,37 @@ TEST_F(WebServerTest, RefusesOtherOriginsAndHosts) {
     EXPECT_EQ(post(R"({"kind":"dismiss"})", fromPage({{"Origin", own}})), 204);
 }
 
+// A Host header is the host and the port, nothing else, and a request says which host and
+// which origin it comes from once: one that says it twice is refused whatever it says.
+TEST_F(WebServerTest, RefusesAHostThatIsMoreThanAHostAndPortAndTwoHostsOrOrigins) {
+    openPage();
+    const std::string port = std::to_string(server->port());
+    const std::string own = "http://127.0.0.1:" + port;
+    struct Case {
+        const char* what;
+        std::string fields;  // header lines after the request line
+        const char* status;
+    } cases[] = {
+        {"its own host", "Host: 127.0.0.1:" + port + "\r\n", "200"},
+        {"a host with a userinfo", "Host: 127.0.0.1:80@evil.com\r\n", "400"},
+        {"a host with a path", "Host: 127.0.0.1/x\r\n", "400"},
+        {"two hosts", "Host: 127.0.0.1:" + port + "\r\nHost: evil.com\r\n", "400"},
+        {"two of its own hosts", "Host: 127.0.0.1\r\nHost: 127.0.0.1\r\n", "400"},
+        {"two origins",
+         "Host: 127.0.0.1:" + port + "\r\nOrigin: " + own + "\r\nOrigin: http://evil.com\r\n",
+         "400"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawConnection raw(net, server->port());
+        raw.send("GET /?token=" + token + " HTTP/1.1\r\n" + c.fields + "\r\n");
+        EXPECT_TRUE(raw.readUntil("\r\n")) << raw.received();
+        EXPECT_TRUE(raw.received().starts_with(std::string("HTTP/1.1 ") + c.status))
+            << raw.received();
+    }
+    EXPECT_FALSE(queued());
+}
+
 TEST_F(WebServerTest, ServesThePageWithATabTicketAndOnlyItsOwnFiles) {
     auto page = client->get("/?token=" + token);
     ASSERT_TRUE(page);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/sessions/WebGuard.h"
@@ -44,15 +46,45 @@ TEST(WebGuard, LoopbackHosts) {
         EXPECT_FALSE(isLoopbackHost(bad)) << bad;
 }
 
-TEST(WebGuard, HostOfHostHeader) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"127.0.0.1:8080", "127.0.0.1"},
+// A Host header is a host and a port at most; anything more is no host at all.
+TEST(WebGuard, HostHeaderIsAHostAndAPortOnly) {
+    struct Case {
+        const char* header;
+        std::optional<std::string_view> host;  // nothing: refused
+        std::optional<int> port = std::nullopt;
+    } cases[] = {
+        {"127.0.0.1:8080", "127.0.0.1", 8080},
         {"localhost", "localhost"},
-        {"[::1]:8080", "[::1]"},
+        {"[::1]:8080", "[::1]", 8080},
         {"[::1]", "[::1]"},
-        {"evil.example:80", "evil.example"},
+        {"[::ffff:127.0.0.1]:1", "[::ffff:127.0.0.1]", 1},
+        {"evil.example:80", "evil.example", 80},
+        {"quen-host.example", "quen-host.example"},
+        {"127.0.0.1:80@evil.com", std::nullopt},
+        {"user@127.0.0.1", std::nullopt},
+        {"127.0.0.1:80/path", std::nullopt},
+        {"127.0.0.1:", std::nullopt},
+        {"127.0.0.1:65536", std::nullopt},
+        {"127.0.0.1:123456", std::nullopt},
+        {"127.0.0.1:8a", std::nullopt},
+        {"127.0.0.1 evil", std::nullopt},
+        {"127.0.0.1:80:81", std::nullopt},
+        {"127..0.1", std::nullopt},
+        {".", std::nullopt},
+        {"[::1", std::nullopt},
+        {"[::1]x", std::nullopt},
+        {"[evil.com]", std::nullopt},
+        {"[::1]:80@evil", std::nullopt},
+        {"", std::nullopt},
     };
-    for (const auto& [header, host] : cases) EXPECT_EQ(hostOfHostHeader(header), host) << header;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        auto parsed = parseHostHeader(c.header);
+        ASSERT_EQ(parsed.has_value(), c.host.has_value());
+        if (!parsed) continue;
+        EXPECT_EQ(parsed->host, *c.host);
+        EXPECT_EQ(parsed->port, c.port);
+    }
 }
 
 // Loopback needs nothing; beyond it, people and TLS both, or the operator's --insecure,

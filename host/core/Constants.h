@@ -23,5 +23,15 @@ inline constexpr int peNotInEditMode = 9730;
 inline constexpr int peFieldValidation = 9731;
 inline constexpr int peRecordChanged = 9732;  // deleted or changed elsewhere since it was read
 inline constexpr int peRecordLocked = 9733;   // another desktop is editing the record
+// The store that keeps the table failed: what a person typed stays unposted.
+inline constexpr int peDiskFull = 9734;           // the disk that holds the table is full
+inline constexpr int peServerUnreachable = 9735;  // the database server is gone or unreachable
+inline constexpr int peTableReadOnly = 9736;      // the table's folder may only be read
+inline constexpr int peStoreFailed = 9737;        // any other fault of the store
+
+// Whether the error code says that the store that keeps a table failed.
+constexpr bool isStoreFault(int code) {
+    return code >= peDiskFull && code <= peStoreFailed;
+}
 
 }  // namespace quen

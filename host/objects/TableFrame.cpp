@@ -1,6 +1,7 @@
 #include "host/objects/TableFrame.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "host/core/Constants.h"
 #include "host/core/Failure.h"
@@ -120,10 +121,22 @@ void TableFrame::raiseError(Object& on, int code, std::string reason) {
     if (!d) return;
     ErrorEvent e(on.shared_from_this(), code, std::move(reason));
     d->raise(e);
-    // What another person's work refused is never passed over in silence: where no handler
-    // took it, the host says so.
-    if (!e.taken() && (code == peRecordLocked || code == peRecordChanged))
+    // What another person's work refused, or the store failed to do, is never passed over in
+    // silence: where no handler took it, the host says so.
+    if (!e.taken() && (code == peRecordLocked || code == peRecordChanged || isStoreFault(code)))
         d->errorDialog(code, e.reason());
+}
+
+template <class F>
+bool TableFrame::withStore(F&& step) {
+    try {
+        step();
+        return true;
+    } catch (const Failure& f) {
+        if (!isStoreFault(f.code())) throw;
+        raiseError(*this, f.code(), f.what());
+        return false;
+    }
 }
 
 Object& TableFrame::activeObject() {
@@ -140,11 +153,17 @@ void TableFrame::arrived() {
 
 bool TableFrame::postRecord() {
     if (!cursor_.isOpen()) return true;
+    // What was typed stays typed until the post succeeds or the record changed elsewhere: a
+    // store that failed, or a record another user holds, loses none of it.
     for (const auto& entry : typed_) {
         const std::string& column = entry.first;
         try {
             cursor_.setField(column, entry.second);
         } catch (const Failure& f) {
+            if (isStoreFault(f.code())) {
+                raiseError(*this, f.code(), f.what());
+                return false;
+            }
             Object* on = this;
             forEachBoundField([&](FieldObject& field) {
                 if (sameName(field.fieldName(), column)) on = &field;
@@ -153,18 +172,23 @@ bool TableFrame::postRecord() {
             return false;
         }
     }
-    typed_.clear();
     try {
         if (!cursor_.post()) {
             raiseError(*this, peKeyViol, cursor_.keyViolation());
             return false;
         }
     } catch (const Failure& f) {
+        if (isStoreFault(f.code()) || f.code() == peRecordLocked) {
+            raiseError(*this, f.code(), f.what());
+            return false;
+        }
         // Refused (the record changed elsewhere): the frame shows the record as it now stands.
-        showCurrent();
+        typed_.clear();
+        withStore([&] { showCurrent(); });
         raiseError(*this, peRecordChanged, f.what());
         return false;
     }
+    typed_.clear();
     showCurrent();  // a changed key may have moved the record
     return true;
 }
@@ -178,6 +202,12 @@ std::size_t TableFrame::recordCount() {
 }
 
 bool TableFrame::moveToRecord(std::size_t position) {
+    bool moved = false;
+    withStore([&] { moved = moveToRecordNow(position); });
+    return moved;
+}
+
+bool TableFrame::moveToRecordNow(std::size_t position) {
     showCurrent();
     if (!cursor_.isOpen() || position >= recordCount()) return false;
     const std::size_t from = currentRow();
@@ -246,8 +276,9 @@ void TableFrame::deleteRecord() {
     try {
         cursor_.deleteRecord();
     } catch (const Failure& f) {
+        if (isStoreFault(f.code())) throw;
         showCurrent();
-        raiseError(*this, peRecordChanged, f.what());
+        raiseError(*this, f.code() == peRecordLocked ? peRecordLocked : peRecordChanged, f.what());
         return;
     }
     showCurrent();
@@ -255,32 +286,44 @@ void TableFrame::deleteRecord() {
 }
 
 bool TableFrame::defaultAction(ActionEvent& e) {
-    showCurrent();
     switch (e.id()) {
         case DataArriveRecord:
+            withStore([&] { showCurrent(); });
             return true;
         case DataBeginEdit:
-            enterEdit();
+            withStore([&] {
+                showCurrent();
+                enterEdit();
+            });
             return true;
         case DataEndEdit:
-            leaveEdit();
+            withStore([&] {
+                showCurrent();
+                leaveEdit();
+            });
             return true;
         case DataPostRecord:
-            postRecord();
+            withStore([&] {
+                showCurrent();
+                postRecord();
+            });
             return true;
         case DataCancelRecord:
-            cancelRecord();
+            // The changes go even when the table cannot be read to show it again.
+            withStore([&] { cancelRecord(); });
             return true;
         case DataDeleteRecord:
-            deleteRecord();
+            withStore([&] {
+                showCurrent();
+                deleteRecord();
+            });
             return true;
         case DataNextRecord:
-            moveBy(1);
-            return true;
         case DataPriorRecord:
-            moveBy(-1);
+            withStore([&] { moveBy(e.id() == DataNextRecord ? 1 : -1); });
             return true;
         default:
+            showCurrent();
             return false;
     }
 }
@@ -288,17 +331,25 @@ bool TableFrame::defaultAction(ActionEvent& e) {
 bool TableFrame::handleKey(std::string_view key) {
     ObjectHost* d = host();
     if (!d) return false;
-    showCurrent();
+    bool used = true;
+    withStore([&] {
+        showCurrent();
+        used = handleKeyNow(*d, key);
+    });
+    return used;
+}
+
+bool TableFrame::handleKeyNow(ObjectHost& d, std::string_view key) {
     if (key == "Down") {
-        d->action(activeObject(), DataNextRecord);
+        d.action(activeObject(), DataNextRecord);
     } else if (key == "Up") {
-        d->action(activeObject(), DataPriorRecord);
+        d.action(activeObject(), DataPriorRecord);
     } else if (key == "PageDown") {
         moveBy(visibleRows());
     } else if (key == "PageUp") {
         moveBy(-visibleRows());
     } else if (key == "F9") {
-        d->action(activeObject(), edit_ ? DataEndEdit : DataBeginEdit);
+        d.action(activeObject(), edit_ ? DataEndEdit : DataBeginEdit);
     } else if (key == "Tab" || key == "ShiftTab") {
         return tabWithin(key == "Tab" ? 1 : -1);
     } else if (key == "CtrlDelete") {
@@ -307,7 +358,7 @@ bool TableFrame::handleKey(std::string_view key) {
             raiseError(*this, peNotInEditMode,
                        "the table frame " + path() + " is not in edit mode");
         else
-            d->action(activeObject(), DataDeleteRecord);
+            d.action(activeObject(), DataDeleteRecord);
     } else {
         return false;
     }
@@ -350,9 +401,17 @@ bool TableFrame::editField(Object& object, Value v) {
     }
     if (!cursor_.hasRecord()) return false;
     const FieldInfo& info = cursor_.fieldInfo(field.fieldName());
-    if (!cursor_.beginChanges()) {
-        raiseError(*this, peRecordLocked, cursor_.lockConflict());
-        return false;
+    // A store that cannot be written now takes the typing all the same, and says why the
+    // post will not succeed yet; another user's lock refuses it.
+    std::optional<Failure> storeFailed;
+    try {
+        if (!cursor_.beginChanges()) {
+            raiseError(*this, peRecordLocked, cursor_.lockConflict());
+            return false;
+        }
+    } catch (const Failure& f) {
+        if (!isStoreFault(f.code())) throw;
+        storeFailed = f;
     }
     // A text column's width bounds what can be typed into its field.
     if (info.type.kind == FieldKind::Alpha && v.kind() == ValueKind::Text)
@@ -360,6 +419,7 @@ bool TableFrame::editField(Object& object, Value v) {
             textPrefix(v.asString(), static_cast<std::size_t>(info.type.width), std::string::npos));
     typed_[info.name] = v;
     field.setValue(std::move(v));
+    if (storeFailed) raiseError(*this, storeFailed->code(), storeFailed->what());
     return true;
 }
 
@@ -386,7 +446,8 @@ Object* TableFrame::hit(Point p) {
 bool TableFrame::defaultPress(Point p) {
     long row = rowAt(p);
     if (!cursor_.isOpen() || row < 0) return false;
-    if (static_cast<std::size_t>(row) < shown_.rows()) moveBy(row - static_cast<long>(shownRow_));
+    if (static_cast<std::size_t>(row) < shown_.rows())
+        withStore([&] { moveBy(row - static_cast<long>(shownRow_)); });
     return true;
 }
 

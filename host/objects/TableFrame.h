@@ -24,7 +24,9 @@
 // post would repeat a key, peFieldValidation when a typed value does not fit its field,
 // peRecordChanged on the frame when a post or delete finds the record changed elsewhere,
 // peRecordLocked on the frame when typing into or deleting a record that another desktop is
-// editing (its lock, see TCursor::beginChanges).
+// editing (its lock, see TCursor::beginChanges), and a store fault's code (peDiskFull,
+// peServerUnreachable, peTableReadOnly, peStoreFailed) on the frame when its table cannot be
+// read or written: what was typed then stays, unposted, until it is cancelled or posted.
 #include <cstddef>
 #include <map>
 #include <string>
@@ -106,6 +108,13 @@ class TableFrame : public Object {
     Object& activeObject();  // the focused object inside the frame, else the frame
     void arrived();
     void raiseError(Object& on, int code, std::string reason);
+    // Runs a step of the frame's work on its table: a failure of the store (a Failure under a
+    // store fault's code) ends the step, false, and reaches the person as that error, raised
+    // on the frame.
+    template <class F>
+    bool withStore(F&& step);
+    bool moveToRecordNow(std::size_t position);
+    bool handleKeyNow(ObjectHost& d, std::string_view key);
     // Catches up with the table (changes made through other cursors), reads the shown rows
     // around the current record and shows its values in the bound fields.
     void showCurrent();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/core/Constants.h"
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
@@ -456,28 +457,37 @@ bool TCursor::beginChanges() {
     lockConflict_.clear();
     if (editedFrom_ || !onRecord_ || inserting_) return true;
     StoredTable& t = table();
-    auto write = t.write();
-    if (auto holder = t.lock(id_)) {
-        lockConflict_ = "the record of " + t.label() + " is locked: " + *holder + " is editing it";
-        return false;
+    try {
+        auto write = t.write();
+        if (auto holder = t.lock(id_)) {
+            lockConflict_ = lockedMessage(*holder);
+            return false;
+        }
+        // The changes begin from the record as it stands now, which the lock keeps so.
+        StoredRecord now;
+        if (!t.readRecord(*order_, id_, now))  // the lock goes with the transaction's rollback
+            fail(t.label() + ": the record cannot be edited: it was deleted by another user");
+        write->commit();
+        locked_ = id_;
+        row_ = std::move(now.row);
+        place_ = std::move(now.place);
+    } catch (const Failure& f) {
+        // A store that cannot be written now keeps nobody from typing: the changes begin from
+        // the record as last read, and the post takes the lock or says why it cannot.
+        if (isStoreFault(f.code())) editedFrom_ = row_;
+        throw;
     }
-    // The changes begin from the record as it stands now, which the lock keeps so.
-    StoredRecord now;
-    if (!t.readRecord(*order_, id_, now))  // the lock goes with the transaction's rollback
-        fail(t.label() + ": the record cannot be edited: it was deleted by another user");
-    write->commit();
-    locked_ = id_;
-    row_ = std::move(now.row);
-    place_ = std::move(now.place);
     editedFrom_ = row_;
     return true;
 }
 
+std::string TCursor::lockedMessage(const std::string& holder) const {
+    return "the record of " + table().label() + " is locked: " + holder + " is editing it";
+}
+
 std::optional<std::string> TCursor::lockedElsewhere() {
     if (!onRecord_ || inserting_) return std::nullopt;
-    StoredTable& t = table();
-    if (auto holder = t.lockedElsewhere(id_))
-        return "the record of " + t.label() + " is locked: " + *holder + " is editing it";
+    if (auto holder = table().lockedElsewhere(id_)) return lockedMessage(*holder);
     return std::nullopt;
 }
 
@@ -517,13 +527,24 @@ bool TCursor::post() {
     // still holds what editing began from and the write are one transaction.
     auto write = t.write();
     const bool unseenWrites = check() != seen_;  // the order may be stale whatever this post does
-    if (!inserting_) requireUnchanged(editedFrom_ ? *editedFrom_ : row_, false, "posted");
+    if (!inserting_) {
+        requireUnchanged(editedFrom_ ? *editedFrom_ : row_, false, "posted");
+        // The lock went with a connection that broke, or was never taken while the store
+        // could not be written: it is taken now, or the post waits for its holder.
+        if (locked_ != id_ || !t.stillHeld(id_)) {
+            if (auto holder = t.lock(id_)) fail(peRecordLocked, lockedMessage(*holder));
+            locked_ = id_;
+        }
+    }
+    // Until the change is committed the cursor holds it as unposted, so that a store that
+    // fails meanwhile loses nothing of it.
+    RecordId id = id_;
     std::optional<KeyViolation> refused;
     if (inserting_) {
         std::vector<Value> values;
         for (std::size_t i = 0; i < t.fields().size(); ++i)
             values.push_back(pending_[i] ? *pending_[i] : row_[i]);
-        refused = t.insert(values, id_);
+        refused = t.insert(values, id);
     } else {
         std::vector<std::size_t> cols;
         std::vector<Value> values;
@@ -532,7 +553,7 @@ bool TCursor::post() {
             cols.push_back(i);
             values.push_back(*pending_[i]);
         }
-        refused = t.update(id_, cols, values);
+        refused = t.update(id, cols, values);
     }
     if (refused) {
         std::string detail = refused->fields.empty() ? "its key" : refused->fields;
@@ -542,16 +563,20 @@ bool TCursor::post() {
                 : "key violation in " + t.label() + ": another record has the same " + detail;
         return false;
     }
+    StoredRecord posted;
+    if (!t.readRecord(*order_, id, posted)) fail(t.label() + ": the posted record vanished");
+    releaseLock();
+    write->commit();
     // A record that kept its place keeps its position, and the count stays unless it grew.
     if (inserting_ || unseenWrites || !keepsOrder()) position_.reset();
     if (inserting_ || unseenWrites) count_.reset();
+    id_ = id;
     inserting_ = false;
     onRecord_ = true;
     atEnd_ = false;
     forgetChanges();
-    if (!loadRow(id_)) fail(t.label() + ": the posted record vanished");
-    releaseLock();
-    write->commit();
+    row_ = std::move(posted.row);
+    place_ = std::move(posted.place);
     seen_ = check();
     ++changes_;
     return true;
@@ -590,8 +615,8 @@ void TCursor::deleteRecord() {
     StoredTable& t = table();
     auto write = t.write();
     if (auto holder = t.lockedElsewhere(id_))
-        fail("the record of " + t.label() + " cannot be deleted: it is locked: " + *holder +
-             " is editing it");
+        fail(peRecordLocked, "the record of " + t.label() +
+                                 " cannot be deleted: it is locked: " + *holder + " is editing it");
     requireUnchanged(row_, true, "deleted");
     t.remove(id_);
     releaseLock();

@@ -132,7 +132,8 @@ class TCursor {
     std::optional<std::string> lockedElsewhere();
     // Writes the unposted changes, and gives the record's lock back. False on a key violation
     // (two records with one key, or a blank key field): the changes stay unposted and
-    // keyViolation() says what is wrong.
+    // keyViolation() says what is wrong. A store that fails (a Failure under a store fault's
+    // code) or a lock another owner took meanwhile (peRecordLocked) leaves them unposted too.
     // Fails when the record was deleted or changed by another user since its changes began:
     // nothing is written, the changes are forgotten and the cursor shows the record as it now
     // stands.
@@ -171,7 +172,8 @@ class TCursor {
     // place, else the last before it, else none.
     void standBeside();
     void postBeforeMove();
-    void releaseLock();       // gives back the lock this cursor took, if any
+    void releaseLock();  // gives back the lock this cursor took, if any
+    std::string lockedMessage(const std::string& holder) const;  // the record is, by holder
     void forgetChanges();     // the unposted changes and the record they began from
     bool keepsOrder() const;  // whether posting the unposted changes leaves the record's place
 

@@ -139,6 +139,8 @@ class StoredTable {
     // Record locks, for the owner: take one inside the caller's write transaction (nothing
     // when taken or held already, else who holds it); who else holds one; give one back.
     virtual std::optional<std::string> lock(RecordId id) = 0;
+    // Whether a lock the owner took is held still: one held through a connection goes with it.
+    virtual bool stillHeld(RecordId id) = 0;
     virtual std::optional<std::string> lockedElsewhere(RecordId id) = 0;
     virtual void unlock(RecordId id) = 0;
 

@@ -27,12 +27,17 @@ pqxx::connection_base& PostgresConnection::open() {
     // The client library would quietly connect again where it lost a connection, without the
     // settings and the locks it had: a connection that went is dropped, and opened as new.
     if (conn_ && !conn_->is_open()) drop();
-    if (conn_) {
+    if (conn_ && !tx_) {
         // Reads what reached the socket first, so that a connection the server ended is found
-        // so here: the client library leaks the result of a statement that finds it.
-        if (!tx_) conn_->get_notifs();
-        return *conn_;
+        // so here: the client library leaks the result of a statement that finds it. Nothing
+        // was asked of it yet, so a new one takes its place.
+        try {
+            conn_->get_notifs();
+        } catch (const pqxx::broken_connection&) {
+            drop();
+        }
     }
+    if (conn_) return *conn_;
     try {
         conn_.emplace(connectionString_);
         pqxx::nontransaction n(*conn_);
@@ -50,9 +55,12 @@ pqxx::connection_base& PostgresConnection::open() {
     return *conn_;
 }
 
+bool PostgresConnection::broken(const pqxx::failure& error) const {
+    return dynamic_cast<const pqxx::broken_connection*>(&error) || !conn_ || !conn_->is_open();
+}
+
 bool PostgresConnection::droppedIfBroken(const pqxx::failure& error) {
-    if (!dynamic_cast<const pqxx::broken_connection*>(&error) && conn_ && conn_->is_open())
-        return false;
+    if (!broken(error)) return false;
     drop();
     return true;
 }
@@ -68,6 +76,20 @@ void PostgresConnection::drop() {
 
 pqxx::result PostgresConnection::exec(const std::string& sql,
                                       const std::vector<const char*>& params) {
+    // A read alone took no effect whatever became of it; a statement in a transaction went
+    // with the transaction, which the caller is told of.
+    const bool again = !tx_ && sql.starts_with("SELECT");
+    try {
+        return execOnce(sql, params);
+    } catch (const pqxx::failure& e) {
+        if (!again || !broken(e)) throw;
+        drop();
+    }
+    return execOnce(sql, params);
+}
+
+pqxx::result PostgresConnection::execOnce(const std::string& sql,
+                                          const std::vector<const char*>& params) {
     sql::countStatement();
     pqxx::connection_base& c = open();
     auto values = pqxx::prepare::make_dynamic_params(params);
@@ -100,7 +122,14 @@ void PostgresConnection::forgetPrepared() {
 
 std::uint64_t PostgresConnection::begin() {
     if (tx_) return 0;
-    tx_.emplace(open());
+    try {
+        tx_.emplace(open());
+    } catch (const pqxx::failure& e) {
+        // The transaction never began, so nothing of it can have taken effect.
+        if (!broken(e)) throw;
+        drop();
+        tx_.emplace(open());
+    }
     takenInTransaction_.clear();
     txNumber_ = ++txMade_;
     return txNumber_;

@@ -3,7 +3,8 @@
 // there: their statements, the one transaction the client library lets a connection have open
 // at a time, the record locks it holds (the server ties advisory locks to the connection, so
 // they end with it) and the change notices that reach it. A connection that breaks is dropped,
-// its locks with it; the next use opens a new one.
+// its locks with it; the next use opens a new one. What the break cannot have let take effect
+// runs again at once on the new one: a read outside a transaction, and the start of one.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -37,15 +38,17 @@ class PostgresConnection {
 
     // Runs a statement with its parameters (null for NULL), inside the open transaction if
     // there is one. A query or a write is prepared on the connection at its first run, so that
-    // the server plans it once.
+    // the server plans it once. A read outside a transaction whose connection broke (as at a
+    // restart of the server) runs once more on a new connection.
     pqxx::result exec(const std::string& sql, const std::vector<const char*>& params);
     // Forgets the statements prepared on the connection, for a table that may have been built
     // anew since they were planned.
     void forgetPrepared();
 
     // Begins a transaction and returns its number, or 0 when one is open already (the new one
-    // joins it). Commit and rollback end the transaction of that number; a commit fails when
-    // it is no longer open, as when its connection was dropped meanwhile.
+    // joins it); on a connection found broken, it begins on a new one. Commit and rollback end the
+    // transaction of that number; a commit fails when it is no longer open, as when its connection
+    // was dropped meanwhile.
     std::uint64_t begin();
     bool inTransaction() const { return tx_.has_value(); }
     void commit(std::uint64_t transaction);
@@ -70,6 +73,8 @@ class PostgresConnection {
 
   private:
     class Receiver;
+    bool broken(const pqxx::failure& error) const;
+    pqxx::result execOnce(const std::string& sql, const std::vector<const char*>& params);
     void drop();
     void giveBackTakenInTransaction();
 

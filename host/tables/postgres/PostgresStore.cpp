@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 
+#include "host/core/Constants.h"
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
@@ -51,6 +52,21 @@ const std::string& processTag() {
                std::to_string(random()) + std::to_string(random());
     }();
     return tag;
+}
+
+// The host error code a person is shown a failure of the server's under, by its SQLSTATE: a
+// full disk, a server shutting down or starting, a database that may only be read; 0 for the
+// statement's own faults.
+int serverFaultCode(const pqxx::failure& error) {
+    const auto* refused = dynamic_cast<const pqxx::sql_error*>(&error);
+    if (!refused) return peStoreFailed;
+    const std::string& state = refused->sqlstate();
+    if (state == "53100") return peDiskFull;
+    if (state.starts_with("08") || state.starts_with("57P")) return peServerUnreachable;
+    if (state == "25006") return peTableReadOnly;
+    if (state.starts_with("53") || state.starts_with("58") || state.starts_with("XX"))
+        return peStoreFailed;
+    return 0;
 }
 
 // The server's message without its "ERROR:" and detail lines.
@@ -115,7 +131,7 @@ class PgTable final : public StoredTable {
         try {
             connection_->open();
         } catch (const std::exception& e) {
-            fail(label_ + " cannot be opened: " + std::string(e.what()));
+            fail(peServerUnreachable, label_ + " cannot be opened: " + std::string(e.what()));
         }
     }
 
@@ -292,6 +308,7 @@ class PgTable final : public StoredTable {
     }
 
     std::optional<std::string> lock(RecordId id) override;
+    bool stillHeld(RecordId id) override { return connection_->holds({oid_, id}); }
     std::optional<std::string> lockedElsewhere(RecordId id) override;
     void unlock(RecordId id) override;
 
@@ -318,9 +335,10 @@ class PgTable final : public StoredTable {
     // is dropped, so that the next use opens another rather than failing ever after.
     [[noreturn]] void failed(const std::string& what, const pqxx::failure& e) {
         if (connection_->droppedIfBroken(e))
-            fail(label_ + ": " + what + ": the connection to the database broke (" +
-                 firstLineOf(e.what()) + "); the next use opens a new one");
-        fail(label_ + ": " + what + ": " + firstLineOf(e.what()));
+            fail(peServerUnreachable,
+                 label_ + ": " + what + ": the connection to the database broke (" +
+                     firstLineOf(e.what()) + "); the next use opens a new one");
+        fail(serverFaultCode(e), label_ + ": " + what + ": " + firstLineOf(e.what()));
     }
     pqxx::result exec(const std::string& sql, const Params& p) {
         return connection_->exec(sql, p.pointers());

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <utility>
 
+#include "host/core/Constants.h"
 #include "host/core/Failure.h"
 
 namespace quen::sql {
@@ -37,7 +40,60 @@ std::shared_ptr<std::atomic<std::uint64_t>> writeCounterFor(const std::filesyste
     return counter;
 }
 
+// Whether the file's header says it is in write-ahead-log mode.
+bool inWriteAheadLogMode(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char header[20] = {};
+    if (!in.read(header, sizeof header)) return false;
+    return header[18] == 2 && header[19] == 2;
+}
+
+// A "file:" address of the path, with what an address would read otherwise escaped.
+std::string fileAddress(const std::filesystem::path& file) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (unsigned char c : std::filesystem::absolute(file).string()) {
+        bool plain = std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+bool mayWrite(const std::filesystem::path& file) {
+    std::filesystem::path dir = file.parent_path();
+    return ::access(file.c_str(), W_OK) == 0 &&
+           ::access(dir.empty() ? "." : dir.c_str(), W_OK) == 0;
+}
+
+int faultCode(int resultCode) {
+    switch (resultCode & 0xff) {
+        case SQLITE_FULL:
+            return peDiskFull;
+        case SQLITE_READONLY:
+            return peTableReadOnly;
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_NOMEM:
+        case SQLITE_PROTOCOL:
+        case SQLITE_PERM:
+        case SQLITE_NOLFS:
+            return peStoreFailed;
+        default:
+            return 0;
+    }
+}
 
 std::string quoteIdentifier(std::string_view name) {
     std::string out = "\"";
@@ -51,14 +107,28 @@ std::string quoteIdentifier(std::string_view name) {
 
 Database::Database(const std::filesystem::path& file, Mode mode, std::string label)
     : label_(std::move(label)), fileWrites_(writeCounterFor(file)) {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
+    readOnly_ = mode == Mode::Open && !mayWrite(file);
+    int flags = SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
+    flags |= readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (mode == Mode::Create) flags |= SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(file.string().c_str(), &db_, flags, nullptr);
+    std::string name = file.string();
+    // A reader of a file in write-ahead-log mode needs the log's index beside it, which it
+    // makes when there is none: where it cannot, and neither the log nor its index is there,
+    // nobody is writing the file, and it is read as it stands.
+    if (readOnly_ && inWriteAheadLogMode(file)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(name + "-wal", ec) &&
+            !std::filesystem::exists(name + "-shm", ec)) {
+            name = fileAddress(file) + "?immutable=1";
+            flags |= SQLITE_OPEN_URI;
+        }
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
         db_ = nullptr;
-        fail(label_ + ": the file " + file.string() + " cannot be opened: " + why);
+        fail(faultCode(rc), label_ + ": the file " + file.string() + " cannot be opened: " + why);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, countRun, nullptr);
@@ -90,16 +160,17 @@ sqlite3_stmt* Database::cached(sqlite3_stmt*& slot, const char* sql) {
 }
 
 void Database::fault(const std::string& what) const {
-    fail(label_ + ": " + what + ": " + sqlite3_errmsg(db_));
+    fail(faultCode(sqlite3_extended_errcode(db_)),
+         label_ + ": " + what + ": " + sqlite3_errmsg(db_));
 }
 
 void Database::exec(const std::string& sql) {
     wrote();
     char* err = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    if (int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err); rc != SQLITE_OK) {
         std::string why = err ? err : sqlite3_errmsg(db_);
         sqlite3_free(err);
-        fail(label_ + ": " + why);
+        fail(faultCode(rc), label_ + ": " + why);
     }
 }
 
@@ -120,6 +191,7 @@ Statement Database::prepareBookkeeping(const std::string& sql) {
 
 void Database::useWriteAheadLog() {
     // The log and its index lie beside the file: both must be writable.
+    if (readOnly_) return;
     const char* file = sqlite3_db_filename(db_, "main");
     if (!file || !*file || ::access(file, W_OK) != 0) return;
     std::filesystem::path dir = std::filesystem::path(file).parent_path();
@@ -196,12 +268,13 @@ void WriteScope::commit() {
     int rc = sqlite3_step(db.commit_);
     sqlite3_reset(db.commit_);
     if (rc != SQLITE_DONE) {
+        int code = faultCode(sqlite3_extended_errcode(db.db_));
         std::string why = sqlite3_errmsg(db.db_);
         if (!sqlite3_get_autocommit(db.db_)) {
             sqlite3_step(db.rollback_);
             sqlite3_reset(db.rollback_);
         }
-        fail(db.label_ + ": the change cannot be written: " + why);
+        fail(code, db.label_ + ": the change cannot be written: " + why);
     }
 }
 
@@ -264,7 +337,7 @@ Step Statement::step() {
     }
     std::string why = sqlite3_errmsg(db_->handle());
     sqlite3_reset(stmt_);
-    fail(db_->label() + ": the table cannot be read or written: " + why);
+    fail(faultCode(rc), db_->label() + ": the table cannot be read or written: " + why);
 }
 
 void Statement::reset() {

@@ -21,12 +21,21 @@ std::string quoteIdentifier(std::string_view name);
 
 class Statement;
 
+// Whether this process may write the file and make files beside it (a journal, a log), as
+// access(2) answers for its user: a table that may not be is opened only to read.
+bool mayWrite(const std::filesystem::path& file);
+
+// The host error code a fault of SQLite's (its result code) is shown to a person under: a
+// full disk, a read-only file, any other fault of the file; 0 for a fault of the statement.
+int faultCode(int resultCode);
+
 class Database {
   public:
     enum class Mode { Open, Create };
 
     // Opens an existing file (Mode::Open) or makes a new one (Mode::Create). Symbolic links
-    // are refused. label names the table in messages.
+    // are refused. label names the table in messages. An existing file that mayWrite() says
+    // this process may not write is opened only to read, so that reading never needs to write.
     Database(const std::filesystem::path& file, Mode mode, std::string label);
     ~Database();
     Database(const Database&) = delete;
@@ -34,6 +43,8 @@ class Database {
 
     const std::string& label() const { return label_; }
     sqlite3* handle() const { return db_; }
+    // Whether the file was opened only to read.
+    bool readOnly() const { return readOnly_; }
 
     void exec(const std::string& sql);
     Statement prepare(const std::string& sql);
@@ -53,7 +64,7 @@ class Database {
     // Statements that may write to this file, run by any connection of this process.
     std::uint64_t fileWrites() const { return *fileWrites_; }
 
-    // Fails with "label: what: SQLite's message".
+    // Fails with "label: what: SQLite's message", under faultCode() of SQLite's last fault.
     [[noreturn]] void fault(const std::string& what) const;
 
   private:
@@ -65,6 +76,7 @@ class Database {
     std::int64_t counter(sqlite3_stmt*& slot, const char* pragma, const char* what);
     sqlite3* db_ = nullptr;
     std::string label_;
+    bool readOnly_ = false;
     void wrote();
     std::shared_ptr<std::atomic<std::uint64_t>> fileWrites_;
     sqlite3_stmt* version_ = nullptr;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "host/core/Constants.h"
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
@@ -50,13 +51,30 @@ class WriteTransaction final : public StoreTransaction {
     sql::WriteScope scope_;
 };
 
+// Why a table opened only to read cannot be changed, and what to do: its alias (from the name
+// as asked for, ":Alias:Name") pointed at a copy of its folder.
+std::string readOnlyReason(const std::string& label, const std::string& requested,
+                           const std::filesystem::path& folder) {
+    std::string alias = "Quen";
+    if (requested.starts_with(':'))
+        if (auto end = requested.find(':', 1); end != std::string::npos)
+            alias = requested.substr(1, end - 1);
+    std::string how = "--alias " + alias + "=COPY";
+    if (sameName(alias, "Quen")) how += " or QUEN_DIR=COPY";
+    return label + " cannot be changed: its folder " + folder.string() +
+           " is read-only for this user, so its tables can only be read; to change them, copy"
+           " the folder somewhere writable and point the alias at the copy (" +
+           how + ")";
+}
+
 class SqliteTable final : public StoredTable {
   public:
     SqliteTable(const TablePath& path, std::string requested, const LockOwner& owner)
         : StoredTable(requested,
                       "the table " + inQuotes(requested) + " (" + path.file.string() + ")", owner),
           db(path.file, sql::Database::Mode::Open, label_),
-          listing(path.listing) {
+          listing(path.listing),
+          folder(path.file.parent_path()) {
         // Readers and one writer at a time go side by side, from any number of desktops.
         db.useWriteAheadLog();
     }
@@ -67,6 +85,7 @@ class SqliteTable final : public StoredTable {
         return std::make_unique<ReadTransaction>(db);
     }
     std::unique_ptr<StoreTransaction> write() override {
+        if (db.readOnly()) fail(peTableReadOnly, readOnlyReason(label_, requested_, folder));
         return std::make_unique<WriteTransaction>(db);
     }
 
@@ -230,6 +249,7 @@ class SqliteTable final : public StoredTable {
     }
 
     std::optional<std::string> lock(RecordId id) override { return locks::take(db, id, owner_); }
+    bool stillHeld(RecordId) override { return true; }  // a lock row outlives the connection
     std::optional<std::string> lockedElsewhere(RecordId id) override {
         return locks::heldElsewhere(db, id, owner_);
     }
@@ -352,9 +372,10 @@ class SqliteTable final : public StoredTable {
     sql::Database db;  // before the statements, which must go first
     std::int64_t schemaVersion = 0;
     std::uint64_t listing = 0;  // the kept listing the file was last known to be at its path in
-    StoreStamp confirmed;       // the file's stamp when its schema was last known to be ours
-    std::string rowid;          // a name of the rowid that no field hides
-    std::string columnList;     // every field, quoted, in schema order
+    std::filesystem::path folder;
+    StoreStamp confirmed;    // the file's stamp when its schema was last known to be ours
+    std::string rowid;       // a name of the rowid that no field hides
+    std::string columnList;  // every field, quoted, in schema order
     std::string table = sql::quoteIdentifier(kDataTable);
     std::string selectRecords;  // the record number and every field, of every record
     std::optional<sql::Statement> rowStmt;

@@ -472,6 +472,13 @@ class SharedConnection : public ::testing::Test {
         return counted("SELECT count(*) FROM pg_stat_activity WHERE application_name = $1", who,
                        settled);
     }
+    // Ends the connections of that desktop, as a restart of the server would.
+    void terminate(const std::string& who) const {
+        pqxx::connection admin(std::get<DatabaseUrl>(tables.where()).connectionString());
+        pqxx::nontransaction(admin).exec_params(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = $1",
+            nameOf(who));
+    }
     // How many advisory locks the connections of that desktop hold.
     int locksHeld(const std::string& who, int settled) const {
         return counted(
@@ -516,10 +523,11 @@ TEST_F(SharedConnection, TheTablesOfADesktopShareOneConnectionToTheirDatabase) {
     EXPECT_EQ(connections("bob", 1), 1);
 }
 
-// A connection that breaks (here the server ends it) fails the table's next use with a clear
-// error, gives up its locks as the server drops them, and the use after it opens a new one:
-// the tables of that connection work on, and follow changes again.
-TEST_F(SharedConnection, ABrokenConnectionFailsOnceClearlyAndIsOpenedAgain) {
+// A connection that breaks (here the server ends it) gives up its locks as the server drops
+// them, and is opened again at the table's next use: a post whose transaction had not begun
+// goes through on the new one, taking again the lock that went with the old, and the tables of
+// that connection work on and follow changes again.
+TEST_F(SharedConnection, ABrokenConnectionIsOpenedAgainForWhatHadNotBegun) {
     Person ann(home.dir(), named("ann"));
     Person bob(home.dir(), named("bob"));
     TCursor mine;
@@ -528,23 +536,10 @@ TEST_F(SharedConnection, ABrokenConnectionFailsOnceClearlyAndIsOpenedAgain) {
     mine.setField("Weight", 61);  // Carrot's lock
     ann.reweigh("Apple", "151");
     bob.go("Plum");
-    {
-        pqxx::connection admin(std::get<DatabaseUrl>(tables.where()).connectionString());
-        pqxx::nontransaction(admin).exec_params(
-            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = $1",
-            nameOf("ann"));
-    }
+    terminate("ann");
     ASSERT_EQ(connections("ann", 0), 0);
 
-    try {
-        (void)mine.post();
-        ADD_FAILURE() << "a post through a broken connection went through";
-    } catch (const Failure& f) {
-        EXPECT_THAT(f.what(), HasSubstr("the table \":Data:Veg\""));
-        EXPECT_THAT(f.what(), HasSubstr("the connection to the database broke"));
-        EXPECT_THAT(f.what(), HasSubstr("the next use opens a new one"));
-    }
-    // The server let go of the locks: another desktop edits both records.
+    // The server let go of the locks: another desktop edits the frame's record.
     bob.reweigh("Apple", "149");
     EXPECT_TRUE(bob.errors.empty());
     bob.key("F9");
@@ -552,9 +547,9 @@ TEST_F(SharedConnection, ABrokenConnectionFailsOnceClearlyAndIsOpenedAgain) {
     others.open(bob.t.desktop(), ":Data:Veg");
     EXPECT_FALSE(others.lockedElsewhere());
 
-    // The next use opens a new connection, which sees what changed meanwhile.
     EXPECT_TRUE(mine.post());
     EXPECT_EQ(connections("ann", 1), 1);
+    EXPECT_EQ(locksHeld("ann", 0), 0) << "the lock taken again went with the post";
     EXPECT_EQ(mine.field("Weight").asInt(), 61);
     ann.key("Escape");
     ann.catchUp();
@@ -565,6 +560,68 @@ TEST_F(SharedConnection, ABrokenConnectionFailsOnceClearlyAndIsOpenedAgain) {
     bob.key("F9");
     ann.catchUp();
     EXPECT_EQ(ann.shown(), "Apple=148") << "the frame follows changes on the new connection";
+}
+
+// A lock that went with a broken connection may be taken by another desktop meanwhile: the
+// post then waits for its holder, and keeps its change.
+TEST_F(SharedConnection, APostWhoseLockWentWithItsConnectionWaitsForTheNewHolder) {
+    Person ann(home.dir(), named("ann"));
+    Person bob(home.dir(), named("bob"), false);
+    TCursor mine;
+    mine.open(ann.t.desktop(), ":Data:Fruit");
+    mine.edit();
+    mine.setField("Weight", 151);  // Apple's lock
+    terminate("ann");
+    bob.reweigh("Apple", "149");
+    try {
+        (void)mine.post();
+        ADD_FAILURE() << "a post went through beside another desktop's lock";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.code(), peRecordLocked);
+        EXPECT_THAT(f.what(), HasSubstr("is locked"));
+    }
+    EXPECT_TRUE(mine.isModified());
+    EXPECT_EQ(mine.field("Weight").asInt(), 151) << "the change stays unposted";
+    bob.t.desktop().action(*bob.frame, DataCancelRecord);
+    EXPECT_TRUE(mine.post());
+    TCursor look;
+    look.open(bob.t.desktop(), ":Data:Fruit");
+    EXPECT_EQ(look.field("Weight").asInt(), 151);
+}
+
+// A connection that breaks inside a write's transaction takes the transaction with it: nothing
+// was written, the failure says so under the code a person is shown, the change stays
+// unposted, and it posts once the connection is opened again.
+TEST_F(SharedConnection, ABreakInsideATransactionFailsClearlyAndKeepsTheChange) {
+    Person ann(home.dir(), named("ann"));
+    TCursor mine;
+    mine.open(ann.t.desktop(), ":Data:Veg");
+    mine.edit();
+    mine.setField("Weight", 61);
+    // The server ends the connection in the middle of the post's update.
+    const std::string ending = "quen_end_" + std::to_string(::getpid());
+    tables.runElsewhere("Veg", "CREATE FUNCTION " + ending +
+                                   "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM"
+                                   " pg_terminate_backend(pg_backend_pid()); PERFORM"
+                                   " pg_sleep(5); RETURN NEW; END $$");
+    tables.runElsewhere("Veg", "CREATE TRIGGER ending BEFORE UPDATE ON {T} FOR EACH ROW EXECUTE"
+                               " FUNCTION " +
+                                   ending + "()");
+    try {
+        (void)mine.post();
+        ADD_FAILURE() << "a post through a broken connection went through";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.code(), peServerUnreachable);
+        EXPECT_THAT(f.what(), HasSubstr("the table \":Data:Veg\""));
+        EXPECT_THAT(f.what(), HasSubstr("the connection to the database broke"));
+    }
+    tables.runElsewhere("Veg", "DROP TRIGGER ending ON {T}");
+    tables.runElsewhere("Veg", "DROP FUNCTION " + ending + "()");
+    EXPECT_EQ(mine.field("Weight").asInt(), 61) << "the change stays unposted";
+    EXPECT_TRUE(mine.post());
+    TCursor look;
+    look.open(ann.t.desktop(), ":Data:Veg");
+    EXPECT_EQ(look.field("Weight").asInt(), 61);
 }
 
 // An edit that cannot begin, as its record went meanwhile, leaves no lock on the connection,

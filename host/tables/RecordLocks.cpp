@@ -85,9 +85,18 @@ void ensureTable(sql::Database& db) {
 }
 
 struct Holder {
+    long pid;
+    std::int64_t started;
     std::string owner;
     std::string holder;
     bool live;
+
+    // Owners are counted within their process, so the same owner in another process (or in
+    // an earlier process of the same number) is someone else.
+    bool isOf(const locks::Owner& other) const {
+        Self me = self();
+        return owner == other.id && pid == me.pid && started == me.started;
+    }
 };
 
 std::optional<Holder> holderOf(sql::Database& db, std::int64_t record) {
@@ -95,9 +104,11 @@ std::optional<Holder> holderOf(sql::Database& db, std::int64_t record) {
                                   sql::quoteIdentifier(kLockTable) + " WHERE record = ?1");
     s.bindInt(1, record);
     if (!s.next()) return std::nullopt;
+    const long pid = static_cast<long>(s.columnInt(0));
+    const std::int64_t started = s.columnInt(1);
     std::string owner = s.columnText(2);
-    bool live = ownerLives(static_cast<long>(s.columnInt(0)), s.columnInt(1), owner);
-    return Holder{owner, s.columnText(3), live};
+    bool live = ownerLives(pid, started, owner);
+    return Holder{pid, started, owner, s.columnText(3), live};
 }
 
 }  // namespace
@@ -125,7 +136,7 @@ namespace locks {
 std::optional<std::string> take(sql::Database& db, std::int64_t record, const Owner& owner) {
     ensureTable(db);
     if (auto held = holderOf(db, record)) {
-        if (held->owner == owner.id && held->live) return std::nullopt;
+        if (held->isOf(owner) && held->live) return std::nullopt;
         if (held->live) return describe(held->holder);
     }
     // Free, or stale: the lock is this owner's now.
@@ -146,7 +157,7 @@ std::optional<std::string> heldElsewhere(sql::Database& db, std::int64_t record,
                                          const Owner& owner) {
     if (!hasTable(db)) return std::nullopt;
     auto held = holderOf(db, record);
-    if (!held || !held->live || held->owner == owner.id) return std::nullopt;
+    if (!held || !held->live || held->isOf(owner)) return std::nullopt;
     return describe(held->holder);
 }
 

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "host/core/Failure.h"
+#include "host/core/Folder.h"
 #include "host/desktop/Design.h"
 
 namespace quen {
@@ -12,9 +13,10 @@ namespace quen {
 std::vector<FormListing> listForms(const std::filesystem::path& dir) {
     std::vector<FormListing> forms;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        const auto& file = entry.path();
-        if (file.extension() != ".json" || !entry.is_regular_file(ec)) continue;
+    for (const FolderEntry& entry : listFolder(dir, ec)) {
+        const auto& file = entry.path;
+        if (file.extension() != ".json" || !entry.regularFile) continue;
+        // A design gone by the time it is read is no form either.
         try {
             forms.push_back({file.stem().string(), loadDesign(file).title});
         } catch (const Failure&) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "host/core/Folder.h"
 #include "host/core/Quoted.h"
 #include "host/desktop/Design.h"
 #include "host/desktop/OpenForm.h"
@@ -18,9 +19,8 @@ namespace {
 // A file in dir whose name equals want, letter case ignored; empty when none.
 std::filesystem::path findFile(const std::filesystem::path& dir, const std::string& want) {
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && sameName(it->path().filename().string(), want))
-            return it->path();
+    for (const FolderEntry& entry : listFolder(dir, ec))
+        if (entry.regularFile && sameName(entry.path.filename().string(), want)) return entry.path;
     return {};
 }
 

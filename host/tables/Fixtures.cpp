@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/core/Failure.h"
+#include "host/core/Folder.h"
 #include "host/core/Name.h"
 #include "host/tables/FieldType.h"
 #include "host/tables/Json.h"
@@ -273,9 +274,8 @@ void buildTable(const std::filesystem::path& fixtureFile, const AliasTarget& tar
     }
     // One file per table: an older one in another letter case would make the name ambiguous.
     std::vector<std::filesystem::path> older;
-    for (std::filesystem::directory_iterator it(outDir, ec), end; !ec && it != end;
-         it.increment(ec))
-        if (sameName(it->path().filename().string(), fileName)) older.push_back(it->path());
+    for (const FolderEntry& entry : listFolder(outDir, ec))
+        if (sameName(entry.path.filename().string(), fileName)) older.push_back(entry.path);
     // Nor may the new file take on the write-ahead log of the one it replaces.
     for (const auto& o : older)
         for (const char* suffix : {"", "-wal", "-shm"})
@@ -289,10 +289,9 @@ void buildTable(const std::filesystem::path& fixtureFile, const AliasTarget& tar
 void buildTables(const std::filesystem::path& fixturesDir, const AliasTarget& target) {
     std::error_code ec;
     std::vector<std::filesystem::path> files;
-    for (std::filesystem::directory_iterator it(fixturesDir, ec), end; !ec && it != end;
-         it.increment(ec))
-        if (it->is_regular_file(ec) && sameName(it->path().extension().string(), ".json"))
-            files.push_back(it->path());
+    for (const FolderEntry& entry : listFolder(fixturesDir, ec))
+        if (entry.regularFile && sameName(entry.path.extension().string(), ".json"))
+            files.push_back(entry.path);
     if (ec)
         fail("the table fixtures in " + fixturesDir.string() + " cannot be read: " + ec.message());
     std::sort(files.begin(), files.end());

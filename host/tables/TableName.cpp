@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/core/Failure.h"
+#include "host/core/Folder.h"
 #include "host/core/Name.h"
 
 namespace quen {
@@ -61,14 +62,13 @@ const std::vector<FolderListings::Entry>& FolderListings::entries(const std::fil
     auto listedAt = std::filesystem::file_time_type::clock::now();
     bool settled = !ec && listedAt - modified > std::chrono::seconds(1);
     Listing listing{modified, settled, settled ? ++listed_ : 0, {}};
-    std::filesystem::directory_iterator it(dir, ec);
+    std::vector<FolderEntry> found = listFolder(dir, ec);
     if (ec)
         fail("the table " + inQuotes(spec) + " cannot be opened: its alias directory " +
              dir.string() + " cannot be read (" + ec.message() + ")");
-    for (const auto& entry : it) {
-        bool plain = !entry.is_symlink(ec) && entry.is_regular_file(ec);
-        listing.entries.push_back({entry.path(), entry.path().filename().string(), plain});
-    }
+    for (const FolderEntry& entry : found)
+        listing.entries.push_back(
+            {entry.path, entry.path.filename().string(), !entry.link && entry.regularFile});
     return (listings_[dir] = std::move(listing)).entries;
 }
 

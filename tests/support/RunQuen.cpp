@@ -7,6 +7,8 @@
 #include <random>
 #include <sstream>
 
+#include "tests/support/ShippedData.h"
+
 namespace quen {
 
 namespace fs = std::filesystem;
@@ -23,9 +25,11 @@ Outcome runQuen(const std::vector<std::string>& args, const fs::path& dir,
     std::random_device rd;
     fs::path out = fs::temp_directory_path() / ("quen-cli-" + std::to_string(rd()));
     fs::create_directories(out);
+    // A Quen directory of its own, which the run may write to; --alias Quen=... still wins.
+    testing::copyShippedData(out / "quen-data");
     std::string command;
     if (!dir.empty()) command = "cd '" + dir.string() + "' && ";
-    command += std::string("'") + QUEN_PROGRAM + "'";
+    command += "QUEN_DIR='" + (out / "quen-data").string() + "' '" + QUEN_PROGRAM + "'";
     for (const auto& a : args) command += " '" + a + "'";
     std::ofstream(out / "in", std::ios::binary) << input;
     command += " >'" + (out / "out").string() + "' 2>'" + (out / "err").string() + "' <'" +

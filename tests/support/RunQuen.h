@@ -13,7 +13,8 @@ struct Outcome {
 };
 
 // Runs QUEN_PROGRAM with args in dir (the current folder when empty), input as its standard
-// input, and returns the exit status with what it printed on each stream.
+// input, and a copy of the built Quen directory as its own; returns the exit status with
+// what it printed on each stream.
 Outcome runQuen(const std::vector<std::string>& args, const std::filesystem::path& dir = {},
                 const std::string& input = {});
 

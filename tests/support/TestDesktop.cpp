@@ -6,6 +6,7 @@
 #include <random>
 
 #include "app/project/ShippedModules.h"
+#include "tests/support/ShippedData.h"
 
 namespace quen::testing {
 
@@ -17,23 +18,9 @@ TestDesktop::TestDesktop(bool shipped) : desktop_(clock_) {
     fs::create_directories(dir_);
     if (shipped) {
         registerShippedModules(desktop_);
-        copyShippedData();
+        copyShippedData(dir_);
     }
     desktop_.setAlias("Quen", dir_);
-}
-
-// Other tests read the shipped tables meanwhile, so their SQLite side files come and go
-// while the folder is copied; a copy takes the tables themselves and none of those.
-void TestDesktop::copyShippedData() {
-    const fs::path from = QUEN_DATA_DIR;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
-        const fs::path to = dir_ / fs::relative(entry.path(), from);
-        const std::string name = entry.path().filename().string();
-        if (entry.is_directory())
-            fs::create_directories(to);
-        else if (!name.ends_with("-wal") && !name.ends_with("-shm") && !name.ends_with("-journal"))
-            fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing);
-    }
 }
 
 TestDesktop::~TestDesktop() {

@@ -30,7 +30,6 @@ class TestDesktop {
     std::string transcript() const;
 
   private:
-    void copyShippedData();
     ManualClock clock_;
     Desktop desktop_;
     std::filesystem::path dir_;

@@ -160,12 +160,11 @@ TEST(CommandLine, BuildDataNamesAMissingFolderAndMakesNothing) {
 // An option's value may follow the script, and --alias may be given more than once;
 // the later alias of a name wins.
 TEST(CommandLine, OptionsMayFollowTheScriptAndRepeat) {
-    fs::path script =
-        fs::temp_directory_path() / ("quen-cli-" + std::to_string(getpid()) + ".quen");
+    testing::TestDesktop t(/*shipped=*/true);
+    fs::path script = t.dir() / "open.quen";
     std::ofstream(script) << "open Example\n";
     Outcome o = runQuen({"run", script.string(), "--alias", "Quen=/nowhere", "--alias",
-                         std::string("Quen=") + QUEN_DATA_DIR});
-    fs::remove(script);
+                         "Quen=" + t.dir().string()});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "form \"Example\" opened\n");
 }

@@ -1,8 +1,11 @@
 // Designs that do not load say which file and what is wrong.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "host/core/Failure.h"
 #include "host/desktop/Design.h"
+#include "host/tables/TCursor.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {
@@ -114,6 +117,19 @@ TEST(Designs, TheLimitsThemselvesLoad) {
         t.writeDesign("AtTheLimit", json);
         EXPECT_NO_THROW(t.desktop().openForm(":Quen:AtTheLimit"));
     }
+}
+
+// Entries of the alias folder that are gone when looked at (a link to nothing looks the
+// same as a side file removed meanwhile) hide neither a design nor a table behind them.
+TEST(Designs, FoundAmongEntriesGoneWhenLookedAt) {
+    testing::TestDesktop t(/*shipped=*/true);
+    for (int i = 0; i < 40; ++i)
+        std::filesystem::create_symlink(t.dir() / "nowhere",
+                                        t.dir() / ("TABTEXT.db-shm" + std::to_string(i)));
+    t.writeDesign("Among", box(R"("x": 1)"));
+    EXPECT_NO_THROW(t.desktop().openForm(":Quen:Among"));
+    TCursor table;
+    EXPECT_NO_THROW(table.open(t.desktop(), ":Quen:TABTEXT"));
 }
 
 TEST(Designs, NamesNeverReachOutsideTheirAlias) {

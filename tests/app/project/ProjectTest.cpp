@@ -175,7 +175,15 @@ TEST_F(ProjectTest, AFaultyProjectFileIsNamedWithItsFault) {
         std::string json;
         std::string error;
     } cases[] = {
-        {"{", " is not valid JSON"},
+        {"{", ":1:2: not valid JSON: syntax error while parsing object key"},
+        {"{\"name\": \"P\",\n  \"forms\" \"f\"}",
+         ":2:13: not valid JSON: syntax error while parsing object separator"},
+        {R"({"name": "P", "aliases": {"Data": "data"}})", ": the alias \"Data\" names the folder " +
+                                                              (work_ / "data").string() +
+                                                              ", which does not exist"},
+        {R"({"name": "P", "aliases": {"Data": "quen.json"}})",
+         ": the alias \"Data\" names the folder " + (work_ / "quen.json").string() +
+             ", which is not a folder"},
         {"[]", " does not hold an object"},
         {R"({"name": "P", "extra": 1})", ": unknown key \"extra\"; a project has name, forms"},
         {R"({"forms": "forms"})", ": the name \"\" is not a project name"},

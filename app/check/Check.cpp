@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -11,6 +13,7 @@
 #include "app/check/DesignSchema.h"
 #include "classform/ClassMethods.h"
 #include "host/core/Failure.h"
+#include "host/core/Folder.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
 #include "host/core/Text.h"
@@ -18,7 +21,9 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Method.h"
 #include "host/desktop/OpenForm.h"
+#include "host/objects/FieldObject.h"
 #include "host/objects/Object.h"
+#include "host/objects/TableFrame.h"
 #include "host/tables/TCursor.h"
 
 namespace quen {
@@ -69,8 +74,11 @@ class ClassTree {
     std::map<std::string, Object*> object_;
 };
 
-std::string readText(const std::filesystem::path& file) {
+// The file's text; none when the file is gone by the time it is read.
+std::optional<std::string> readText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
+    std::error_code ec;
+    if (!in && !std::filesystem::exists(file, ec) && !ec) return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -160,7 +168,10 @@ class Checker {
 
   private:
     void checkDesignFile(const std::filesystem::path& file) {
-        const std::string text = readText(file);
+        // A design removed since the folder was listed is no longer one to check.
+        const std::optional<std::string> read = readText(file);
+        if (!read) return;
+        const std::string& text = *read;
         const DesignPositions positions(text);
         positions_ = &positions;
         CheckedDesign checked = checkDesign(file);
@@ -241,9 +252,12 @@ class Checker {
         }
     }
 
-    void add(const Object& o, Severity s, std::string message) {
+    // A finding at the object, or at one of its keys.
+    void add(const Object& o, Severity s, std::string message, const std::string& key = {}) {
         auto it = pointers_->find(&o);
-        TextPosition at = positions_->at(it == pointers_->end() ? "" : it->second);
+        std::string pointer = it == pointers_->end() ? "" : it->second;
+        if (!key.empty() && it != pointers_->end()) pointer += "/" + key;
+        TextPosition at = positions_->at(pointer);
         findings.push_back({file_, at.line, at.column, o.path(), s, std::move(message)});
     }
 
@@ -264,7 +278,56 @@ class Checker {
 
     void walk(const Object& o) {
         if (!o.name().empty() && o.name()[0] == '_') instance(o);
+        binding(o);
         for (const auto& c : o.children()) walk(*c);
+    }
+
+    // A table frame's table and a field's column, held against the tables as the form's
+    // open would: a field shows a column of its own table, else of its table frame's.
+    void binding(const Object& o) {
+        if (const auto* frame = dynamic_cast<const TableFrame*>(&o)) {
+            if (frame->tableName().empty()) return;
+            // The cursor's own words name the table and why it cannot be opened.
+            if (const Table& t = table(frame->tableName()); !t.cursor)
+                add(o, Severity::Error, t.fault, "table");
+            return;
+        }
+        const auto* field = dynamic_cast<const FieldObject*>(&o);
+        if (!field || field->fieldName().empty()) return;
+        std::string name = field->tableName();
+        if (name.empty())
+            for (const Object* c = o.container(); c && name.empty(); c = c->container())
+                if (const auto* frame = dynamic_cast<const TableFrame*>(c))
+                    name = frame->tableName();
+        if (name.empty()) return;
+        const Table& t = table(name);
+        if (!t.cursor) {
+            // A frame's table that cannot be opened is found at the frame.
+            if (!field->tableName().empty()) add(o, Severity::Error, t.fault, "table");
+        } else if (!t.cursor->hasField(field->fieldName())) {
+            add(o, Severity::Error,
+                "is bound to " + inQuotes(field->fieldName()) + ", which the table " +
+                    inQuotes(name) + " lacks",
+                "field");
+        }
+    }
+
+    struct Table {
+        std::unique_ptr<TCursor> cursor;  // none when the table cannot be opened
+        std::string fault;                // why not
+    };
+
+    // The table of that name, opened once a run.
+    const Table& table(const std::string& name) {
+        auto [at, added] = tables_.try_emplace(name);
+        if (added) try {
+                auto cursor = std::make_unique<TCursor>();
+                cursor->open(desktop_, name);
+                at->second.cursor = std::move(cursor);
+            } catch (const Failure& f) {
+                at->second.fault = f.what();
+            }
+        return at->second;
     }
 
     void instance(const Object& o) {
@@ -411,6 +474,7 @@ class Checker {
     std::map<std::string, std::vector<const Object*>> tags_;
     std::vector<const Object*> instances_;
     std::map<std::string, bool> messageRows_;
+    std::map<std::string, Table> tables_;
 };
 
 }  // namespace
@@ -430,9 +494,8 @@ const char* severityName(Severity s) {
 std::vector<std::filesystem::path> designFiles(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".json")
-            files.push_back(it->path());
+    for (const FolderEntry& entry : listFolder(dir, ec))
+        if (entry.regularFile && entry.path.extension() == ".json") files.push_back(entry.path);
     if (ec) fail("the designs in " + dir.string() + " cannot be listed: " + ec.message());
     std::sort(files.begin(), files.end());
     return files;

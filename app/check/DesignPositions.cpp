@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "host/core/Limits.h"
+
 namespace quen {
 
 namespace {
@@ -124,11 +126,17 @@ class PositionRecorder : public nlohmann::json_sax<nlohmann::json> {
         }
         return at;
     }
+    // Past the nesting limit the text is refused at the bracket that goes too deep, before
+    // anything is recorded for it: each pointer holds all of those above it.
     bool open(bool array) {
+        const std::size_t bracket = taken_ > 0 ? taken_ - 1 : 0;
+        if (frames_.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
+            out_.error_ = out_.position(bracket);
+            return false;
+        }
         std::string pointer = child();
         // An element of an array is placed by its own bracket; a member by its key.
-        if (frames_.empty() || frames_.back().array)
-            out_.offsets_[pointer] = taken_ > 0 ? taken_ - 1 : 0;
+        if (frames_.empty() || frames_.back().array) out_.offsets_[pointer] = bracket;
         frames_.push_back({pointer, array, 0, {}});
         return true;
     }

@@ -23,7 +23,8 @@ class DesignPositions {
     // The value at a JSON pointer ("/page/children/0/name" is the key "name" of that
     // object); the nearest enclosing value that was placed when it was not.
     TextPosition at(std::string pointer) const;
-    // Where the text stops being JSON, when it does.
+    // Where the text stops being JSON, or first nests arrays and objects deeper than
+    // kMaxJsonDepth, when it does.
     const std::optional<TextPosition>& error() const { return error_; }
 
   private:

@@ -13,6 +13,7 @@
 #include <valijson/validator.hpp>
 
 #include "host/core/Failure.h"
+#include "host/tables/Json.h"
 
 namespace quen {
 
@@ -341,9 +342,9 @@ DesignSchema::DesignSchema(const std::filesystem::path& file)
     std::stringstream text;
     text << in.rdbuf();
     if (!in) fail(named + " cannot be read");
-    rules_->document = json::parse(text.str(), nullptr, false);
+    // Held to the nesting limit before the validator, which recurses, ever sees it.
+    rules_->document = parseJson(text.str(), named);
     const json& doc = rules_->document;
-    if (doc.is_discarded()) fail(named + " is not valid JSON");
     auto draft = doc.is_object() ? doc.find("$schema") : doc.end();
     if (draft == doc.end() || !draft->is_string() ||
         draft->get<std::string>().find("draft-07") == std::string::npos)

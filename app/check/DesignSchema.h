@@ -17,8 +17,8 @@ struct SchemaFault {
 
 class DesignSchema {
   public:
-    // Reads the schema; fails naming the file when it is missing, unreadable, not JSON or
-    // not a draft-07 schema.
+    // Reads the schema; fails naming the file when it is missing, unreadable, not JSON,
+    // nested deeper than kMaxJsonDepth or not a draft-07 schema.
     explicit DesignSchema(const std::filesystem::path& file);
     ~DesignSchema();
     DesignSchema(const DesignSchema&) = delete;

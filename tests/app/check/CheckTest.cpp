@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,7 @@
 #include "app/check/DesignSchema.h"
 #include "classform/Forwarding.h"
 #include "host/core/Failure.h"
+#include "host/core/Limits.h"
 #include "host/desktop/OpenForm.h"
 #include "host/tables/TCursor.h"
 #include "tests/support/RunQuen.h"
@@ -241,7 +243,7 @@ TEST(Check, TheSchemaMissingOrUnusableIsAClearError) {
     } cases[] = {
         {"none.json", nullptr, "none.json cannot be read: there is no such file"},
         {"folder.json", nullptr, "folder.json cannot be read: it is not a file"},
-        {"cut.json", "{\"$schema\": ", "cut.json is not valid JSON"},
+        {"cut.json", "{\"$schema\": ", "cut.json: not valid JSON"},
         {"newer.json", R"({"$schema": "https://json-schema.org/draft/2020-12/schema"})",
          "newer.json is not a draft-07 JSON Schema"},
         {"bare.json", "{}", "bare.json is not a draft-07 JSON Schema"},
@@ -376,6 +378,149 @@ TEST(Check, TheShippedDesignsHaveNoErrors) {
     testing::TestDesktop t(/*shipped=*/true);
     for (const auto& f : checkDesigns(t.desktop(), schema(), designFiles(t.dir())))
         EXPECT_NE(f.severity, Severity::Error) << f.file << ": " << f.path << ": " << f.message;
+}
+
+// Every finding of one design, each as "LINE:COLUMN: PATH: SEVERITY: MESSAGE".
+std::string placedFindingsOf(testing::TestDesktop& t, const std::string& name) {
+    std::string out;
+    for (const auto& f : checkDesigns(t.desktop(), schema(), {t.dir() / (name + ".json")}))
+        out += std::to_string(f.line) + ":" + std::to_string(f.column) + ": " + f.path + ": " +
+               severityName(f.severity) + ": " + f.message + "\n";
+    return out;
+}
+
+// Nesting far past the limit, in objects as a designer's boxes would nest and in bare
+// lists, is refused at the limit before anything recurses through it: at the bracket that
+// goes one level too deep, once, and by quen check with status 1.
+TEST(Check, DeepDesignsAreRefusedAtTheNestingLimit) {
+    auto objects = [](int depth) {
+        std::string text = "{\"title\": \"Deep\", \"page\": {\"children\": [\n";
+        for (int i = 0; i < depth; ++i) text += "{\"type\": \"box\", \"children\": [\n";
+        for (int i = 0; i < depth; ++i) text += "]}";
+        return text + "]}}\n";
+    };
+    auto arrays = [](int depth) {
+        return "{\"title\": \"Deep\", \"page\": {\"children\": [" + std::string(depth, '[') +
+               std::string(depth, ']') + "]}}\n";
+    };
+    // Where the container one past the limit opens.
+    auto pastTheLimit = [](const std::string& text) {
+        int opened = 0, line = 1;
+        std::size_t lineStart = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            } else if ((text[i] == '{' || text[i] == '[') && ++opened == kMaxJsonDepth + 1) {
+                return std::to_string(line) + ":" + std::to_string(i - lineStart + 1);
+            }
+        }
+        return std::string("nowhere");
+    };
+    struct Case {
+        const char* name;
+        std::string design;
+    } cases[] = {
+        {"objects 4,000 deep", objects(4000)},
+        {"objects 20,000 deep", objects(20000)},
+        {"lists 4,000 deep", arrays(4000)},
+        {"lists 20,000 deep", arrays(20000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TestDesktop t(/*shipped=*/true);
+        t.writeDesign("Deep", c.design);
+        const std::string at = pastTheLimit(c.design);
+        EXPECT_EQ(placedFindingsOf(t, "Deep"),
+                  at + ": the file: error: arrays and objects are nested deeper than 128 levels\n");
+        Outcome o = runQuen({"check", "--alias", "Quen=" + t.dir().string(), "Deep"});
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_EQ(o.out.rfind("Deep.json:" + at + ": the file: error: arrays and objects", 0), 0u)
+            << o.out;
+    }
+}
+
+// A design schema nested past the limit is refused before the validator reads it.
+TEST(Check, ADeepSchemaIsRefusedAtTheNestingLimit) {
+    testing::TestDesktop t;
+    const std::filesystem::path file = t.dir() / "deep.schema.json";
+    std::ofstream(file) << "{\"$schema\": \"http://json-schema.org/draft-07/schema#\", \"a\": " +
+                               std::string(20000, '[') + std::string(20000, ']') + "}";
+    try {
+        DesignSchema deep(file);
+        ADD_FAILURE() << "the schema was taken";
+    } catch (const Failure& f) {
+        EXPECT_EQ(std::string(f.what()), "the design schema " + file.string() +
+                                             ": arrays and objects are nested deeper than 128 "
+                                             "levels");
+    }
+}
+
+// What a design binds to is held against the tables themselves: a table frame's table, and
+// the column of each field, from its own table or its table frame's, each at its key.
+TEST(Check, BindingsAreHeldAgainstTheTables) {
+    auto frame = [](const std::string& table, const std::string& field) {
+        return R"({"type": "tableFrame", "name": "frame", "table": ")" + table +
+               R"(", "children": [
+  {"type": "record", "name": "TheRecord", "children": [
+    {"type": "field", "name": "cell", "field": ")" +
+               field + R"("}]}]})";
+    };
+    struct Case {
+        const char* name;
+        std::string objects;
+        std::string expected;
+    } cases[] = {
+        {"a frame and a field the table holds", frame(":Quen:TABTEXT.DB", "Text"), ""},
+        {"a field bound to a column its frame's table lacks", frame(":Quen:TabText", "NoSuchCol"),
+         "5:39: F.Page.frame.TheRecord.cell: error: is bound to \"NoSuchCol\", which the table "
+         "\":Quen:TabText\" lacks\n"},
+        {"a frame naming a table the alias lacks", frame(":Quen:Msgs", "NoSuchCol"),
+         "3:45: F.Page.frame: error: there is no table \":Quen:Msgs\": no file Msgs.db in "},
+        {"a frame naming an alias there is not", frame(":proj:Msgs", "Text"),
+         "3:45: F.Page.frame: error: the table \":proj:Msgs\" cannot be opened: there is no "
+         "directory alias \"proj\"\n"},
+        {"a field of its own table",
+         R"({"type": "field", "name": "own", "table": ":Quen:TABTEXT", "field": "Shade"})", ""},
+        {"a field bound to a column its own table lacks",
+         R"({"type": "field", "name": "own", "table": ":Quen:TABTEXT", "field": "Shady"})",
+         "3:64: F.Page.own: error: is bound to \"Shady\", which the table \":Quen:TABTEXT\" "
+         "lacks\n"},
+        {"a field of a table the alias lacks",
+         R"({"type": "field", "name": "own", "table": ":Quen:Gone", "field": "Shade"})",
+         "3:38: F.Page.own: error: there is no table \":Quen:Gone\": no file Gone.db in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TestDesktop t(/*shipped=*/true);
+        t.writeDesign("Bound", R"({"title": "Bound", "name": "F", "page": {
+  "w": 9000, "h": 9000, "children": [
+    )" + c.objects + "]}}");
+        const std::string out = placedFindingsOf(t, "Bound");
+        if (c.expected.empty() || c.expected.back() == '\n')
+            EXPECT_EQ(out, c.expected);
+        else
+            EXPECT_EQ(out.rfind(c.expected, 0), 0u) << out;
+    }
+}
+
+// A design removed between the listing of the folder and its reading is passed over, and a
+// folder entry gone when looked at (a link that leads nowhere looks the same) neither ends
+// nor fails the listing.
+TEST(Check, DesignsGoneSinceTheListingArePassedOver) {
+    testing::TestDesktop t(/*shipped=*/true);
+    t.writeDesign("Later", R"({"title": "Later", "page": {"children": [{"type": "gizmo"}]}})");
+    for (int i = 0; i < 20; ++i)
+        std::filesystem::create_symlink(t.dir() / "nowhere",
+                                        t.dir() / ("Gone" + std::to_string(i) + ".json"));
+    const std::vector<std::filesystem::path> listed = designFiles(t.dir());
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), t.dir() / "Later.json"), 1);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), t.dir() / "Pravel.json"), 1);
+    std::filesystem::remove(t.dir() / "Pravel.json");
+    std::string out;
+    for (const auto& f : checkDesigns(t.desktop(), schema(), listed))
+        if (f.severity == Severity::Error) out += f.file + ": " + f.message.substr(0, 9) + "\n";
+    EXPECT_EQ(out, "Later.json: the kind \n");
 }
 
 }  // namespace

@@ -125,9 +125,12 @@ function buildMenu(menu, send, answered, { scale, workspace }) {
   });
   const list = node("ul", "popup-menu");
   list.dataset.menu = "";
-  for (const item of menu.items) {
+  const top = menu.top ?? 1;
+  for (const [i, item] of menu.items.entries()) {
     const li = node("li", "menu-item", item);
     li.dataset.item = item;
+    // The item the keys highlighted, as the host has it.
+    if (top + i === menu.current) li.classList.add("current");
     li.addEventListener("click", () => {
       send({ kind: "pick", item });
       answered();

@@ -176,7 +176,15 @@ void Desktop::mouseButton(InputKind kind, std::optional<std::int64_t> at, bool e
 }
 
 void Desktop::typeText(const std::string& text) {
-    // While a dialog or menu is open, the forms behind it take no keys.
+    // While a dialog or menu is open, the forms behind it take no keys; a menu takes each
+    // character to its next item beginning with it.
+    if (menu_ && !dialog_) {
+        for (std::size_t at = 0, next; at < text.size(); at = next) {
+            next = nextCharacter(text, at);
+            menu_->jumpTo(std::string_view(text).substr(at, next - at));
+        }
+        return;
+    }
     if (dialog_ || menu_) return;
     auto target = keyTarget();
     if (!target) return;
@@ -199,7 +207,14 @@ void Desktop::pressKey(const std::string& key) {
         if (!button.empty()) dialogAnswer_ = button;
         return;
     }
-    if (menu_ && key == "Escape") menuAnswer_ = "";
+    if (menu_ && !dialog_) {
+        // The menu takes the keys as a desktop's does: the arrows move its highlight, Enter
+        // picks the highlighted item, Escape closes it without a pick.
+        if (key == "Escape") menuAnswer_ = "";
+        if (key == "Enter" && menu_->current > 0) menuAnswer_ = menu_->currentItem();
+        menu_->moveByKey(key);
+        return;
+    }
     if (dialog_ || menu_) return;
     auto target = keyTarget();
     if (target) {

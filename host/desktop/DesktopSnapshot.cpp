@@ -107,7 +107,8 @@ Snapshot Desktop::describeAll() const {
                                                       {"rows", kMenuRows},
                                                       {"x", menu_->x},
                                                       {"y", menu_->y},
-                                                      {"serial", menu_->serial}})});
+                                                      {"serial", menu_->serial},
+                                                      {"current", menu_->current}})});
     } else {
         out.entries.push_back({"menu", "null"});
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/core/ItemWindow.h"
+#include "host/core/TypeAhead.h"
 
 namespace quen {
 
@@ -61,6 +62,54 @@ void OpenMenu::scrollBy(int rows) {
     const int last = std::max(1, count - kMenuRows + 1);
     // Clamped before adding, so that no turn of the wheel overflows.
     top = std::clamp(top + std::clamp(rows, -count, count), 1, last);
+}
+
+namespace {
+
+// The menu scrolled as little as shows its highlighted item.
+void showCurrent(OpenMenu& menu) {
+    if (menu.current < menu.top)
+        menu.scrollBy(menu.current - menu.top);
+    else if (menu.current >= menu.top + kMenuRows)
+        menu.scrollBy(menu.current - menu.top - kMenuRows + 1);
+}
+
+}  // namespace
+
+bool OpenMenu::moveByKey(std::string_view key) {
+    const int count = static_cast<int>(items.size());
+    int to;
+    if (key == "Down")
+        to = current + 1;
+    else if (key == "Up")
+        to = current == 0 ? count : current - 1;
+    else if (key == "PageDown")
+        to = current + kMenuRows - 1;
+    else if (key == "PageUp")
+        to = current == 0 ? count : current - kMenuRows + 1;
+    else if (key == "Home")
+        to = 1;
+    else if (key == "End")
+        to = count;
+    else
+        return false;
+    if (count == 0) return true;
+    current = std::clamp(to, 1, count);
+    showCurrent(*this);
+    return true;
+}
+
+void OpenMenu::jumpTo(std::string_view typed) {
+    if (int index = nextItemStartingWith(items, current, typed)) {
+        current = index;
+        showCurrent(*this);
+    }
+}
+
+std::string OpenMenu::currentItem() const {
+    return current >= 1 && current <= static_cast<int>(items.size())
+               ? items[static_cast<std::size_t>(current - 1)]
+               : std::string();
 }
 
 std::span<const std::string> OpenMenu::shownItems() const {

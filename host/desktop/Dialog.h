@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quen {
@@ -35,9 +36,18 @@ struct OpenMenu {
     int y = 0;
     int top = 1;               // the first shown item, 1-based
     std::uint64_t serial = 0;  // as a dialog's: new for each menu shown, kept while it scrolls
+    int current = 0;           // the item the keys highlighted, 1-based; 0 for none yet
 
     // Kept between the first item and the first of the last full page.
     void scrollBy(int rows);
+    // Up, Down, Home, End, PageUp and PageDown move the highlight, clamped at the ends (Down
+    // from none goes to the first item, Up to the last), and scroll it into view; false for
+    // any other key.
+    bool moveByKey(std::string_view key);
+    // A typed character highlights the next item beginning with it, round past the last.
+    void jumpTo(std::string_view typed);
+    // The highlighted item, "" when none is.
+    std::string currentItem() const;
     // The items from the first shown one, at most kMenuRows of them.
     std::span<const std::string> shownItems() const;
 };

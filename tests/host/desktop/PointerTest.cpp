@@ -101,6 +101,62 @@ TEST_F(Pointer, ALongDropDownMenuSendsItsShownItemsAndTheWheelScrollsThem) {
     }
 }
 
+// The open menu takes the keys: the arrows move its highlight, a letter takes it to the next
+// item beginning with it, Enter picks the highlighted item and Escape closes the menu.
+TEST_F(Pointer, ADropDownMenuTakesTheArrowsLettersEnterAndEscape) {
+    t.desktop()
+        .findForm("Controls")
+        ->root()
+        .find("dropList")
+        ->as<ListObject>()
+        .setItems({"red", "blue", "black", "green"});
+    std::vector<int> highlighted;
+    t.desktop().setSnapshotSink([&](const Snapshot& s) {
+        const nlohmann::json menu = s.json()["menu"];
+        if (!menu.is_null()) highlighted.push_back(menu["current"]);
+    });
+    t.play(
+        "press drop\nkey Enter\nexpect menu \"red\" \"blue\" \"black\" \"green\"\n"
+        "key Down\nkey Down\ntype \"b\"\ntype \"B\"\nkey Down\nkey Enter\n"
+        "expect value drop \"black\"");
+    EXPECT_EQ(highlighted, (std::vector<int>{0, 1, 2, 3, 2, 3}));
+    t.play(
+        "press drop\nkey Up\ntype \"x\"\nkey Escape\nexpect value drop \"black\"\n"
+        "press drop\nkey End\nkey Down\ntype \"r\"\nkey Enter\nexpect value drop \"red\"");
+    EXPECT_EQ(changes, (std::vector<std::string>{"drop=black", "drop=red"}));
+}
+
+TEST(PopupMenu, TheKeysMoveItsHighlightBetweenItsEndsKeepingItInView) {
+    struct Case {
+        const char* what;
+        int count;
+        std::vector<const char*> keys;
+        int current;
+        int top;
+    } cases[] = {
+        {"Down from none", 5, {"Down"}, 1, 1},
+        {"Up from none", 5, {"Up"}, 5, 1},
+        {"Down past the end", 3, {"Down", "Down", "Down", "Down"}, 3, 1},
+        {"Up past the start", 3, {"Down", "Up", "Up"}, 1, 1},
+        {"End of a long menu", 100, {"End"}, 100, 81},
+        {"PageDown twice", 100, {"PageDown", "PageDown"}, 38, 19},
+        {"Home after End", 100, {"End", "Home"}, 1, 1},
+        {"empty", 0, {"Down", "End"}, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenMenu menu;
+        for (int i = 1; i <= c.count; ++i) menu.items.push_back(std::to_string(i));
+        for (const char* key : c.keys) EXPECT_TRUE(menu.moveByKey(key)) << key;
+        EXPECT_EQ(menu.current, c.current);
+        EXPECT_EQ(menu.top, c.top);
+    }
+    OpenMenu menu{{"April", "August", "May"}};
+    EXPECT_FALSE(menu.moveByKey("Tab"));
+    for (const char* typed : {"a", "A", "a", "m", "z"}) menu.jumpTo(typed);
+    EXPECT_EQ(menu.currentItem(), "May");
+}
+
 TEST(PopupMenu, ShowsAWindowOfItsItemsThatScrollsBetweenItsEnds) {
     struct Case {
         const char* what;

@@ -134,6 +134,9 @@ void FieldObject::focusArrived() {
     edited_ = arrived_ = text();
     anchor_ = 0;
     caret_ = edited_.size();
+    undo_.clear();
+    redo_.clear();
+    typing_ = false;
 }
 
 void FieldObject::catchUpEdit() {
@@ -143,30 +146,89 @@ void FieldObject::catchUpEdit() {
 void FieldObject::moveCaret(std::size_t to, bool extend) {
     caret_ = to;
     if (!extend) anchor_ = to;
+    typing_ = false;
 }
 
-void FieldObject::replaceSelection(std::string_view typed) {
+std::size_t FieldObject::wordEdge(std::size_t at, bool forward) const {
+    const std::string_view s = edited_;
+    if (forward) {
+        // Past the rest of this word (or run of signs), then the spaces after it.
+        if (at < s.size()) {
+            const CharClass run = classOf(codePointAt(s, at));
+            while (at < s.size() && run != CharClass::Space && classOf(codePointAt(s, at)) == run)
+                at = nextCharacter(s, at);
+        }
+        while (at < s.size() && classOf(codePointAt(s, at)) == CharClass::Space)
+            at = nextCharacter(s, at);
+        return at;
+    }
+    auto before = [&](std::size_t i) { return classOf(codePointAt(s, previousCharacter(s, i))); };
+    while (at > 0 && before(at) == CharClass::Space) at = previousCharacter(s, at);
+    if (at > 0) {
+        const CharClass run = before(at);
+        while (at > 0 && before(at) == run) at = previousCharacter(s, at);
+    }
+    return at;
+}
+
+void FieldObject::restore(const EditState& state) {
+    auto keep = shared_from_this();
+    if (state.text != edited_) editAsPerson(Value(state.text));
+    edited_ = text();
+    caret_ = std::min(state.caret, edited_.size());
+    anchor_ = std::min(state.anchor, edited_.size());
+    typing_ = false;
+}
+
+void FieldObject::step(std::vector<EditState>& from, std::vector<EditState>& to) {
+    if (from.empty()) return;
+    EditState state = std::move(from.back());
+    from.pop_back();
+    to.push_back({edited_, caret_, anchor_});
+    restore(state);
+}
+
+void FieldObject::replaceSelection(std::string_view typed, bool typing) {
     auto keep = shared_from_this();
     auto [from, to] = std::minmax(caret_, anchor_);
     std::string next = edited_.substr(0, from);
     next.append(typed).append(edited_, to);
     std::size_t after = from + typed.size();
     if (next != edited_) {
+        if (!(typing && typing_ && from == to)) undo_.push_back({edited_, caret_, anchor_});
+        redo_.clear();
         editAsPerson(Value(next));
         // Refused, or a handler wrote a value of its own: editing goes on at its end.
         edited_ = text();
         if (edited_ != next) after = edited_.size();
     }
     caret_ = anchor_ = after;
+    typing_ = typing;
 }
 
 bool FieldObject::handleKey(std::string_view key) {
     catchUpEdit();
-    const bool extend = key.starts_with("Shift");
-    const std::string_view move = extend ? key.substr(5) : key;
+    const bool byWord = key.starts_with("Ctrl") && key != "CtrlA" && key != "CtrlC" &&
+                        key != "CtrlX" && key != "CtrlV";
+    std::string_view move = byWord ? key.substr(4) : key;
+    const bool extend = move.starts_with("Shift");
+    if (extend) move = move.substr(5);
     const bool selected = caret_ != anchor_;
     const auto [from, to] = std::minmax(caret_, anchor_);
-    if (move == "Left") {
+    if (byWord && (move == "Left" || move == "Right")) {
+        moveCaret(wordEdge(caret_, move == "Right"), extend);
+    } else if (byWord && (key == "CtrlBackspace" || key == "CtrlDelete")) {
+        // Inside a table frame Ctrl+Delete deletes the record: the frame answers it.
+        if (key == "CtrlDelete" && insideTableFrame()) return false;
+        if (!selected) anchor_ = wordEdge(caret_, key == "CtrlDelete");
+        replaceSelection("");
+    } else if (key == "CtrlZ") {
+        step(undo_, redo_);
+    } else if (key == "CtrlY" || key == "CtrlShiftZ") {
+        step(redo_, undo_);
+    } else if (byWord) {
+        return false;
+    } else if (move == "Left") {
         moveCaret(selected && !extend ? from : previousCharacter(edited_, caret_), extend);
     } else if (move == "Right") {
         moveCaret(selected && !extend ? to : nextCharacter(edited_, caret_), extend);
@@ -212,11 +274,17 @@ void FieldObject::typeText(const std::string& typed) {
                                  codePointCount(edited_, to) + codePointCount(edited_, from));
     const std::size_t keptBytes = edited_.size() - (to - from);
     auto room = [](std::size_t kept) { return kept < kMaxFieldText ? kMaxFieldText - kept : 0; };
-    replaceSelection(textPrefix(typed, room(keptChars), room(keptBytes)));
+    replaceSelection(textPrefix(typed, room(keptChars), room(keptBytes)), /*typing=*/true);
 }
 
 void FieldObject::itemPicked(const std::string& item) {
     editAsPerson(Value(item));
+}
+
+bool FieldObject::insideTableFrame() const {
+    for (const Object* c = container(); c; c = c->container())
+        if (c->kind() == ObjectKind::TableFrame) return true;
+    return false;
 }
 
 ListObject* FieldObject::lastList() const {

@@ -8,16 +8,6 @@
 
 namespace quen {
 
-namespace {
-
-bool insideTableFrame(const Object& o) {
-    for (const Object* c = o.container(); c; c = c->container())
-        if (c->kind() == ObjectKind::TableFrame) return true;
-    return false;
-}
-
-}  // namespace
-
 ListObject* ListBoxField::list() const {
     for (const auto& c : children())
         if (auto* l = dynamic_cast<ListObject*>(c.get())) return l;
@@ -27,7 +17,7 @@ ListObject* ListBoxField::list() const {
 bool ListBoxField::handleKey(std::string_view key) {
     // The list's keys come before the field's editing: Home and End move in the list.
     ListObject* l = list();
-    if (!l || insideTableFrame(*this)) return FieldObject::handleKey(key);
+    if (!l || insideTableFrame()) return FieldObject::handleKey(key);
     int step = key == "Down"       ? 1
                : key == "Up"       ? -1
                : key == "PageDown" ? l->shownRows()
@@ -43,7 +33,7 @@ bool ListBoxField::handleKey(std::string_view key) {
 
 void ListBoxField::typeText(const std::string& text) {
     ListObject* l = list();
-    if (!l || insideTableFrame(*this)) return FieldObject::typeText(text);
+    if (!l || insideTableFrame()) return FieldObject::typeText(text);
     for (std::size_t at = 0, next; at < text.size() && form() && !form()->closed(); at = next) {
         next = nextCharacter(text, at);
         if (int index =

@@ -365,6 +365,14 @@ bool TableFrame::handleKeyNow(ObjectHost& d, std::string_view key) {
     return true;
 }
 
+bool TableFrame::wheel(int rows) {
+    if (!cursor_.isOpen()) return false;
+    const int steps = std::min(std::abs(rows), visibleRows());
+    for (int i = 0; i < steps && form() && !form()->closed(); ++i)
+        if (!moveBy(rows > 0 ? 1 : -1)) break;
+    return true;
+}
+
 bool TableFrame::tabWithin(int step) {
     ObjectHost* d = host();
     Object* r = record();

@@ -80,6 +80,9 @@ class TableFrame : public Object {
     bool defaultAction(ActionEvent& e) override;
     bool editField(Object& field, Value v) override;
     bool handleKey(std::string_view key) override;
+    // The wheel moves the current record by its rows, at most a page a turn, one record at a
+    // time, as Down and Up do.
+    bool wheel(int rows) override;
     bool leftWhole() const override { return true; }
     void describe(SnapshotWriter& out, Point origin) const override;
     Object* hit(Point p) override;

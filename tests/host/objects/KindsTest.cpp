@@ -218,6 +218,57 @@ TEST_F(Kinds, TypingAtAButtonACheckBoxOrAListBoxTypesNoText) {
     }
 }
 
+// Ctrl with the arrows moves by word, with Shift selecting; Ctrl with Backspace or Delete
+// deletes to the word's edge; CtrlZ undoes the edits since the focus arrived, a run of typing
+// as one, and CtrlY or CtrlShiftZ redoes them; a new edit drops what was undone.
+TEST_F(Kinds, AFieldMovesAndDeletesByWordAndUndoesItsEdits) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> steps;  // "+TEXT" types, "press N" places the caret, else keys
+        const char* value;
+        std::int64_t caret, anchor;
+    } cases[] = {
+        {"CtrlLeft to the word's start", {"CtrlLeft"}, "one two-three", 8, 8},
+        {"CtrlLeft twice, over the sign", {"CtrlLeft", "CtrlLeft"}, "one two-three", 7, 7},
+        {"CtrlLeft at the start stays", {"Home", "CtrlLeft"}, "one two-three", 0, 0},
+        {"CtrlRight to the next word", {"Home", "CtrlRight"}, "one two-three", 4, 4},
+        {"CtrlRight to the end", {"press 8", "CtrlRight"}, "one two-three", 13, 13},
+        {"CtrlShiftLeft selects", {"CtrlShiftLeft", "CtrlShiftLeft"}, "one two-three", 7, 13},
+        {"CtrlShiftRight selects", {"Home", "CtrlShiftRight"}, "one two-three", 4, 0},
+        {"CtrlBackspace the word", {"CtrlBackspace"}, "one two-", 8, 8},
+        {"CtrlBackspace over spaces", {"press 4", "CtrlBackspace"}, "two-three", 0, 0},
+        {"CtrlDelete the word and spaces", {"Home", "CtrlDelete"}, "two-three", 0, 0},
+        {"CtrlZ undoes a run of typing", {"+ four", "+ five", "CtrlZ"}, "one two-three", 13, 13},
+        // An undone deletion comes back selected.
+        {"CtrlZ step by step", {"CtrlBackspace", "CtrlBackspace", "CtrlZ"}, "one two-", 8, 7},
+        {"CtrlZ back to the start",
+         {"Backspace", "+x", "CtrlZ", "CtrlZ", "CtrlZ"},
+         "one two-three",
+         13,
+         12},
+        {"CtrlY redoes", {"Backspace", "CtrlZ", "CtrlY"}, "one two-thre", 12, 12},
+        {"CtrlShiftZ redoes", {"+!", "CtrlZ", "CtrlShiftZ"}, "one two-three!", 14, 14},
+        {"a new edit drops the redo", {"+!", "CtrlZ", "+?", "CtrlY"}, "one two-three?", 14, 14},
+        {"CtrlZ after a caret move starts a new run",
+         {"+a", "Home", "+b", "CtrlZ"},
+         "one two-threea",
+         0,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        build();
+        auto& field = at("plain").as<FieldObject>();
+        field.setValue(Value("one two-three"));
+        host.moveTo(field);
+        edit(field, "End");
+        for (const char* s : c.steps) edit(field, s);
+        EXPECT_EQ(field.text(), c.value);
+        EXPECT_EQ(field.caret(), c.caret);
+        EXPECT_EQ(field.anchor(), c.anchor);
+    }
+}
+
 TEST_F(Kinds, AListBoxWithNoItemsTakesItsKeysAndChangesNothing) {
     list("boxList").setItems({});
     EXPECT_TRUE(at("box").handleKey("Down"));

@@ -103,6 +103,22 @@ function editedValue(o) {
   return el;
 }
 
+// A list's scroll bar, drawn from the host's list state: its first shown item, its rows and
+// its count place and size the thumb. Pressing and dragging it is the page's input
+// (input.js), which turns each into a turn of the wheel over the list.
+function scrollBar(o) {
+  const bar = node("div", "scroll-bar");
+  bar.setAttribute("aria-hidden", "true");
+  Object.assign(bar.dataset, { top: String(o.top), rows: String(o.rows), count: String(o.count) });
+  const track = node("div", "scroll-track");
+  const thumb = node("div", "scroll-thumb");
+  thumb.style.top = `${(100 * (o.top - 1)) / o.count}%`;
+  thumb.style.height = `${(100 * o.rows) / o.count}%`;
+  track.append(thumb);
+  bar.append(node("div", "scroll-arrow up"), track, node("div", "scroll-arrow down"));
+  return bar;
+}
+
 // Fills el with the look of o; el is positioned by the caller.
 function drawObject(el, o, ctx, focused, token) {
   el.className = `obj kind-${o.kind} frame-${o.frame ?? "none"}`;
@@ -165,6 +181,7 @@ function drawObject(el, o, ctx, focused, token) {
         if (top + i === o.selection) row.classList.add("selected");
         el.append(row);
       });
+      if (o.count > o.rows) el.append(scrollBar(o));
       break;
     }
     case "tableFrame":

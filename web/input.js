@@ -46,9 +46,19 @@ const NAMED_KEYS = {
 // Keys that Shift turns into extending the selection.
 const SELECTING = new Set(["Left", "Right", "Home", "End"]);
 
+// Keys with Ctrl that the host answers, by the browser's names: words, undo and redo.
+const CTRL_KEYS = {
+  Delete: "CtrlDelete", Backspace: "CtrlBackspace", ArrowLeft: "CtrlLeft", ArrowRight: "CtrlRight",
+  a: "CtrlA", z: "CtrlZ", y: "CtrlY",
+};
+
 function keyName(e) {
-  if (e.ctrlKey && e.key === "Delete") return "CtrlDelete";
-  if (e.ctrlKey && !e.altKey && !e.metaKey && e.key.toLowerCase() === "a") return "CtrlA";
+  if (e.ctrlKey && !e.altKey && !e.metaKey) {
+    const key = e.key.length === 1 ? e.key.toLowerCase() : e.key;
+    if (e.shiftKey && key === "z") return "CtrlShiftZ";
+    if (e.shiftKey && (key === "ArrowLeft" || key === "ArrowRight")) return `CtrlShift${NAMED_KEYS[key]}`;
+    if (CTRL_KEYS[key] && !(e.shiftKey && key !== "Delete")) return CTRL_KEYS[key];
+  }
   if (e.ctrlKey || e.altKey || e.metaKey) return null;
   if (e.shiftKey && e.key === "Tab") return "ShiftTab";
   const name = NAMED_KEYS[e.key] ?? null;
@@ -112,6 +122,64 @@ function hideComposing(input) {
   input.removeAttribute("style");
 }
 
+// How long an arrow of a scroll bar is held before it repeats, and how often it then does.
+const REPEAT_DELAY_MS = 400;
+const REPEAT_EVERY_MS = 60;
+
+// A press on a list's scroll bar, as a desktop's scroll bar takes it: an arrow scrolls a row
+// and goes on while held, the track beside the thumb a page less a row, and the thumb follows
+// a drag. Each is sent as a turn of the wheel over the list, which the host scrolls and
+// clamps; the bar is drawn again from the list state it sends back.
+function scrollBarPress(e, send, twips) {
+  const bar = e.target instanceof Element ? e.target.closest(".scroll-bar") : null;
+  if (!bar) return false;
+  e.preventDefault();
+  e.stopPropagation();
+  const list = bar.parentElement.getBoundingClientRect();
+  const over = twips({ clientX: list.left + list.width / 2, clientY: list.top + list.height / 2 });
+  const turn = (rows) => rows && send({ kind: "wheel", rows, ...over });
+  const rows = Number(bar.dataset.rows);
+  const count = Number(bar.dataset.count);
+  const arrow = e.target.closest(".scroll-arrow");
+  if (arrow) {
+    const step = arrow.classList.contains("up") ? -1 : 1;
+    arrow.classList.add("pressed");
+    turn(step);
+    let repeat = null;
+    const delay = setTimeout(() => (repeat = setInterval(() => turn(step), REPEAT_EVERY_MS)), REPEAT_DELAY_MS);
+    const stop = () => {
+      clearTimeout(delay);
+      clearInterval(repeat);
+      arrow.classList.remove("pressed");
+      window.removeEventListener("mouseup", stop, true);
+    };
+    window.addEventListener("mouseup", stop, true);
+    return true;
+  }
+  const thumb = bar.querySelector(".scroll-thumb").getBoundingClientRect();
+  if (!e.target.closest(".scroll-thumb")) {
+    turn(e.clientY < thumb.top ? -Math.max(1, rows - 1) : Math.max(1, rows - 1));
+    return true;
+  }
+  // The thumb follows the pointer by whole items; each move sends what it adds to the last.
+  const track = bar.querySelector(".scroll-track").getBoundingClientRect();
+  const startTop = Number(bar.dataset.top);
+  const lastTop = Math.max(1, count - rows + 1);
+  let sentTop = startTop;
+  const follow = (m) => {
+    const wanted = Math.min(lastTop, Math.max(1, startTop + Math.round(((m.clientY - e.clientY) / track.height) * count)));
+    turn(wanted - sentTop);
+    sentTop = wanted;
+  };
+  const end = () => {
+    window.removeEventListener("mousemove", follow, true);
+    window.removeEventListener("mouseup", end, true);
+  };
+  window.addEventListener("mousemove", follow, true);
+  window.addEventListener("mouseup", end, true);
+  return true;
+}
+
 // overlayOpen() tells whether a dialog or menu is up: the forms beneath take no pointer.
 // selectedText() is the text selected in the focused field as last drawn, "" if none.
 // scale() is the zoom the desktop is drawn at, CSS pixels to a pixel of 15 twips.
@@ -138,6 +206,7 @@ export function listenToPerson(desktop, send, overlayOpen, selectedText, scale) 
   desktop.addEventListener("mousedown", (e) => {
     const button = BUTTONS[e.button];
     if (!button || overlayOpen()) return;
+    if (button === "left" && scrollBarPress(e, send, twips)) return;
     e.preventDefault();
     held.add(button);
     if (button === "left") pressedField = textFieldAt(e.target)?.dataset.id ?? null;
@@ -221,6 +290,26 @@ export function listenToPerson(desktop, send, overlayOpen, selectedText, scale) 
   desktop.addEventListener("mousedown", catchTyping);
   catchTyping();
 
+  // A space typed at the forms pushes a button or ticks a box as it goes down; when that opens
+  // a dialog, the space's release must not press the dialog's button, as the browser presses
+  // a focused button when Space comes up.
+  let spaceAtForms = false;
+  window.addEventListener(
+    "keydown",
+    (e) => {
+      if (e.key === " " && !(e.target instanceof Element && e.target.closest(".dialog"))) spaceAtForms = true;
+    },
+    true,
+  );
+  window.addEventListener(
+    "keyup",
+    (e) => {
+      if (e.key !== " " || !spaceAtForms) return;
+      spaceAtForms = false;
+      if (e.target instanceof Element && e.target.closest(".dialog")) e.preventDefault();
+    },
+    true,
+  );
   window.addEventListener("keydown", (e) => {
     const inEditor = e.target instanceof HTMLTextAreaElement;
     if (inEditor && e.key !== "Escape") return;

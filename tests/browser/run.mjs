@@ -13,6 +13,7 @@ import { launchChromium } from "./chromium.mjs";
 import { openDesktop } from "./desktop.mjs";
 import interaction from "./interaction.mjs";
 import layout from "./layout.mjs";
+import keys from "./keys.mjs";
 import lists from "./lists.mjs";
 import people from "./people.mjs";
 import pictures from "./pictures.mjs";
@@ -50,7 +51,7 @@ let passed = 0;
 let failed = 0;
 // An argument keeps only the checks whose names hold it.
 const only = process.argv[2] ?? "";
-const checks = [...layout, ...interaction, ...editing, ...composition, ...lists, ...safety, ...sessions, ...people, ...databases, ...demonstration, ...demonstrationClasses, ...windows, ...reach, ...dialogFocus, ...designs, ...zoom, ...accessibility, ...audit, ...changes, ...pictures, ...screenshots];
+const checks = [...layout, ...interaction, ...editing, ...composition, ...keys, ...lists, ...safety, ...sessions, ...people, ...databases, ...demonstration, ...demonstrationClasses, ...windows, ...reach, ...dialogFocus, ...designs, ...zoom, ...accessibility, ...audit, ...changes, ...pictures, ...screenshots];
 for (const check of checks.filter((c) => c.name.includes(only))) {
   let server;
   try {

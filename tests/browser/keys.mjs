@@ -1,0 +1,174 @@
+// The keys a person expects at the demonstration: Enter and Space push a focused button, Space
+// ticks a check box, a pop-up menu follows the arrows, letters, Enter and Escape, a long list
+// shows a scroll bar that its arrows, track and thumb scroll and takes a letter to the next
+// item, a field moves and deletes by word and undoes, and the wheel moves a table frame.
+import { assert, clickObject, expectText, openDesktop, waitUntil } from "./desktop.mjs";
+
+const DEMO = "quenexample";
+const TOOL = '[data-title="Select an item"]';
+const dialogShown = (page, text) =>
+  waitUntil(page, `the dialog saying ${JSON.stringify(text)}`, (t) => document.querySelector(".dialog .dialog-text")?.textContent === t, text);
+// Presses a button of the open dialog; the next dialog, if any, is waited for by its text.
+const answer = (page, caption) => page.locator(`.dialog [data-caption="${caption}"]`).click();
+// A drop-down of the class library whose own list of forty items the list tool offers, ten
+// to a letter: longer than the tool's seventeen rows.
+const longList = {
+  title: "Long list",
+  classForm: ":Quen:Corvane",
+  window: { x: 0, y: 0 },
+  page: {
+    w: 6000,
+    h: 2000,
+    children: [
+      { type: "button", name: "_DL_own", x: 100, y: 100, w: 900, h: 300, text: "v" },
+      {
+        type: "field", name: "ListField", display: "dropdown", x: 100, y: 600, w: 2600, h: 300,
+        children: [{ type: "list", name: "List", visible: false,
+                     items: Array.from({ length: 40 }, (_, i) => `${"ABCD"[Math.floor(i / 10)]}item ${String(i + 1).padStart(2, "0")}`) }],
+      },
+    ],
+  },
+};
+const shownItems = (selector) => [...document.querySelectorAll(`${selector} .list-item`)].map((e) => e.textContent);
+
+export default [
+  {
+    name: "Enter and Space push a focused button through its class, and Space ticks and clears a focused check box",
+    module: "Pravel",
+    async run(check) {
+      const { page } = await openDesktop(check, { title: DEMO });
+      await page.keyboard.press("Tab");
+      await waitUntil(page, "BMega focused", () => document.querySelector(".obj.focused")?.dataset.name.startsWith("_Bmega_Mybutton"));
+      for (const key of ["Enter", " "]) {
+        await page.keyboard.press(key);
+        await dialogShown(page, " 1st level of checking from mega");
+        await answer(page, "No");
+        await dialogShown(page, "Mega says stay open if you like");
+        await answer(page, "OK");
+        await page.locator(".dialog").waitFor({ state: "detached" });
+      }
+      const tick = '[data-name="mainlist1"] > [data-kind="field"][data-name^="_BConfirm_"]';
+      await page.locator(tick).click();
+      await waitUntil(page, "Confirm Change ticked", (s) => document.querySelector(s)?.dataset.checked === "true", tick);
+      await page.keyboard.press(" ");
+      await waitUntil(page, "Confirm Change cleared by Space", (s) => document.querySelector(s)?.dataset.checked === "false", tick);
+      await page.keyboard.type("own");
+      await page.keyboard.press(" ");
+      await waitUntil(page, "Confirm Change ticked by Space", (s) => document.querySelector(s)?.dataset.checked === "true", tick);
+    },
+  },
+  {
+    name: "the date tool's month and year menus take the arrows, letters, Enter and Escape",
+    module: "Pravel",
+    async run(check) {
+      const { page } = await openDesktop(check, { title: DEMO });
+      await page.locator('[data-name="mainlist3"] [data-name^="_DDate_"]').click();
+      await page.locator('[data-title="DateTool"]').waitFor();
+      await clickObject(page, "month");
+      await page.locator("[data-menu]").waitFor();
+      const highlighted = (want) =>
+        waitUntil(page, `${want} highlighted`, (w) => document.querySelector("[data-menu] .menu-item.current")?.textContent === w, want);
+      await page.keyboard.press("ArrowDown");
+      await page.keyboard.press("ArrowDown");
+      await highlighted("February");
+      await page.keyboard.type("a");
+      await highlighted("April");
+      await page.keyboard.type("a");
+      await highlighted("August");
+      await page.keyboard.press("Enter");
+      await page.locator("[data-menu]").waitFor({ state: "detached" });
+      await expectText(page, '[data-name="month"] .text', "Aug");
+      await clickObject(page, "year");
+      await page.locator("[data-menu]").waitFor();
+      await page.keyboard.press("Escape");
+      await page.locator("[data-menu]").waitFor({ state: "detached" });
+      await expectText(page, '[data-name="month"] .text', "Aug");
+    },
+  },
+  {
+    name: "a list longer than its rows shows a scroll bar that its arrows, track and thumb scroll, and a letter picks the next item beginning with it",
+    module: "Long list",
+    designs: { "Long list": longList },
+    async run(check) {
+      const { page, sent } = await openDesktop(check, { title: "Long list" });
+      await page.locator('[data-name^="_DL_own"]').click();
+      await page.locator(TOOL).waitFor();
+      const bar = page.locator(`${TOOL} [data-name="List"] .scroll-bar`);
+      await bar.waitFor();
+      const [barBox, thumbBox, list] = await Promise.all([bar.boundingBox(), bar.locator(".scroll-thumb").boundingBox(), page.locator(`${TOOL} [data-name="List"]`).boundingBox()]);
+      assert(Math.abs(barBox.x + barBox.width - (list.x + list.width)) <= 1 && barBox.height === list.height, `the bar lies at ${JSON.stringify(barBox)} in ${JSON.stringify(list)}`);
+      const { count, rows } = await bar.evaluate((b) => ({ count: Number(b.dataset.count), rows: Number(b.dataset.rows) }));
+      const track = await bar.locator(".scroll-track").boundingBox();
+      assert(count > rows && Math.abs(thumbBox.height - (track.height * rows) / count) <= 1, `a thumb of ${thumbBox.height} in ${track.height} for ${rows} of ${count}`);
+      const first = await page.evaluate(shownItems, TOOL);
+      const before = sent.length;
+
+      await bar.locator(".scroll-arrow.down").click();
+      await waitUntil(page, "the list a row down", ([s, w]) => document.querySelector(`${s} .list-item`)?.textContent === w, [TOOL, first[1]]);
+      // Dragged to the track's end, the thumb shows the last items.
+      const thumb = await bar.locator(".scroll-thumb").boundingBox();
+      await page.mouse.move(thumb.x + thumb.width / 2, thumb.y + thumb.height / 2);
+      await page.mouse.down();
+      await page.mouse.move(thumb.x + thumb.width / 2, track.y + track.height + 40, { steps: 5 });
+      await page.mouse.up();
+      await waitUntil(page, "the list at its last page", ([s, n]) => [...document.querySelectorAll(`${s} .list-item`)].at(-1)?.dataset.index === String(n), [TOOL, count]);
+      // A press on the track above the thumb goes a page less a row back.
+      await page.mouse.click(track.x + track.width / 2, track.y + 2);
+      await waitUntil(page, "the list a page up", ([s, n]) => document.querySelector(`${s} .list-item`)?.dataset.index === String(n), [TOOL, count - rows + 1 - (rows - 1)]);
+      assert(!sent.slice(before).some((m) => m.kind === "down"), "a press on the scroll bar went to the host as a press on the list");
+
+      // The letters: C goes to the first item beginning with it, scrolled into view, and again
+      // to the next; b goes round past the last to the Bs.
+      await page.keyboard.type("c");
+      await expectText(page, `${TOOL} .list-item.selected`, "Citem 21");
+      await page.keyboard.type("c");
+      await expectText(page, `${TOOL} .list-item.selected`, "Citem 22");
+      await page.keyboard.type("b");
+      await expectText(page, `${TOOL} .list-item.selected`, "Bitem 11");
+      await page.keyboard.press("Enter");
+      await page.locator(TOOL).waitFor({ state: "detached" });
+      await expectText(page, '[data-name="ListField"] .value', "Bitem 11");
+    },
+  },
+  {
+    name: "a field moves and deletes by word with Ctrl and undoes and redoes its edits, and the wheel moves a table frame's record",
+    module: "Pravel",
+    async run(check) {
+      const { page } = await openDesktop(check, { title: DEMO });
+      const field = '[data-name="Analyte"] [data-name="ListField"]';
+      const value = `${field} .value`;
+      await page.locator(field).click();
+      await page.keyboard.type("one two three");
+      await expectText(page, value, "one two three");
+      await page.keyboard.press("Control+Backspace");
+      await expectText(page, value, "one two ");
+      await page.keyboard.press("Control+ArrowLeft");
+      await page.keyboard.press("Control+Shift+ArrowRight");
+      await page.keyboard.type("2 ");
+      await expectText(page, value, "one 2 ");
+      await page.keyboard.press("Control+z");
+      await expectText(page, value, "one two ");
+      await page.keyboard.press("Control+z");
+      await expectText(page, value, "one two three");
+      await page.keyboard.press("Control+y");
+      await expectText(page, value, "one two ");
+      await page.keyboard.press("Control+Shift+Z");
+      await expectText(page, value, "one 2 ");
+      await page.keyboard.press("Home");
+      await page.keyboard.press("Control+Delete");
+      await expectText(page, value, "2 ");
+
+      // Two rows of wheel over the frame in fr move its current record two down: the bar
+      // settles there.
+      const frame = await page.locator('[data-name="fr"] > [data-kind="tableFrame"]').boundingBox();
+      await page.mouse.move(frame.x + frame.width / 2, frame.y + frame.height / 2);
+      await page.mouse.wheel(0, 30);
+      await waitUntil(page, "fr's bar over its third record", () => {
+        const bar = document.querySelector('[data-name="fr"] > [data-name="RecordBar"]');
+        const records = [...document.querySelectorAll('[data-name="fr"] [data-kind="record"]')].map((r) => r.getBoundingClientRect().top).sort((a, b) => a - b);
+        // A hidden bar is not drawn at all until it settles.
+        return bar && !bar.hidden && Math.abs(bar.getBoundingClientRect().top - records[2]) < 0.5;
+      });
+    },
+  },
+];

@@ -115,7 +115,8 @@ export default [
       // Each bar's top less its frame's first and second records' tops, in pixels at 100%.
       const bars = () =>
         page.$$eval('[data-name="RecordBar"]', (els) =>
-          els.map((bar) => {
+          // Only the bars drawn in their boxes: one being drawn again is left for the next look.
+          els.filter((bar) => bar.parentElement?.querySelector(":scope > [data-kind=tableFrame]")).map((bar) => {
             const frame = bar.parentElement.querySelector(":scope > [data-kind=tableFrame]");
             const records = [...frame.querySelectorAll("[data-kind=record]")].map((r) => r.getBoundingClientRect().top).sort((a, b) => a - b);
             const top = bar.getBoundingClientRect().top;

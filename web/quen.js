@@ -5,8 +5,8 @@
 const token = new URL(import.meta.url).searchParams.get("token") ?? "";
 if (location.search) history.replaceState(null, "", location.pathname);
 const load = (name) => import(`./${name}?token=${encodeURIComponent(token)}`);
-const [{ createDesktopView }, { createOverlays }, { createSender, listenToPerson }, { createStartPage }, { createZoom }, { applyChange }] =
-  await Promise.all([load("draw.js"), load("overlays.js"), load("input.js"), load("start.js"), load("zoom.js"), load("model.js")]);
+const [{ createDesktopView }, { createOverlays }, { createSender, listenToPerson }, { createStartPage }, { createZoom }, { applyChange }, { createDesigner }] =
+  await Promise.all([load("draw.js"), load("overlays.js"), load("input.js"), load("start.js"), load("zoom.js"), load("model.js"), load("design-mode.js")]);
 
 const desktopEl = document.querySelector("[data-desktop]");
 const statusEl = document.querySelector("[data-status]");
@@ -48,6 +48,7 @@ const zoom = createZoom(document.querySelector("[data-zoom]"), desktopEl, () => 
   overlays.fit();
 });
 const view = createDesktopView(desktopEl, token, send, zoom.scale);
+const designer = createDesigner(desktopEl, send, zoom.scale);
 const startPage = createStartPage(document.body, token, send, document.querySelector("[data-forms-button]"));
 const overlays = createOverlays(document.body, send, zoom.scale, desktopEl);
 let shown = null; // the snapshot drawn last
@@ -64,6 +65,7 @@ function draw(snapshot) {
   version = snapshot.version;
   shown = snapshot;
   view.render(snapshot);
+  designer.render(snapshot);
   overlays.render(snapshot);
   startPage.render(snapshot);
   statusEl.textContent = snapshot.status ?? "";

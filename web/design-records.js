@@ -1,0 +1,98 @@
+// A designed form as the page reads it from a snapshot: its objects by id, their
+// containers and children in design order, the design record each carries, and the edits
+// that give objects new rectangles. Snapshot rectangles are absolute screen twips; design
+// records hold places relative to the container, so an edit adds the move to the record.
+const { spanOf } = await import(`./design-geometry.js${new URL(import.meta.url).search}`);
+
+// The kinds an object can be dropped into, keeping its place on screen.
+const HOLDERS = new Set(["page", "box", "record", "header"]);
+// The kinds Tab stops at when the form runs.
+const STOPS = new Set(["button", "field", "list"]);
+
+export function readForm(form) {
+  const byId = new Map(form.objects.map((o) => [o.id, o]));
+  const children = new Map(form.objects.map((o) => [o.id, []]));
+  for (const o of form.objects) children.get(o.parent)?.push(o);
+  const page = form.objects.find((o) => !byId.has(o.parent)) ?? null;
+  const model = {
+    form,
+    page,
+    design: form.design,
+    get: (id) => byId.get(id),
+    has: (id) => byId.has(id),
+    parentOf: (o) => byId.get(o.parent) ?? null,
+    childrenOf: (o) => children.get(o.id) ?? [],
+    // Every object but the page, in design order (a container before what it holds).
+    walk: () => form.objects.filter((o) => o !== page),
+    ancestors(o) {
+      const out = [];
+      for (let p = byId.get(o.parent); p; p = byId.get(p.parent)) out.push(p);
+      return out;
+    },
+    // The object drawn at an absolute point: the last in paint order whose rectangle and
+    // every container's hold the point (a container clips what it holds).
+    at(p, skip = () => false) {
+      for (let i = form.objects.length - 1; i >= 0; i--) {
+        const o = form.objects[i];
+        if (skip(o) || !contains(o, p)) continue;
+        if (model.ancestors(o).every((a) => contains(a, p))) return o;
+      }
+      return null;
+    },
+    // The innermost object that can take a drop at p, leaving out the moved objects and
+    // what they hold.
+    holderAt(p, moved) {
+      const skip = (o) => !HOLDERS.has(o.kind) || moved.some((m) => m === o || model.ancestors(o).includes(m));
+      return model.at(p, skip) ?? page;
+    },
+    // The selected objects that no other selected object holds: what a move or a copy takes.
+    roots(ids) {
+      const set = new Set(ids);
+      return ids.map((id) => byId.get(id)).filter((o) => o && !model.ancestors(o).some((a) => set.has(a.id)));
+    },
+    // The design record of o with its children's, as add takes it.
+    record(o) {
+      const kids = model.childrenOf(o);
+      const own = { ...(o.design ?? {}) };
+      delete own.children;
+      return kids.length ? { ...own, children: kids.map((k) => model.record(k)) } : own;
+    },
+    // A path of names from the page, which finds an object again when its id changed.
+    pathOf(o) {
+      return [...model.ancestors(o).reverse(), o].map((a) => a.name).join("\u0000");
+    },
+    byPath(path) {
+      return form.objects.find((o) => model.pathOf(o) === path) ?? null;
+    },
+    // The objects Tab stops at in container c, in the order the design gives them.
+    tabStops(c) {
+      const stops = model.childrenOf(c).filter((o) => STOPS.has(o.kind));
+      const order = form.design?.tabOrder?.[c.id];
+      if (!order) return stops;
+      const rank = new Map(order.map((id, i) => [id, i]));
+      return stops.slice().sort((a, b) => (rank.get(a.id) ?? 1e9) - (rank.get(b.id) ?? 1e9));
+    },
+    isHolder: (o) => HOLDERS.has(o.kind),
+    isStop: (o) => STOPS.has(o.kind),
+  };
+  return model;
+}
+
+function contains(o, p) {
+  const r = spanOf(o);
+  return p.x >= r.x && p.y >= r.y && p.x < r.x + Math.max(r.w, 1) && p.y < r.y + Math.max(r.h, 1);
+}
+
+// The set edits that take each object from one rectangle to another (only the keys that
+// change), both as drawn: a line's the one it spans.
+export function placeEdits(changes) {
+  const edits = [];
+  for (const { object: o, from, to } of changes) {
+    const d = o.design ?? {};
+    for (const key of ["x", "y", "w", "h"]) {
+      const shift = to[key] - from[key];
+      if (shift) edits.push({ do: "set", id: o.id, key, value: (d[key] ?? 0) + shift });
+    }
+  }
+  return edits;
+}

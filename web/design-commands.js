@@ -48,8 +48,7 @@ export function group(d) {
 export function remove(d) {
   const objects = movable(d);
   if (!objects.length) return;
-  d.edit(objects.map((o) => ({ do: "delete", id: o.id })));
-  d.select([]);
+  if (d.edit(objects.map((o) => ({ do: "delete", id: o.id })))) d.select([]);
 }
 
 // The page's clipboard: design records with the container they came from.

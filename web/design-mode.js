@@ -77,17 +77,19 @@ function createFormDesigner(form, send, pointAt, scale, onFocus, panel) {
       send({ kind: "design", op, title: title() });
     },
     // Sends one undoable step; done runs once the host has answered it (or has not, in time).
+    // False when nothing was sent: no edits, or the form can only be looked at.
     edit(edits, done) {
       if (readOnly() || !edits.length) {
         if (readOnly() && edits.length) d.say(`${model.design.holder ?? "Another designer"} is designing this form: it can only be looked at.`);
         done?.();
-        return;
+        return false;
       }
       send({ kind: "design", op: "edit", title: title(), edits });
-      if (!done) return;
+      if (!done) return true;
       waiting?.done();
       const timer = setTimeout(() => settle(), SETTLE_MS);
       waiting = { undo: model.design.undo, redo: model.design.redo, done: () => (clearTimeout(timer), done()) };
+      return true;
     },
     expectNew() {
       expecting = new Set(model.form.objects.map((o) => o.id));

@@ -10,9 +10,9 @@ const EXAMPLE = JSON.parse(readFileSync(new URL("../../data/designs/Example.json
 const PALETTE = { kinds: ["box", "text", "field", "checkBox", "dropDown", "listBox", "button", "bitmap", "line", "list", "tableFrame"], classes: [{ name: "BConfirm", kind: "button" }] };
 const TABLES = { ":Quen:TabText": ["Field1", "Field2"] };
 
-// A page on a stand-in of the Example form, in design mode.
-async function designing(check, run) {
-  const standIn = await startStandIn(EXAMPLE, { palette: PALETTE, tables: TABLES });
+// A page on a stand-in of the Example form, in design mode; more goes to the stand-in.
+async function designing(check, run, more = {}) {
+  const standIn = await startStandIn(EXAMPLE, { palette: PALETTE, tables: TABLES, ...more });
   try {
     const context = await check.browser.newContext({ viewport: { width: 1280, height: 800 } });
     const page = await context.newPage();
@@ -121,6 +121,30 @@ export default [
         await page.mouse.up();
         await answered(page, 4, edits);
         assert(same(lastEdit(), [{ do: "set", id: swatch, key: "w", value: 2400 }, { do: "set", id: swatch, key: "h", value: 950 }]), `the resize sent ${JSON.stringify(lastEdit())}`);
+
+        // G lets go of the grid: a drag then moves by whole pixels' twips as the pointer went.
+        await page.keyboard.press("g");
+        assert((await page.locator('[data-command="snap"]').getAttribute("aria-pressed")) === "false", "G left snapping on");
+        const heading2 = await box(page, "heading");
+        await page.mouse.move(heading2.x + 10, heading2.y + 5);
+        await page.mouse.down();
+        await page.mouse.move(heading2.x + 13, heading2.y + 6, { steps: 2 });
+        await page.mouse.up();
+        await answered(page, 5, edits);
+        assert(same(lastEdit(), [{ do: "set", id: heading, key: "x", value: 765 }, { do: "set", id: heading, key: "y", value: 136 }]), `the unsnapped drag sent ${JSON.stringify(lastEdit())}`);
+        await page.keyboard.press("g");
+
+        // Dropped inside the panel box, the swatch goes into it, in one step with its move.
+        const panel = await idOf(page, "panel");
+        const into = await box(page, "panel");
+        const s = await box(page, "swatch");
+        await page.mouse.move(s.x + 5, s.y + 5);
+        await page.mouse.down();
+        await page.mouse.move(into.x + 40, into.y + 60, { steps: 4 });
+        await page.mouse.up();
+        await answered(page, 6, edits);
+        const drop = lastEdit();
+        assert(drop.length === 3 && same(drop[2], { do: "reparent", id: swatch, parent: panel, index: 7 }) && drop[0].key === "x" && drop[1].key === "y", `the drop sent ${JSON.stringify(drop)}`);
       });
     },
   },
@@ -151,6 +175,18 @@ export default [
         const order = lastEdit();
         const [show, ask] = await Promise.all(["Show", "Ask"].map((n) => idOf(page, n)));
         assert(order.length === 1 && order[0].do === "tabOrder" && same(order[0].ids.slice(0, 2), [show, ask]), `the Tab order sent ${JSON.stringify(order)}`);
+
+        // The greeting now lies under the check box: the tree reaches it.
+        for (const [i, n] of ["name", "greeting", "answer"].entries()) {
+          const row = page.locator(".design-tree-row", { has: page.locator(".design-tree-name", { hasText: new RegExp(`^${n}$`) }) });
+          await row.click({ modifiers: i ? ["Shift"] : [] });
+        }
+        await page.click('[data-command="front"]');
+        await answered(page, 5, edits);
+        assert(same(lastEdit(), [{ do: "restack", id: name, index: 6 }, { do: "restack", id: greeting, index: 6 }, { do: "restack", id: answer, index: 6 }]), `front sent ${JSON.stringify(lastEdit())}`);
+        await page.keyboard.press("Control+g");
+        await answered(page, 6, edits);
+        assert(same(lastEdit(), [{ do: "group", ids: [name, greeting, answer] }]), `Ctrl+G sent ${JSON.stringify(lastEdit())}`);
       });
     },
   },
@@ -233,6 +269,45 @@ export default [
         assert(leave?.save === true, `leaving sent ${JSON.stringify(leave)}`);
         assert(await page.locator(".design-panel").isHidden(), "the panel stays after leaving");
       });
+    },
+  },
+  {
+    name: "design mode: findings show as badges with their message and in a list that selects; a second designer only looks",
+    async run(check) {
+      const findings = [{ name: "Ask", message: "Ask has no method for its press" }];
+      await designing(
+        check,
+        async ({ page }) => {
+          const badge = page.locator(".design-badge");
+          assert((await badge.getAttribute("title")) === findings[0].message, `the badge says ${await badge.getAttribute("title")}`);
+          const b = await badge.boundingBox();
+          const ask = await box(page, "Ask");
+          assert(Math.abs(b.x + b.width / 2 - (ask.x + ask.width)) <= 1 && Math.abs(b.y + b.height / 2 - ask.y) <= 1, "the badge is not on the object's corner");
+          await page.locator(".design-finding", { hasText: findings[0].message }).click();
+          assert(same(await selected(page), ["Ask"]), `the finding selected ${await selected(page)}`);
+        },
+        { findings },
+      );
+      await designing(
+        check,
+        async ({ page, edits }) => {
+          await clickObject(page, "swatch");
+          assert(same(await selected(page), ["swatch"]), "a looking designer cannot select");
+          assert(!(await page.locator(".design-handle").count()), "handles shown to a looking designer");
+          const b = await box(page, "swatch");
+          await page.mouse.move(b.x + 5, b.y + 5);
+          await page.mouse.down();
+          await page.mouse.move(b.x + 40, b.y + 40, { steps: 3 });
+          await page.mouse.up();
+          await page.keyboard.press("ArrowRight");
+          await page.keyboard.press("Delete");
+          await page.waitForTimeout(200);
+          assert(!edits().length, `a looking designer sent ${JSON.stringify(edits())}`);
+          assert((await page.locator(".design-trouble").textContent()).includes("ann is designing this form"), "the holder is not named");
+          assert(await page.locator('[data-property="name"] input').isDisabled(), "the inspector takes changes from a looking designer");
+        },
+        { holder: "ann" },
+      );
     },
   },
 ];

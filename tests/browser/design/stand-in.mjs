@@ -11,17 +11,21 @@ const TITLE_BAR = 330;
 
 const clone = (v) => JSON.parse(JSON.stringify(v));
 
+// Each record keeps the id it was first given, as the host's objects do, across edits,
+// undo and redo.
+let serial = 0;
+
 // Snapshot objects of a design tree: absolute places, the design record without children.
-function describe(design, findings) {
+function describe(design) {
   const objects = [];
-  let serial = 0;
   const ids = new Map();
   const walk = (rec, parent, ox, oy, index) => {
-    const id = `o${++serial}`;
+    rec.__id ??= `o${++serial}`;
+    const id = rec.__id;
     ids.set(rec, id);
     const x = ox + (rec.x ?? 0);
     const y = oy + (rec.y ?? 0);
-    const { children, ...own } = rec;
+    const { children, __id, ...own } = rec;
     objects.push({
       id, parent, index, kind: rec.type ?? "page", name: rec.name ?? `#${rec.type}${serial}`, x, y, w: rec.w ?? 0, h: rec.h ?? 0,
       color: rec.color === "white" ? [255, 255, 255] : [192, 192, 192], frame: rec.frame ?? "none",
@@ -34,7 +38,9 @@ function describe(design, findings) {
   return { objects, ids };
 }
 
-export async function startStandIn(design, { palette = { kinds: ["box", "field", "button"], classes: [] }, tables = {} } = {}) {
+// findings: [{name, message}] shown on the objects of those names; holder: another
+// designer who holds the design, which makes this one read-only.
+export async function startStandIn(design, { palette = { kinds: ["box", "field", "button"], classes: [] }, tables = {}, findings = [], holder = null } = {}) {
   let current = clone(design);
   const undo = [];
   const redo = [];
@@ -67,8 +73,8 @@ export async function startStandIn(design, { palette = { kinds: ["box", "field",
     else if (e.do === "add") {
       const into = find(e.parent);
       into.children ??= [];
-      const rec = e.object ?? { type: "button", name: `_${e.class}_${e.name}`, x: e.x, y: e.y, w: 1200, h: 360 };
-      into.children.splice(e.index ?? into.children.length, 0, clone(rec));
+      const rec = clone(e.object ?? { type: "button", name: `_${e.class}_${e.name}`, x: e.x, y: e.y, w: 1200, h: 360 });
+      into.children.splice(e.index ?? into.children.length, 0, rec);
     } else if (e.do === "delete") {
       const rec = find(e.id);
       const p = parentOf(rec);
@@ -87,6 +93,16 @@ export async function startStandIn(design, { palette = { kinds: ["box", "field",
       from.children.splice(from.children.indexOf(rec), 1);
       Object.assign(rec, { x: (rec.x ?? 0) + a.x - b.x, y: (rec.y ?? 0) + a.y - b.y });
       (into.children ??= []).splice(e.index, 0, rec);
+    } else if (e.do === "group") {
+      const recs = e.ids.map(find);
+      const p = parentOf(recs[0]);
+      const x = Math.min(...recs.map((r) => r.x ?? 0));
+      const y = Math.min(...recs.map((r) => r.y ?? 0));
+      const w = Math.max(...recs.map((r) => (r.x ?? 0) + (r.w ?? 0))) - x;
+      const h = Math.max(...recs.map((r) => (r.y ?? 0) + (r.h ?? 0))) - y;
+      const at = p.children.indexOf(recs[0]);
+      p.children = p.children.filter((c) => !recs.includes(c));
+      p.children.splice(at, 0, { type: "box", x, y, w, h, children: recs.map((r) => ({ ...r, x: (r.x ?? 0) - x, y: (r.y ?? 0) - y })) });
     } else if (e.do === "tabOrder") tabOrder[e.parent] = e.ids;
     else if (e.do === "grid") grid = e.step;
     else throw new Error(`the stand-in does not do ${e.do}`);
@@ -94,12 +110,13 @@ export async function startStandIn(design, { palette = { kinds: ["box", "field",
 
   function snapshot() {
     const { objects } = describe(current);
+    const found = findings.map((f) => ({ id: objects.find((o) => o.name === f.name)?.id, message: f.message }));
     const form = {
       id: "f1", title: current.title, x: current.window.x, y: current.window.y, w: current.page.w, h: current.page.h + TITLE_BAR,
       frame: "normal", titleBar: true, objects,
     };
     if (designing)
-      form.design = { holder: null, readOnly: false, dirty: undo.length !== savedAt, undo: undo.length, redo: redo.length, grid, findings: [], saveError: null, palette, tables, tabOrder };
+      form.design = { holder, readOnly: Boolean(holder), dirty: undo.length !== savedAt, undo: undo.length, redo: redo.length, grid, findings: found, saveError: null, palette, tables, tabOrder };
     return { version: ++version, forms: [form], focus: null, status: "", dialog: null, menu: null, designer: true };
   }
   const push = () => {

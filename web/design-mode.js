@@ -197,7 +197,8 @@ export function createDesigner(desktop, send, scale) {
   const pointAt = (e) => {
     const r = desktop.getBoundingClientRect();
     const k = TWIPS_PER_PIXEL / scale();
-    return { x: Math.round((e.clientX - r.left) * k), y: Math.round((e.clientY - r.top) * k) };
+    // As the page's own input counts it: the workspace's scrolled-off part too.
+    return { x: Math.round((e.clientX - r.left + desktop.scrollLeft) * k), y: Math.round((e.clientY - r.top + desktop.scrollTop) * k) };
   };
   const panel = createPanel(document.body, () => current);
   const focus = (d) => {

@@ -39,7 +39,7 @@ function compare(name, file) {
 
 // A picture of what selector draws and edge pixels round it (a form's frame lies outside its
 // rectangle), the caret steady.
-async function picture(page, name, selector, edge, problems) {
+export async function picture(page, name, selector, edge, problems) {
   const b = await page.locator(selector).first().boundingBox();
   const clip = { x: Math.max(0, b.x - edge), y: Math.max(0, b.y - edge), width: b.width + 2 * edge, height: b.height + 2 * edge };
   mkdirSync(takenDir, { recursive: true });
@@ -60,7 +60,7 @@ async function clickAt(page, selector) {
 }
 
 // Gives the host's last snapshot time to arrive and be drawn.
-async function settled(page) {
+export async function settled(page) {
   await page.waitForTimeout(300);
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 }

@@ -132,7 +132,12 @@ function createFormDesigner(form, send, pointAt, scale, onFocus, panel) {
       }
       selection = ids;
       paths = new Map(ids.map((id) => [id, model.pathOf(model.get(id))]));
-      if (!layer || layer.el.parentNode !== win) layer = createLayer(win, d, pointAt, scale);
+      if (!layer || layer.el.parentNode !== win) {
+        // The keyboard goes with the form into design mode.
+        const entering = !layer;
+        layer = createLayer(win, d, pointAt, scale);
+        if (entering) layer.el.focus({ preventScroll: true });
+      }
       if (waiting && (model.design.undo !== waiting.undo || model.design.redo !== waiting.redo || before.form !== next)) settle();
       layer.draw();
     },

@@ -1,35 +1,36 @@
 // The palette: every kind of object the designs know and, below them, the class form's
 // classes. A press on one arms it; the next press on the form places it there.
 
-// What each kind is placed as, where the host's palette gives no record of its own: sizes
-// in twips, and the children a kind needs to work (a drop-down's and a list box's list, a
-// table frame's record and header).
+// What each kind is placed as, where the host's palette gives no record of its own: a name
+// (the host makes it unique; Tab orders name their objects), sizes in twips, and the
+// children a kind needs to work (a drop-down's and a list box's list, a table frame's
+// record and header).
 const KINDS = {
-  box: { title: "Box", object: { type: "box", w: 2400, h: 1500, frame: "inside3d" } },
-  text: { title: "Text", object: { type: "text", w: 1500, h: 255, text: "Text" } },
-  field: { title: "Field", object: { type: "field", w: 1800, h: 300, frame: "inside3d" } },
+  box: { title: "Box", object: { type: "box", name: "box", w: 2400, h: 1500, frame: "inside3d" } },
+  text: { title: "Text", object: { type: "text", name: "text", w: 1500, h: 255, text: "Text" } },
+  field: { title: "Field", object: { type: "field", name: "field", w: 1800, h: 300, frame: "inside3d" } },
   checkBox: {
     title: "Check box",
-    object: { type: "field", display: "checkbox", checked: "Y", unchecked: "N", value: "N", w: 1800, h: 300,
+    object: { type: "field", name: "checkBox", display: "checkbox", checked: "Y", unchecked: "N", value: "N", w: 1800, h: 300,
       children: [{ type: "text", x: 300, y: 30, w: 1400, h: 255, text: "Check box" }] },
   },
   dropDown: {
     title: "Drop-down",
-    object: { type: "field", display: "dropdown", w: 1800, h: 300, frame: "inside3d",
+    object: { type: "field", name: "dropDown", display: "dropdown", w: 1800, h: 300, frame: "inside3d",
       children: [{ type: "list", x: 0, y: 300, w: 1800, h: 900, items: [] }] },
   },
   listBox: {
     title: "List box",
-    object: { type: "field", display: "list", w: 1800, h: 1200,
+    object: { type: "field", name: "listBox", display: "list", w: 1800, h: 1200,
       children: [{ type: "list", x: 30, y: 30, w: 1740, h: 1140, items: [] }] },
   },
-  button: { title: "Button", object: { type: "button", w: 1350, h: 420, text: "Button" } },
-  bitmap: { title: "Bitmap", object: { type: "bitmap", w: 1200, h: 900, frame: "single" } },
-  line: { title: "Line", object: { type: "line", w: 1500, h: 0 } },
-  list: { title: "List", object: { type: "list", w: 1800, h: 1200, items: [] } },
+  button: { title: "Button", object: { type: "button", name: "button", w: 1350, h: 420, text: "Button" } },
+  bitmap: { title: "Bitmap", object: { type: "bitmap", name: "bitmap", w: 1200, h: 900, frame: "single" } },
+  line: { title: "Line", object: { type: "line", name: "line", w: 1500, h: 0 } },
+  list: { title: "List", object: { type: "list", name: "list", w: 1800, h: 1200, items: [] } },
   tableFrame: {
     title: "Table frame",
-    object: { type: "tableFrame", w: 4500, h: 1800, frame: "inside3d", grid: [128, 128, 128],
+    object: { type: "tableFrame", name: "tableFrame", w: 4500, h: 1800, frame: "inside3d", grid: [128, 128, 128],
       children: [
         { type: "header", x: 0, y: 0, w: 4500, h: 300 },
         { type: "record", x: 0, y: 300, w: 4500, h: 300 },

@@ -64,13 +64,15 @@ export function readForm(form) {
     byPath(path) {
       return form.objects.find((o) => model.pathOf(o) === path) ?? null;
     },
-    // The objects Tab stops at in container c, in the order the design gives them.
+    // The objects Tab stops at in container c, in the order its design names them (names
+    // ignore case); those it does not name follow in design order.
     tabStops(c) {
       const stops = model.childrenOf(c).filter((o) => STOPS.has(o.kind));
-      const order = form.design?.tabOrder?.[c.id];
-      if (!order) return stops;
-      const rank = new Map(order.map((id, i) => [id, i]));
-      return stops.slice().sort((a, b) => (rank.get(a.id) ?? 1e9) - (rank.get(b.id) ?? 1e9));
+      const order = c.design?.tabOrder;
+      if (!Array.isArray(order)) return stops;
+      const rank = new Map(order.map((name, i) => [String(name).toLowerCase(), i]));
+      const at = (o) => rank.get(String(o.name).toLowerCase()) ?? order.length + stops.indexOf(o);
+      return stops.slice().sort((a, b) => at(a) - at(b));
     },
     isHolder: (o) => HOLDERS.has(o.kind),
     isStop: (o) => STOPS.has(o.kind),

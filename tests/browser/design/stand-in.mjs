@@ -49,7 +49,6 @@ export async function startStandIn(design, { palette = { kinds: ["box", "field",
   let version = 1;
   const streams = new Set();
   const received = [];
-  let tabOrder = {};
   let grid = 15;
 
   // The record of the object with the snapshot id, and its container's.
@@ -103,7 +102,7 @@ export async function startStandIn(design, { palette = { kinds: ["box", "field",
       const at = p.children.indexOf(recs[0]);
       p.children = p.children.filter((c) => !recs.includes(c));
       p.children.splice(at, 0, { type: "box", x, y, w, h, children: recs.map((r) => ({ ...r, x: (r.x ?? 0) - x, y: (r.y ?? 0) - y })) });
-    } else if (e.do === "tabOrder") tabOrder[e.parent] = e.ids;
+    } else if (e.do === "tabOrder") find(e.parent).tabOrder = e.ids.map((id) => find(id).name);
     else if (e.do === "grid") grid = e.step;
     else throw new Error(`the stand-in does not do ${e.do}`);
   }
@@ -116,7 +115,7 @@ export async function startStandIn(design, { palette = { kinds: ["box", "field",
       frame: "normal", titleBar: true, objects,
     };
     if (designing)
-      form.design = { holder, readOnly: Boolean(holder), dirty: undo.length !== savedAt, undo: undo.length, redo: redo.length, grid, findings: found, saveError: null, palette, tables, tabOrder };
+      form.design = { holder, readOnly: Boolean(holder), dirty: undo.length !== savedAt, undo: undo.length, redo: redo.length, grid, findings: found, saveError: null, palette, tables };
     return { version: ++version, forms: [form], focus: null, status: "", dialog: null, menu: null, designer: true };
   }
   const push = () => {

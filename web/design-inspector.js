@@ -28,7 +28,7 @@ const deref = (schema, s) => {
 
 // Whether the record meets an "if" of the schema: its required keys there, each compared
 // property matching its pattern, enum or constant.
-function meets(schema, cond, record) {
+function meets(cond, record) {
   if ((cond.required ?? []).some((k) => !(k in record))) return false;
   return Object.entries(cond.properties ?? {}).every(([k, p]) => {
     const v = record[k];
@@ -46,10 +46,10 @@ function meets(schema, cond, record) {
 function definitionOf(schema, record, isPage) {
   if (isPage) return deref(schema, schema.definitions.page);
   const follow = (s) => {
-    for (let i = 0; s && s.if && i < 10; i++) s = deref(schema, meets(schema, s.if, record) ? s.then : s.else);
+    for (let i = 0; s && s.if && i < 10; i++) s = deref(schema, meets(s.if, record) ? s.then : s.else);
     return s?.properties ? s : null;
   };
-  for (const branch of schema.definitions.object.allOf ?? []) if (branch.if && meets(schema, branch.if, record)) return follow(deref(schema, branch.then));
+  for (const branch of schema.definitions.object.allOf ?? []) if (branch.if && meets(branch.if, record)) return follow(deref(schema, branch.then));
   return null;
 }
 

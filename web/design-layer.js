@@ -45,6 +45,13 @@ export function createLayer(win, d, pointAt, scale) {
     el.classList.toggle("placing", Boolean(d.armed()));
     el.classList.toggle("read-only", d.readOnly());
     const parts = [];
+    // What the design hides is drawn in design mode, hatched so that it reads as hidden.
+    for (const o of m.form.objects)
+      if (o.hidden) {
+        const veil = node("div", "design-hidden");
+        put(veil, spanOf(o));
+        parts.push(veil);
+      }
     for (const id of d.selection()) {
       const o = m.get(id);
       if (!o) continue;
@@ -275,5 +282,5 @@ export function createLayer(win, d, pointAt, scale) {
     moveGesture(e, p, hit);
   });
 
-  return { el, draw, forgetDrag, busy: () => Boolean(preview) };
+  return { el, draw, forgetDrag };
 }

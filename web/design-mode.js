@@ -198,7 +198,6 @@ function titleBarParts(win) {
 export function createDesigner(desktop, send, scale) {
   const designers = new Map(); // form title → its designer
   let current = null; // the designer the panel and the keys serve
-  let snapshot = null;
   const pointAt = (e) => {
     const r = desktop.getBoundingClientRect();
     const k = TWIPS_PER_PIXEL / scale();
@@ -240,8 +239,7 @@ export function createDesigner(desktop, send, scale) {
   );
 
   return {
-    render(next) {
-      snapshot = next;
+    render(snapshot) {
       const seen = new Set();
       for (const form of snapshot.forms ?? []) {
         const win = desktop.querySelector(`[data-form="${CSS.escape(form.id)}"]`);

@@ -64,14 +64,17 @@ export function readForm(form) {
     byPath(path) {
       return form.objects.find((o) => model.pathOf(o) === path) ?? null;
     },
-    // The objects Tab stops at in container c, in the order its design names them (names
-    // ignore case); those it does not name follow in design order.
+    // The objects Tab stops at in container c, in the order the form's design entry gives
+    // by ids, or else its own design names them (names ignore case); those it leaves out
+    // follow in design order.
     tabStops(c) {
       const stops = model.childrenOf(c).filter((o) => STOPS.has(o.kind));
-      const order = c.design?.tabOrder;
+      const ids = form.design?.tabOrder?.[c.id];
+      const order = Array.isArray(ids) ? ids : c.design?.tabOrder;
       if (!Array.isArray(order)) return stops;
-      const rank = new Map(order.map((name, i) => [String(name).toLowerCase(), i]));
-      const at = (o) => rank.get(String(o.name).toLowerCase()) ?? order.length + stops.indexOf(o);
+      const key = Array.isArray(ids) ? (o) => o.id : (o) => String(o.name).toLowerCase();
+      const rank = new Map(order.map((k, i) => [Array.isArray(ids) ? k : String(k).toLowerCase(), i]));
+      const at = (o) => rank.get(key(o)) ?? order.length + stops.indexOf(o);
       return stops.slice().sort((a, b) => at(a) - at(b));
     },
     isHolder: (o) => HOLDERS.has(o.kind),

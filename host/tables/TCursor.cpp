@@ -526,6 +526,15 @@ bool TCursor::post() {
     // A store may hand a record's id out again once the record is gone: the check that it
     // still holds what editing began from and the write are one transaction.
     auto write = t.write();
+    // A lock taken or given back in the post's transaction is as before when it rolls back.
+    struct LockUntilCommit {
+        std::optional<RecordId>& locked;
+        std::optional<RecordId> before;
+        bool committed = false;
+        ~LockUntilCommit() {
+            if (!committed) locked = before;
+        }
+    } lockUntilCommit{locked_, locked_};
     const bool unseenWrites = check() != seen_;  // the order may be stale whatever this post does
     if (!inserting_) {
         requireUnchanged(editedFrom_ ? *editedFrom_ : row_, false, "posted");
@@ -567,6 +576,7 @@ bool TCursor::post() {
     if (!t.readRecord(*order_, id, posted)) fail(t.label() + ": the posted record vanished");
     releaseLock();
     write->commit();
+    lockUntilCommit.committed = true;
     // A record that kept its place keeps its position, and the count stays unless it grew.
     if (inserting_ || unseenWrites || !keepsOrder()) position_.reset();
     if (inserting_ || unseenWrites) count_.reset();

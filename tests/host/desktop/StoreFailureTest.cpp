@@ -138,6 +138,28 @@ TEST_F(FullDisk, TypingAndPostingSayTheDiskIsFullAndKeepWhatWasTyped) {
     EXPECT_EQ(Editor::stored(home.dir(), small), "151");
 }
 
+// The lock a post takes for typing that the full disk let through unlocked goes with the
+// post's rollback when the post is refused: another desktop may take it then, and the next
+// post waits for them rather than writing over their editing.
+TEST_F(FullDisk, ALockTakenByARefusedPostGoesWithIt) {
+    Editor ann(home.dir(), small);
+    ann.t.desktop().moveTo(*ann.frame->find("n"));
+    ann.t.play("key F9\n");
+    fill();
+    ann.t.play("type \"Banana\"\nanswer OK\n");
+    makeRoom();
+    ann.t.play("key F9\nexpect nodialog\n");  // Banana is another record's key
+    ASSERT_TRUE(ann.frame->isEdit());
+    Editor bob(home.dir(), small);
+    bob.t.play("key F9\ntype \"149\"\nexpect nodialog\n");
+    ann.t.desktop().moveTo(*ann.frame->find("n"));
+    ann.t.play("type \"Apricot\"\nkey F9\nanswer OK\n");
+    EXPECT_EQ(dialogsShown(ann.t.transcript(), "Record locked"), 1);
+    EXPECT_TRUE(ann.frame->isEdit());
+    bob.t.play("key F9\nexpect nodialog\n");
+    EXPECT_EQ(Editor::stored(home.dir(), small), "149");
+}
+
 // In the child of a death test, as another user than root where the test runs as root (whom
 // file modes do not hold back): the folder may only be read, so its tables are opened to read,
 // and the first change says what to do. Ends the process: 0 when all held.

@@ -572,6 +572,7 @@ TEST_F(SharedConnection, APostWhoseLockWentWithItsConnectionWaitsForTheNewHolder
     mine.edit();
     mine.setField("Weight", 151);  // Apple's lock
     terminate("ann");
+    ASSERT_EQ(connections("ann", 0), 0) << "the server let go of the lock";
     bob.reweigh("Apple", "149");
     try {
         (void)mine.post();

@@ -34,7 +34,8 @@ down-in-host|0||host/desktop/Form.cpp|host/core/Value.h
 down-from-program|0||app/server/WebServer.cpp|app/sessions/Session.h
 module-on-host|0||classform/Registry.cpp|host/desktop/Desktop.h
 store-on-interface|0||host/tables/sqlite/SqliteStore.cpp|host/tables/TableStore.h
-interface-on-store|0||host/tables/TableStore.cpp|host/tables/postgres/PostgresStore.h
+chooser-on-store|0||host/tables/open/StoreFactory.cpp|host/tables/postgres/PostgresStore.h
+chooser-on-interface|0||host/tables/open/StoreFactory.cpp|host/tables/TableStore.h
 up-in-host|1|runs up|host/core/Value.cpp|host/desktop/Desktop.h
 up-in-program|1|runs up|app/sessions/Sessions.cpp|app/server/WebGuard.h
 module-on-program|1|runs up|classform/Registry.cpp|app/project/Project.h
@@ -42,6 +43,10 @@ host-on-module|1|runs up|host/desktop/Desktop.cpp|toollib/Tesmid.h
 sideways-rooms|1|runs sideways|app/check/Check.cpp|app/script/Script.h
 sideways-modules|1|runs sideways|datepicker/Almuth.cpp|listpicker/Brisel.h
 store-on-store|1|one store using another|host/tables/sqlite/Sqlite.cpp|host/tables/postgres/PostgresText.h
+interface-on-store|1|runs up|host/tables/TCursor.cpp|host/tables/postgres/PostgresConnection.h
+interface-on-chooser|1|runs up|host/tables/Fixtures.cpp|host/tables/open/StoreFactory.h
+store-on-chooser|1|runs up|host/tables/sqlite/SqliteStore.cpp|host/tables/open/StoreFactory.h
+layer-past-interface|1|past the table interface|host/objects/TableFrame.cpp|host/tables/sqlite/Sqlite.h
 unknown-folder|1|on no floor|app/cli/main.cpp|tests/support/TestDesktop.h
 unlisted-room|1|in no folder|app/tools/Tool.cpp|host/core/Value.h
 CASES

@@ -11,22 +11,28 @@ declare -A floor=(
   [app/project]=7 [app/check]=8 [app/script]=8 [app/sessions]=9 [app/designer]=9
   [app/server]=10 [app/cli]=11
 )
-# The stores stand beneath the table interface, which makes them: each store may use the
-# interface but neither may use the other.
-declare -A store=([host/tables/sqlite]=1 [host/tables/postgres]=1)
+# Beneath the table interface stand the stores, side by side, and over them the one room
+# that chooses a store: a store may use the interface, the chooser both; the interface uses
+# neither, and no layer above reaches past the interface into them.
+declare -A beneath=([host/tables/sqlite]=1 [host/tables/postgres]=1 [host/tables/open]=2)
 
-# The folder a file or header belongs to: a store's own, else the deepest one listed.
+# The folder a file or header belongs to: a room beneath the interface, else the deepest one
+# listed.
 folder_of() {
   local dir=$1
-  while [ "$dir" != . ] && [ -z "${store[$dir]:-}" ] && [ -z "${floor[$dir]:-}" ]; do
+  while [ "$dir" != . ] && [ -z "${beneath[$dir]:-}" ] && [ -z "${floor[$dir]:-}" ]; do
     dir=$(dirname "$dir")
   done
   echo "$dir"
 }
 floor_of() {
   local folder=$1
-  if [ -n "${store[$folder]:-}" ]; then folder=$(dirname "$folder"); fi
+  if [ -n "${beneath[$folder]:-}" ]; then folder=$(dirname "$folder"); fi
   echo "${floor[$folder]:-}"
+}
+# Where a folder stands on its floor: 0 for the floor's own, else its step beneath.
+step_of() {
+  echo "${beneath[$1]:-0}"
 }
 
 bad=0
@@ -47,13 +53,18 @@ for top in host app toollib datepicker listpicker example classform demo; do
       if [ -z "$target_floor" ]; then
         echo "$file includes $header: a folder on no floor"
         bad=1
-      elif [ -n "${store[$own]:-}" ] && [ -n "${store[$target]:-}" ]; then
-        echo "$file includes $header: one store using another"
-        bad=1
-      elif [ -n "${store[$target]:-}" ] || [ -n "${store[$own]:-}" ]; then
-        # A store and the table layer over it share a floor.
-        [ "$target_floor" -le "$own_floor" ] && continue
-        echo "$file includes $header: an include that runs up"
+      elif [ "$target_floor" -eq "$own_floor" ] && [ "$own_floor" = "${floor[host/tables]}" ]; then
+        own_step=$(step_of "$own")
+        target_step=$(step_of "$target")
+        if [ "$target_step" -gt "$own_step" ]; then
+          echo "$file includes $header: an include that runs up"
+          bad=1
+        elif [ "$target_step" -eq "$own_step" ]; then
+          echo "$file includes $header: one store using another"
+          bad=1
+        fi
+      elif [ -n "${beneath[$target]:-}" ] && [ "$target_floor" -lt "$own_floor" ]; then
+        echo "$file includes $header: past the table interface"
         bad=1
       elif [ "$target_floor" -gt "$own_floor" ]; then
         echo "$file includes $header: an include that runs up"

@@ -16,10 +16,7 @@
 #include "host/tables/FieldType.h"
 #include "host/tables/Json.h"
 #include "host/tables/TableDefinition.h"
-#include "host/tables/TableName.h"
-#include "host/tables/postgres/PostgresStore.h"
-#include "host/tables/sqlite/Sqlite.h"
-#include "host/tables/sqlite/SqliteValues.h"
+#include "host/tables/TableStore.h"
 
 namespace quen {
 
@@ -46,42 +43,6 @@ class FixtureReader {
 
     const TableDefinition& definition() const { return table_; }
 
-    void write(sql::Database& db) const {
-        std::string create = "CREATE TABLE " + sql::quoteIdentifier(kDataTable) + " (";
-        for (std::size_t i = 0; i < table_.columns.size(); ++i) {
-            if (i) create += ", ";
-            create += sql::quoteIdentifier(table_.columns[i].name) + " " +
-                      declaredType(table_.columns[i].type);
-            if (std::find(table_.key.begin(), table_.key.end(), i) != table_.key.end())
-                create += " NOT NULL";
-        }
-        if (!table_.key.empty()) create += ", PRIMARY KEY (" + names(table_.key) + ")";
-        create += ")";
-        db.exec("BEGIN");
-        db.exec(create);
-        for (const auto& index : table_.indexes)
-            db.exec(std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
-                    sql::quoteIdentifier(index.name) + " ON " + sql::quoteIdentifier(kDataTable) +
-                    " (" + names(index.columns) + ")");
-        std::string params;
-        for (std::size_t i = 0; i < table_.columns.size(); ++i)
-            params += (i ? ", ?" : "?") + std::to_string(i + 1);
-        std::vector<std::size_t> all(table_.columns.size());
-        for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-        sql::Statement insert = db.prepare("INSERT INTO " + sql::quoteIdentifier(kDataTable) +
-                                           " (" + names(all) + ") VALUES (" + params + ")");
-        for (std::size_t r = 0; r < table_.rows.size(); ++r) {
-            for (std::size_t c = 0; c < table_.columns.size(); ++c)
-                bindFieldValue(insert, static_cast<int>(c + 1), table_.columns[c].type,
-                               table_.rows[r][c]);
-            if (insert.step() == sql::Step::Constraint)
-                fault("row " + std::to_string(r + 1),
-                      "it breaks the key or a unique index (" + insert.constraintMessage() + ")");
-            insert.reset();
-        }
-        db.exec("COMMIT");
-    }
-
   private:
     void only(const json& o, std::initializer_list<const char*> keys,
               const std::string& where) const {
@@ -104,15 +65,6 @@ class FixtureReader {
         for (std::size_t i = 0; i < table_.columns.size(); ++i)
             if (sameName(table_.columns[i].name, name)) return i;
         fault(where, "there is no column \"" + name + "\"");
-    }
-
-    std::string names(const std::vector<std::size_t>& cols) const {
-        std::string out;
-        for (std::size_t c : cols) {
-            if (!out.empty()) out += ", ";
-            out += sql::quoteIdentifier(table_.columns[c].name);
-        }
-        return out;
     }
 
     void readColumns(const json& doc) {
@@ -254,36 +206,8 @@ void buildTable(const std::filesystem::path& fixtureFile, const AliasTarget& tar
     FixtureReader reader(source);
     reader.read(doc);
 
-    std::string name = fixtureFile.stem().string();
-    if (const auto* database = std::get_if<DatabaseUrl>(&target)) {
-        buildPostgresTable(reader.definition(), name, *database, "table fixture " + source);
-        return;
-    }
-    const auto& outDir = std::get<std::filesystem::path>(target);
-    std::string fileName = tableFileName(name);
-    std::filesystem::path part = outDir / (fileName + ".part");
-    std::error_code ec;
-    std::filesystem::create_directories(outDir, ec);
-    std::filesystem::remove(part, ec);
-    try {
-        sql::Database db(part, sql::Database::Mode::Create, "table fixture " + source);
-        reader.write(db);
-    } catch (const Failure&) {
-        std::filesystem::remove(part, ec);
-        throw;
-    }
-    // One file per table: an older one in another letter case would make the name ambiguous.
-    std::vector<std::filesystem::path> older;
-    for (const FolderEntry& entry : listFolder(outDir, ec))
-        if (sameName(entry.path.filename().string(), fileName)) older.push_back(entry.path);
-    // Nor may the new file take on the write-ahead log of the one it replaces.
-    for (const auto& o : older)
-        for (const char* suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(o.string() + suffix, ec);
-    std::filesystem::rename(part, outDir / fileName, ec);
-    if (ec)
-        fail("table fixture " + source + ": the table " + (outDir / fileName).string() +
-             " cannot be written: " + ec.message());
+    buildStoredTable(reader.definition(), fixtureFile.stem().string(), target,
+                     "table fixture " + source);
 }
 
 void buildTables(const std::filesystem::path& fixturesDir, const AliasTarget& target) {

@@ -1,7 +1,7 @@
 #pragma once
-// Tables built from text fixtures: data/tables/<Name>.json becomes <Name>.db, a SQLite file
-// whose table "data" has the fixture's columns, primary key, secondary indexes and rows.
-// The fixture format is documented in docs/tables.md.
+// Tables built from text fixtures: data/tables/<Name>.json becomes the table <Name>, with the
+// fixture's columns, primary key, secondary indexes and rows, in the store its target names
+// (<Name>.db in a folder, or a table of a database). The format is in docs/tables.md.
 #include <filesystem>
 
 #include "host/tables/AliasTarget.h"

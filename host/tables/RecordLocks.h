@@ -1,20 +1,16 @@
 #pragma once
-// Record locks: which desktop is editing which record of a table file. They are kept in the
-// file itself (the table kLockTable), so that every process that opens the file sees them.
-// A lock names its owner's process by number and start time, so that a lock left by a
+// Record locks: which desktop is editing which record of a table. Each store keeps them
+// beside its tables (the table kLockTable), so that every process that opens a table sees
+// them. A lock names its owner's process by number and start time, so that a lock left by a
 // process that has gone is found stale and taken over, and its owner within that process,
 // so that the locks of an owner that has ended in a live process are stale too.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quen {
 
-namespace sql {
-class Database;
-}
 namespace locks {
 struct Owner;
 }
@@ -54,14 +50,19 @@ struct Owner {
     std::shared_ptr<const std::string> holder;
 };
 
-// Takes the lock on the record for the owner, inside the caller's write transaction.
-// Nothing when it is taken (or the owner held it already); else who holds it, for messages.
-std::optional<std::string> take(sql::Database& db, std::int64_t record, const Owner& owner);
-// Who else holds a live lock on the record, if anyone; never writes.
-std::optional<std::string> heldElsewhere(sql::Database& db, std::int64_t record,
-                                         const Owner& owner);
-// Gives the owner's lock on the record back, if it holds one.
-void release(sql::Database& db, std::int64_t record, const Owner& owner);
+// A process as a lock names it: its number, and when it started, so that a later process
+// given the same number is not taken for it.
+struct Process {
+    long pid;
+    std::int64_t started;
+};
+// This process, found again in a child after a fork.
+Process thisProcess();
+// Whether the owner of a lock taken in the process still lives: in this process, one not yet
+// ended; in another, that process still running.
+bool lives(const Process& process, const std::string& owner);
+// Who holds a lock, for messages: the holder, or "another user" for no one in particular.
+std::string describe(const std::string& holder);
 
 }  // namespace locks
 }  // namespace quen

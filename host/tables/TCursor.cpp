@@ -8,11 +8,10 @@
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
 #include "host/tables/TableName.h"
-#include "host/tables/postgres/PostgresConnection.h"
 
 namespace quen {
 
-TableCache::TableCache() : databases_(std::make_unique<PostgresConnections>()) {}
+TableCache::TableCache() = default;
 TableCache::~TableCache() = default;
 
 std::shared_ptr<StoredTable> TableCache::find(const TablePath& path, std::string_view spec) {
@@ -96,7 +95,7 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec, std:
     }
     if (!t) {
         t = openStoredTable(path, std::string(tableSpec), context.lockOwner(),
-                            cache ? cache->databases_.get() : nullptr);
+                            cache ? &cache->connections_ : nullptr);
         read = t->read();
         t->readSchema();
         if (cache) cache->keep(path, tableSpec, t);

@@ -226,7 +226,7 @@ class TableCache {
     static std::string key(const TablePath& path, std::string_view spec);
     std::map<std::string, std::shared_ptr<StoredTable>> tables_;
     FolderListings folders_;
-    std::unique_ptr<PostgresConnections> databases_;
+    StoreConnections connections_;
 };
 
 }  // namespace quen

@@ -18,7 +18,7 @@
 
 namespace quen {
 
-class PostgresConnections;
+struct TableDefinition;
 
 struct FieldInfo {
     std::string name;  // as the schema spells it
@@ -155,11 +155,32 @@ class StoredTable {
     locks::Owner owner_;
 };
 
+// The connections that the tables one run time opens share, each store keeping its own: a
+// database's, one per owner, stays open while any table opened there uses it.
+class StoreConnections {
+  public:
+    StoreConnections();
+    ~StoreConnections();
+    StoreConnections(const StoreConnections&) = delete;
+    StoreConnections& operator=(const StoreConnections&) = delete;
+
+  private:
+    friend std::shared_ptr<StoredTable> openStoredTable(const TablePath&, std::string,
+                                                        const LockOwner&, StoreConnections*);
+    struct Kept;
+    std::unique_ptr<Kept> kept_;
+};
+
 // Opens the table the path names, in the store that keeps it; its schema is still to read.
 // A table of a database goes through the owner's connection to it among connections, where
 // given, shared with the other tables opened there.
 std::shared_ptr<StoredTable> openStoredTable(const TablePath& path, std::string requested,
                                              const LockOwner& owner,
-                                             PostgresConnections* connections = nullptr);
+                                             StoreConnections* connections = nullptr);
+
+// Makes the table name from the definition in the store the target names, replacing an
+// older one; source names the definition in messages. A failed build leaves nothing half made.
+void buildStoredTable(const TableDefinition& table, const std::string& name,
+                      const AliasTarget& target, const std::string& source);
 
 }  // namespace quen

@@ -613,7 +613,7 @@ std::optional<std::string> PgTable::lock(RecordId id) {
     if (!tryAdvisory(id)) {
         auto row = lockRow(id);
         if (row && row->first == owner) return std::nullopt;
-        return row && !row->second.empty() ? row->second : "another user";
+        return locks::describe(row ? row->second : std::string());
     }
     connection_->took({oid_, id});
     Params p;
@@ -642,7 +642,7 @@ std::optional<std::string> PgTable::lockedElsewhere(RecordId id) {
         run("SELECT pg_advisory_unlock($1::int, $2::int)", advisoryKey(id));
         return std::nullopt;
     }
-    return row->second.empty() ? "another user" : row->second;
+    return locks::describe(row->second);
 }
 
 void PgTable::unlock(RecordId id) {

@@ -15,6 +15,7 @@
 #include "host/core/Quoted.h"
 #include "host/tables/OrderRanges.h"
 #include "host/tables/sqlite/Sqlite.h"
+#include "host/tables/sqlite/SqliteLocks.h"
 #include "host/tables/sqlite/SqliteValues.h"
 
 namespace quen {

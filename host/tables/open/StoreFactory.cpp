@@ -1,0 +1,37 @@
+#include <filesystem>
+#include <variant>
+
+#include "host/tables/TableStore.h"
+#include "host/tables/postgres/PostgresConnection.h"
+#include "host/tables/postgres/PostgresStore.h"
+#include "host/tables/sqlite/SqliteBuild.h"
+#include "host/tables/sqlite/SqliteStore.h"
+
+namespace quen {
+
+// Only the database store shares connections between tables; a file is opened per table.
+struct StoreConnections::Kept {
+    PostgresConnections databases;
+};
+
+StoreConnections::StoreConnections() : kept_(std::make_unique<Kept>()) {}
+StoreConnections::~StoreConnections() = default;
+
+std::shared_ptr<StoredTable> openStoredTable(const TablePath& path, std::string requested,
+                                             const LockOwner& owner,
+                                             StoreConnections* connections) {
+    if (path.database)
+        return openPostgresTable(path, std::move(requested), owner,
+                                 connections ? &connections->kept_->databases : nullptr);
+    return openSqliteTable(path, std::move(requested), owner);
+}
+
+void buildStoredTable(const TableDefinition& table, const std::string& name,
+                      const AliasTarget& target, const std::string& source) {
+    if (const auto* database = std::get_if<DatabaseUrl>(&target))
+        buildPostgresTable(table, name, *database, source);
+    else
+        buildSqliteTable(table, name, std::get<std::filesystem::path>(target), source);
+}
+
+}  // namespace quen

@@ -11,6 +11,7 @@
 #include "app/cli/CheckCommand.h"
 #include "app/cli/Command.h"
 #include "app/cli/CommandLineErrors.h"
+#include "app/cli/FmtCommand.h"
 #include "app/cli/NewCommand.h"
 #include "app/cli/RunCommand.h"
 #include "app/cli/ServeCommand.h"
@@ -45,10 +46,11 @@ int main(int argc, char** argv) {
     quen::RunCommand run;
     quen::ServeCommand serve;
     quen::CheckCommand check;
+    quen::FmtCommand fmt;
     quen::NewCommand newCommand;
     quen::BuildDataCommand buildData;
     quen::UserCommand user;
-    const std::vector<quen::Command*> commands{&run,        &serve,     &check,
+    const std::vector<quen::Command*> commands{&run,        &serve,     &check, &fmt,
                                                &newCommand, &buildData, &user};
     for (quen::Command* command : commands) command->addTo(app);
     // Listed with the others, but taken before parsing: its word is a command's name,

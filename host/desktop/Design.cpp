@@ -191,6 +191,7 @@ class Builder {
             }
             pointer_ = at;
         }
+        if (o.contains("tabOrder")) obj->setTabOrder(tabOrder(o.at("tabOrder"), *obj, where));
         for (const auto& [key, _] : o.items()) {
             if (known(key)) continue;
             if (!checked_) fault(where, "unknown key \"" + key + "\"");
@@ -203,12 +204,29 @@ class Builder {
 
     static bool known(const std::string& key) {
         static const char* keys[] = {
-            "type",      "name",  "x",       "y",     "w",     "h",        "visible", "enabled",
-            "color",     "frame", "grid",    "font",  "text",  "value",    "display", "checked",
-            "unchecked", "items", "picture", "table", "field", "children", "comment"};
+            "type",      "name",  "x",       "y",     "w",     "h",        "visible",  "enabled",
+            "color",     "frame", "grid",    "font",  "text",  "value",    "display",  "checked",
+            "unchecked", "items", "picture", "table", "field", "tabOrder", "children", "comment"};
         for (const char* k : keys)
             if (key == k) return true;
         return false;
+    }
+
+    // The names of children that Tab visits first: each once, each a child.
+    std::vector<std::string> tabOrder(const json& v, const Object& obj,
+                                      const std::string& where) const {
+        if (!v.is_array()) fault(where, "\"tabOrder\" must be a list of names");
+        std::vector<std::string> names;
+        for (const auto& n : v) {
+            if (!n.is_string()) fault(where, "\"tabOrder\" must be a list of names");
+            const std::string name = n.get<std::string>();
+            if (!obj.findChild(name))
+                fault(where, "\"tabOrder\" names \"" + name + "\", which it does not hold");
+            for (const std::string& seen : names)
+                if (sameName(seen, name)) fault(where, "\"tabOrder\" names \"" + name + "\" twice");
+            names.push_back(name);
+        }
+        return names;
     }
 
     // The object as the kind a key belongs to; a fault for any other kind.
@@ -314,6 +332,10 @@ std::string readDesignText(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+Design buildDesign(const nlohmann::json& design, const std::string& source) {
+    return Builder(source).build(design);
+}
 
 Design loadDesign(const std::filesystem::path& file) {
     return Builder(file.string()).build(parseJson(readDesignText(file), "design " + file.string()));

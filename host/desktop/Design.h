@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ struct Design {
 
 // Loads a design file; fails with a message naming the file and the fault.
 Design loadDesign(const std::filesystem::path& file);
+// The same from a design already read, source naming it in messages.
+Design buildDesign(const nlohmann::json& design, const std::string& source);
 
 // A fault of a design: the object's dotted path (or "the form", "the window", "the page"),
 // what is wrong, and the JSON pointer of the value at fault ("/page/children/0").

@@ -66,8 +66,12 @@ class Object : public std::enable_shared_from_this<Object> {
 
     Object* container() const { return container_; }
     const std::vector<std::shared_ptr<Object>>& children() const { return children_; }
-    Object& add(std::shared_ptr<Object> child);            // on top of the stacking order
-    Object* findChild(std::string_view name) const;        // direct child, case ignored
+    Object& add(std::shared_ptr<Object> child);      // on top of the stacking order
+    Object* findChild(std::string_view name) const;  // direct child, case ignored
+    // The names of the children Tab visits first, in that order; the others follow in design
+    // order. Empty: design order alone.
+    const std::vector<std::string>& tabOrder() const { return tabOrder_; }
+    void setTabOrder(std::vector<std::string> names) { tabOrder_ = std::move(names); }
     Object& child(std::string_view name) const;            // fails when there is none
     Object* find(std::string_view name) const;             // first at any depth, pre-order
     Object* findMatching(std::string_view pattern) const;  // '*' wildcards, any depth
@@ -242,6 +246,7 @@ class Object : public std::enable_shared_from_this<Object> {
     ObjectForm* form_ = nullptr;
     std::uint64_t snapshotId_ = 0;  // none before the object is on a form
     std::vector<std::shared_ptr<Object>> children_;
+    std::vector<std::string> tabOrder_;
     Rect rect_;
     bool visible_ = true;
     bool enabled_ = true;

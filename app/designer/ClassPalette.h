@@ -1,0 +1,42 @@
+#pragma once
+// The classes of the class form as the designer offers them: every box of the class form is a
+// class and the box it lies in its parent, as the registry reads them. Placing a class gives
+// the instance with the objects its class needs around it, so the checker finds none missing.
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace quen {
+
+class Object;
+
+class ClassPalette {
+  public:
+    ClassPalette() = default;
+    // The classes of the class form whose page is given.
+    explicit ClassPalette(const Object& classFormPage);
+
+    struct Entry {
+        std::string name;    // as the class form writes it
+        std::string parent;  // "" for the root
+        std::string kind;    // the kind of object an instance is
+    };
+    const std::vector<Entry>& classes() const { return classes_; }
+    bool has(const std::string& cls) const;
+    // True when cls is ancestor or lies below it (letter case ignored).
+    bool isA(const std::string& cls, const std::string& ancestor) const;
+
+    // The design record to add for an instance _<cls>_<own> at (x, y): the instance, or a box
+    // holding it with the objects its class finds beside it. Fails for a class the form lacks.
+    nlohmann::ordered_json instance(const std::string& cls, const std::string& own, int x,
+                                    int y) const;
+
+  private:
+    void collect(const Object& box, const std::string& parent);
+    std::string kindOf(const std::string& cls) const;
+    std::vector<Entry> classes_;
+    std::map<std::string, std::size_t> byName_;  // lower-case name to its entry
+};
+
+}  // namespace quen

@@ -28,6 +28,7 @@ Object* Desktop::hitTest(Point p) const {
         if (!f.shown() || f.closed()) continue;
         if (modal && &f != modal) continue;
         if (!f.window().contains(p)) continue;
+        if (f.designing()) return nullptr;
         if (Object* h = f.root().hit(p)) return h;
         return &f.root();
     }

@@ -84,6 +84,7 @@ Snapshot Desktop::describeAll() const {
         if (!pressedId.empty())
             for (SnapshotObject& o : fs.objects)
                 if (o.id == pressedId) o.json.insert(o.json.size() - 1, ",\"pressed\":true");
+        if (form->snapshotDecorator()) form->snapshotDecorator()(fs);
     }
     if (dialog_) {
         out.entries.push_back(

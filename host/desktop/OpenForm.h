@@ -1,6 +1,7 @@
 #pragma once
 // An open form (or library): its object tree, window and form-level state.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 #include "host/objects/ObjectHost.h"
 
 namespace quen {
+
+struct SnapshotForm;
 
 // Form-level variables of a module: each module derives its own.
 class FormState {
@@ -79,6 +82,15 @@ class OpenForm final : public ObjectForm, public std::enable_shared_from_this<Op
     // would show another design.
     bool designChanged() const;
 
+    // While a designer works on the form, the pointer reaches none of its objects, so no
+    // event is raised to them.
+    bool designing() const { return designing_; }
+    void setDesigning(bool d) { designing_ = d; }
+    // Called as each snapshot is taken, on the desktop's thread, to add to the form's part
+    // of it what the desktop does not know (a designer's records).
+    void setSnapshotDecorator(std::function<void(SnapshotForm&)> d) { decorator_ = std::move(d); }
+    const std::function<void(SnapshotForm&)>& snapshotDecorator() const { return decorator_; }
+
   private:
     friend class Desktop;
     Desktop& desktop_;
@@ -92,6 +104,8 @@ class OpenForm final : public ObjectForm, public std::enable_shared_from_this<Op
     bool shown_ = false;
     bool closed_ = false;
     bool closing_ = false;
+    bool designing_ = false;
+    std::function<void(SnapshotForm&)> decorator_;
     std::unique_ptr<FormState> state_;
     std::optional<Value> returned_;
     int waiting_ = 0;

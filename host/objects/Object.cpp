@@ -242,6 +242,7 @@ Object* Object::hit(Point p) {
 }
 
 std::string Object::snapshotId() const {
+    if (designId_) return "d" + std::to_string(designId_);
     return "o" + std::to_string(snapshotId_);
 }
 

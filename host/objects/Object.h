@@ -196,8 +196,12 @@ class Object : public std::enable_shared_from_this<Object> {
     // inside it are no stops on the way out.
     virtual bool leftWhole() const { return false; }
 
-    // The object's id in snapshots ("o" and a number), given by the host of the form it was
-    // first put on and stable while it lives; "o0" before that.
+    // An object built for a designer carries the id of the design node it shows, so that
+    // it keeps its id in snapshots as the design is rebuilt; 0 for none.
+    void setDesignId(std::uint64_t id) { designId_ = id; }
+    // The object's id in snapshots: "d" and its design id when it has one, else "o" and a
+    // number given by the host of the form it was first put on, stable while it lives; "o0"
+    // before that.
     std::string snapshotId() const;
     // Adds what a person sees of this object to the snapshot's object list.
     virtual void describe(SnapshotWriter& out, Point origin) const;
@@ -247,6 +251,7 @@ class Object : public std::enable_shared_from_this<Object> {
     std::uint64_t snapshotId_ = 0;  // none before the object is on a form
     std::vector<std::shared_ptr<Object>> children_;
     std::vector<std::string> tabOrder_;
+    std::uint64_t designId_ = 0;
     Rect rect_;
     bool visible_ = true;
     bool enabled_ = true;

@@ -1,0 +1,130 @@
+// Entering and leaving design mode by a form's title: a save reopens the form from the saved
+// design with its methods at work again, a discard leaves the file as it was, and the lock
+// goes back at leave and when the session's designer ends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/designer/AtomicFile.h"
+#include "app/designer/ClassPalette.h"
+#include "app/designer/DesignEdits.h"
+#include "app/designer/DesignKeyOrder.h"
+#include "app/designer/SessionDesigner.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "tests/support/TestDesktop.h"
+
+namespace quen {
+namespace {
+
+using nlohmann::json;
+
+const DesignKeyOrder& order() {
+    static const DesignKeyOrder published =
+        DesignKeyOrder::fromFile(QUEN_SOURCE_DIR "/docs/design.schema.json");
+    return published;
+}
+
+const ClassPalette& palette() {
+    static const Design classForm = loadDesign(QUEN_SOURCE_DIR "/data/designs/Corvane.json");
+    static const ClassPalette classes(*classForm.root->children().front());
+    return classes;
+}
+
+class SessionDesignerTest : public ::testing::Test {
+  protected:
+    testing::TestDesktop t{true};
+    DesignLocks locks;
+    std::filesystem::path file() const {
+        return std::filesystem::canonical(t.dir() / "Example.json");
+    }
+    void send(SessionDesigner& d, const std::string& message) { d.handle(json::parse(message)); }
+    // The id of the Ask button in design mode.
+    std::string askId(SessionDesigner& d) {
+        for (const DesignNode* n : d.designing("Example")->editor().document().nodes())
+            if (n->text("name") == "Ask") return nodeId(n->id);
+        return "";
+    }
+};
+
+TEST_F(SessionDesignerTest, LeavingWithASaveReopensTheFormFromTheSavedDesign) {
+    t.play("open Example");
+    SessionDesigner designer(t.desktop(), {order(), palette(), locks, "ann"});
+    send(designer, R"({"op":"enter","title":"Example"})");
+    ASSERT_TRUE(designer.designing("Example"));
+    EXPECT_TRUE(t.desktop().findForm("Example")->designing());
+    EXPECT_EQ(locks.holder(file()), "ann");
+    send(designer, R"({"op":"edit","title":"Example","edits":[{"do":"set","id":")" +
+                       askId(designer) + R"(","key":"text","value":"Ask me"}]})");
+    send(designer, R"({"op":"leave","title":"Example","save":true})");
+
+    EXPECT_FALSE(designer.designing("Example"));
+    EXPECT_EQ(locks.holder(file()), "") << "the lock goes back at leave";
+    OpenForm* reopened = t.desktop().findForm("Example");
+    ASSERT_TRUE(reopened);
+    EXPECT_FALSE(reopened->designing());
+    EXPECT_NE(readWholeFile(file()).find("\"text\": \"Ask me\""), std::string::npos);
+    t.play("expect value Ask \"Ask me\"\npress Ask\nanswer Yes\nexpect value answer \"Yes\"");
+}
+
+TEST_F(SessionDesignerTest, LeavingWithoutASaveLeavesTheFileAndTheLockGoesWithTheSession) {
+    const std::string before = readWholeFile(t.dir() / "Example.json");
+    t.play("open Example");
+    {
+        SessionDesigner designer(t.desktop(), {order(), palette(), locks, "ann"});
+        send(designer, R"({"op":"enter","title":"Example"})");
+        send(designer, R"({"op":"edit","title":"Example","edits":[{"do":"grid","step":30}]})");
+        send(designer, R"({"op":"leave","title":"Example","save":false})");
+        EXPECT_EQ(readWholeFile(t.dir() / "Example.json"), before);
+        send(designer, R"({"op":"enter","title":"Example"})");
+        EXPECT_EQ(locks.holder(file()), "ann");
+    }
+    EXPECT_EQ(locks.holder(file()), "") << "the lock goes back when the session's designer ends";
+
+    SessionDesigner designer(t.desktop(), {order(), palette(), locks, "ann"});
+    struct Case {
+        const char* name;
+        const char* message;
+        const char* why;
+    } refused[] = {
+        {"no title", R"({"op":"enter"})", "by \"title\""},
+        {"no such form", R"({"op":"enter","title":"Nowhere"})", "no open form is titled"},
+        {"not in design mode", R"({"op":"undo","title":"Example"})", "is not in design mode"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        try {
+            send(designer, c.message);
+            ADD_FAILURE() << "taken";
+        } catch (const Failure& f) {
+            EXPECT_NE(std::string(f.what()).find(c.why), std::string::npos) << f.what();
+        }
+    }
+}
+
+TEST_F(SessionDesignerTest, ALeaveWhoseSaveIsRefusedStaysInDesignMode) {
+    t.play("open Example");
+    SessionDesigner designer(t.desktop(), {order(), palette(), locks, "ann"});
+    send(designer, R"({"op":"enter","title":"Example"})");
+    send(designer, R"({"op":"edit","title":"Example","edits":[{"do":"grid","step":30}]})");
+    std::string theirs = readWholeFile(t.dir() / "Example.json");
+    theirs.replace(theirs.find("\"text\": \"Ask\""), 13, "\"text\": \"Ask!\"");
+    writeFileAtomically(t.dir() / "Example.json", theirs, false);  // an editor's change
+    EXPECT_THROW(send(designer, R"({"op":"leave","title":"Example","save":true})"), Failure);
+    ASSERT_TRUE(designer.designing("Example"));
+    EXPECT_NE(designer.designing("Example")
+                  ->entry()
+                  .at("saveError")
+                  .get<std::string>()
+                  .find("changed on disk"),
+              std::string::npos);
+    send(designer, R"({"op":"reload","title":"Example"})");
+    EXPECT_FALSE(designer.designing("Example")->editor().dirty());
+    send(designer, R"({"op":"leave","title":"Example","save":true})");
+    EXPECT_FALSE(designer.designing("Example"));
+    t.play("expect value Ask \"Ask!\"");
+}
+
+}  // namespace
+}  // namespace quen

@@ -14,7 +14,17 @@ int readPort(const std::string& text) {
 }  // namespace
 
 CLI::App* ServeCommand::define(CLI::App& program) {
-    CLI::App* serve = program.add_subcommand("serve", "Serve a form to the browser until Ctrl+C");
+    const bool design = name_ == "design";
+    CLI::App* serve = program.add_subcommand(
+        name_, design ? "Serve a form to the browser with design mode for the address it prints, "
+                        "until Ctrl+C"
+                      : "Serve a form to the browser until Ctrl+C");
+    if (design)
+        options_.design = true;
+    else
+        serve->add_flag("--design", options_.design,
+                        "Let the tokened address design the forms (as quen design does); people "
+                        "who log in with --users may not");
     serve->add_option("MODULE", options_.module,
                       "The module to open; the project's \"open\" form, or the demonstration "
                       "form Pravel, when none is named");
@@ -64,7 +74,7 @@ CLI::App* ServeCommand::define(CLI::App& program) {
 }
 
 int ServeCommand::run() {
-    desktop_.read("serve");
+    desktop_.read(name_);
     options_.port = readPort(port_);
     if (options_.module.empty() && desktop_.project()) options_.module = desktop_.project()->open;
     // The command line's aliases apply after each desktop's own setup.

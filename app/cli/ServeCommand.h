@@ -10,12 +10,15 @@ namespace quen {
 
 class ServeCommand : public Command {
   public:
+    // "serve", or "design": the same with design mode for the tokened address.
+    explicit ServeCommand(std::string name = "serve") : name_(std::move(name)) {}
     int run() override;
 
   protected:
     CLI::App* define(CLI::App& program) override;
 
   private:
+    std::string name_;
     ServeOptions options_;
     // Read as text, so that a bad port is said in the words of the other bad values.
     std::string port_ = "0";

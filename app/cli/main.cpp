@@ -45,13 +45,14 @@ int main(int argc, char** argv) {
 
     quen::RunCommand run;
     quen::ServeCommand serve;
+    quen::ServeCommand design("design");
     quen::CheckCommand check;
     quen::FmtCommand fmt;
     quen::NewCommand newCommand;
     quen::BuildDataCommand buildData;
     quen::UserCommand user;
-    const std::vector<quen::Command*> commands{&run,        &serve,     &check, &fmt,
-                                               &newCommand, &buildData, &user};
+    const std::vector<quen::Command*> commands{&run, &serve,      &design,    &check,
+                                               &fmt, &newCommand, &buildData, &user};
     for (quen::Command* command : commands) command->addTo(app);
     // Listed with the others, but taken before parsing: its word is a command's name,
     // which the parser would run.

@@ -1,6 +1,8 @@
 #include "app/designer/SessionDesigner.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
@@ -10,10 +12,40 @@
 
 namespace quen {
 
-SessionDesigner::SessionDesigner(Desktop& desktop, DesignSetup setup)
-    : desktop_(desktop), setup_(std::move(setup)) {}
+namespace {
 
-SessionDesigner::~SessionDesigner() = default;
+// Each desktop's designer. Desktops run on threads of their own, so the map is guarded; it
+// is never destroyed, so that a designer a static holds ends cleanly at exit.
+struct Designers {
+    std::mutex mutex;
+    std::map<const Desktop*, SessionDesigner*> of;
+};
+Designers& designers() {
+    static Designers* all = new Designers;
+    return *all;
+}
+
+}  // namespace
+
+SessionDesigner::SessionDesigner(Desktop& desktop, DesignSetup setup)
+    : desktop_(desktop), setup_(std::move(setup)) {
+    std::lock_guard lock(designers().mutex);
+    designers().of[&desktop] = this;
+    desktop.setMayDesign(true);
+}
+
+SessionDesigner::~SessionDesigner() {
+    forms_.clear();
+    desktop_.setMayDesign(false);
+    std::lock_guard lock(designers().mutex);
+    designers().of.erase(&desktop_);
+}
+
+SessionDesigner* SessionDesigner::of(const Desktop& desktop) {
+    std::lock_guard lock(designers().mutex);
+    auto it = designers().of.find(&desktop);
+    return it == designers().of.end() ? nullptr : it->second;
+}
 
 FormDesigner* SessionDesigner::designing(const std::string& title) const {
     for (const Designed& d : forms_)

@@ -26,6 +26,8 @@ class SessionDesigner {
     // form is not in design mode (or cannot enter it), or a leave's save is refused (the
     // form then stays in design mode).
     void handle(const nlohmann::json& message);
+    // The designer of the desktop; null when it has none.
+    static SessionDesigner* of(const Desktop& desktop);
     // The designer of the open form of that title; null when it is not being designed.
     FormDesigner* designing(const std::string& title) const;
 

@@ -10,6 +10,9 @@
 #include <mutex>
 #include <thread>
 
+#include "app/designer/ClassPalette.h"
+#include "app/designer/DesignKeyOrder.h"
+#include "app/designer/SessionDesigner.h"
 #include "app/project/Resources.h"
 #include "app/server/TlsContext.h"
 #include "app/server/WebServer.h"
@@ -18,10 +21,30 @@
 #include "app/sessions/Sessions.h"
 #include "app/sessions/WebGuard.h"
 #include "host/core/Clock.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Design.h"
+#include "host/desktop/Desktop.h"
 
 namespace quen {
 
 namespace {
+
+// The designer of a desktop at the tokened address, with the classes of the class form its
+// alias holds (none when it holds no class form).
+std::shared_ptr<void> designerOf(Desktop& desktop, const DesignKeyOrder& order) {
+    struct Beside {
+        ClassPalette classes;
+        std::unique_ptr<SessionDesigner> designer;
+    };
+    auto out = std::make_shared<Beside>();
+    const std::filesystem::path classForm =
+        desktop.resolveName(":Quen:Corvane").first / "Corvane.json";
+    if (std::filesystem::exists(classForm))
+        out->classes = ClassPalette(*loadDesign(classForm).root->children().front());
+    out->designer = std::make_unique<SessionDesigner>(
+        desktop, DesignSetup{order, out->classes, DesignLocks::ofProgram(), "the developer"});
+    return out;
+}
 
 // What quen serve opens when no module is named: the demonstration form.
 constexpr const char* kDefaultModule = "Pravel";
@@ -74,7 +97,20 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
         return 2;
     }
     // Each session's desktop, on the session's own thread.
-    SessionDesktops desktops({module, setupDesktop, options.aliases});
+    SessionDesktopSetup desktopSetup{module, setupDesktop, options.aliases, {}};
+    std::optional<DesignKeyOrder> keyOrder;
+    if (options.design) {
+        try {
+            keyOrder = DesignKeyOrder::fromFile(designSchemaFile());
+        } catch (const Failure& f) {
+            std::cerr << "quen serve: " << f.what() << "\n";
+            return 2;
+        }
+        desktopSetup.beside = [&keyOrder](Desktop& desktop) {
+            return designerOf(desktop, *keyOrder);
+        };
+    }
+    SessionDesktops desktops(std::move(desktopSetup));
 
     // Before any thread starts, so that every thread has the signals blocked.
     std::mutex stopMutex;
@@ -113,6 +149,7 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
             return 1;
         }
     serverOptions.tls = tls;
+    serverOptions.design = options.design;
     WebServer server(serverOptions, sessions);
     try {
         server.start();

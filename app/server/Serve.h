@@ -23,6 +23,8 @@ struct ServeOptions {
     // Beyond loopback, listen without --users or TLS; a warning says what that exposes.
     bool insecure = false;
     std::string usersFile;  // the people who log in; none: the token admits
+    // The tokened address may design the forms (quen design, quen serve --design).
+    bool design = false;
     // HTTPS with this certificate chain and private key (PEM files), given both or neither.
     std::string tlsCertificate;
     std::string tlsKey;

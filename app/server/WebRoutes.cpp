@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/designer/SessionDesigner.h"
 #include "app/project/FormList.h"
 #include "app/server/WebServer.h"
 #include "app/sessions/Logins.h"
@@ -17,6 +18,8 @@
 #include "app/sessions/WebGuard.h"
 #include "app/sessions/WebInput.h"
 #include "app/sessions/WebProtocol.h"
+#include "host/core/Failure.h"
+#include "host/desktop/Desktop.h"
 
 namespace quen {
 
@@ -436,6 +439,9 @@ WebResponse WebRoutes::noContent() {
 }
 
 WebResponse WebRoutes::input(const WebRequest& request) const {
+    const auto message = nlohmann::json::parse(request.body(), nullptr, false);
+    if (message.is_object() && message.contains("kind") && message.at("kind") == "design")
+        return designInput(request, message);
     Input in;
     try {
         in = parseWebInput(request.body());
@@ -447,6 +453,27 @@ WebResponse WebRoutes::input(const WebRequest& request) const {
     if (!session) return std::move(*refusal);
     sessions_.touch(*session);
     if (!session->input().push(std::move(in))) return error(503, "the server is stopping");
+    return noContent();
+}
+
+// A design message runs on the session's desktop, by the designer its runner set up; what
+// it refuses shows in the form's design entry, or on the status line.
+WebResponse WebRoutes::designInput(const WebRequest& request, const nlohmann::json& message) const {
+    std::optional<WebResponse> refusal;
+    std::shared_ptr<Session> session = drivingSession(request, refusal);
+    if (!session) return std::move(*refusal);
+    if (!options_.design || options_.logins) return error(403, "this session may not design forms");
+    sessions_.touch(*session);
+    const bool queued = session->input().post([message](Desktop& desktop) {
+        SessionDesigner* designer = SessionDesigner::of(desktop);
+        if (!designer) return desktop.setStatus("this desktop designs no forms");
+        try {
+            designer->handle(message);
+        } catch (const Failure& f) {
+            desktop.setStatus(f.what());
+        }
+    });
+    if (!queued) return error(503, "the server is stopping");
     return noContent();
 }
 

@@ -16,6 +16,7 @@
 #include <boost/beast/http/string_body.hpp>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,7 @@ class WebRoutes {
   private:
     WebResponse page(const WebRequest& request) const;
     WebResponse input(const WebRequest& request) const;
+    WebResponse designInput(const WebRequest& request, const nlohmann::json& message) const;
     // The page found a change it cannot apply: its stream sends the whole snapshot next.
     WebResponse wholeSnapshot(const WebRequest& request) const;
     // The session the request's tab drives, else none and the refusal to answer.

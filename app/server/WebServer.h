@@ -41,6 +41,9 @@ struct WebServerOptions {
     WebLimits limits;
     // The people who may log in; without them the token admits, as one shared person.
     std::shared_ptr<Logins> logins;
+    // The tokened address may design forms (quen design, quen serve --design); people who
+    // log in may not.
+    bool design = false;
     // HTTPS with this certificate and key (makeTlsContext); none: plain HTTP.
     std::shared_ptr<boost::asio::ssl::context> tls;
     std::string scheme() const { return tls ? "https://" : "http://"; }

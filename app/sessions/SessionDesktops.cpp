@@ -56,6 +56,12 @@ void SessionDesktops::run(Session& session) {
     } catch (const Failure& f) {
         return session.ready(f.what());
     }
+    std::shared_ptr<void> beside;
+    try {
+        if (setup_.beside) beside = setup_.beside(desktop);
+    } catch (const Failure& f) {
+        return session.ready(f.what());
+    }
     session.ready("");
     desktop.run();
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -23,6 +24,9 @@ struct SessionDesktopSetup {
     std::string module;                                        // opened on every desktop
     std::function<void(Desktop&)> setupDesktop;                // the modules and aliases, first
     std::vector<std::pair<std::string, AliasTarget>> aliases;  // then these
+    // Made once the module opened, kept while the desktop runs and dropped as it stops, on
+    // the desktop's thread: what the server adds to each desktop (its designer).
+    std::function<std::shared_ptr<void>(Desktop&)> beside;
 };
 
 class SessionDesktops {

@@ -107,6 +107,8 @@ class Desktop final : public ObjectHost {
     void setApplicationWindow(const Rect& r) { app_ = r; }
     Point mouse() const { return mouse_; }
     void setStatus(std::string text);  // Message(text)
+    // Whether the person at this desktop may design its forms; the snapshot says so.
+    void setMayDesign(bool may) { mayDesign_ = may; }
     const std::string& status() const { return status_; }
 
     // Modal dialogs; return the pressed button's caption ("" for one-button dialogs).
@@ -243,6 +245,7 @@ class Desktop final : public ObjectHost {
     int lastMouseError_ = 0;
     std::string clipboard_;
     std::string status_;
+    bool mayDesign_ = false;
     std::optional<OpenDialog> dialog_;
     std::optional<std::string> dialogAnswer_;
     std::uint64_t overlaysShown_ = 0;  // dialogs and menus, for their serials

@@ -55,6 +55,7 @@ Snapshot Desktop::describeAll() const {
     out.entries.push_back(
         {"app", jsonValue(json{{"x", app_.x}, {"y", app_.y}, {"w", app_.w}, {"h", app_.h}})});
     out.entries.push_back({"status", jsonString(status_)});
+    if (mayDesign_) out.entries.push_back({"designer", "true"});
     auto f = focus_.lock();
     out.entries.push_back({"focus", f ? jsonString(f->snapshotId()) : "null"});
     auto pressed = captured_.lock();

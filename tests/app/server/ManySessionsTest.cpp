@@ -70,8 +70,10 @@ class ManySessions : public ::testing::Test {
         std::ofstream(root / "web" / "index.html")
             << "<script src=\"/static/q.js?token={{token}}\">";
         ASSERT_EQ(buildData(fs::path(QUEN_SOURCE_DIR) / "data", root / "quen", root / "quen"), 0);
-        desktops.emplace(SessionDesktopSetup{
-            "Pravel", [](Desktop& d) { registerShippedModules(d); }, {{"Quen", root / "quen"}}});
+        desktops.emplace(SessionDesktopSetup{"Pravel",
+                                             [](Desktop& d) { registerShippedModules(d); },
+                                             {{"Quen", root / "quen"}},
+                                             {}});
         SessionLimits limits;
         limits.maxSessions = 2 * kPeople;
         sessions.emplace(clock, limits, desktops->runner());

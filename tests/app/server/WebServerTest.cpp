@@ -58,7 +58,7 @@ class WebServerTest : public ::testing::Test {
 
     // Starts the server again with these limits, with no session open.
     void serve(const WebLimits& limits, SessionLimits sessionLimits = {},
-               std::string host = "127.0.0.1") {
+               std::string host = "127.0.0.1", bool design = false) {
         if (server) server->stop();
         server.reset();
         streams.clear();
@@ -70,6 +70,7 @@ class WebServerTest : public ::testing::Test {
         options.picturesDir = root / "pictures";
         options.limits = limits;
         options.tls = tls;
+        options.design = design;
         server = std::make_unique<WebServer>(options, *sessions);
         server->start();
         client = std::make_unique<HttpClient>(net, server->port(), "127.0.0.1", trusted());
@@ -296,6 +297,24 @@ TEST_F(WebServerTest, QueuesGoodInputAndRefusesMalformedInput) {
     EXPECT_EQ(press->kind, InputKind::LeftDown);
     EXPECT_EQ(press->point, (Point{30, 45}));
     EXPECT_FALSE(queued()) << "a press at a point is one input";
+}
+
+// A design message is the server's to refuse: 403 unless the address may design, whatever
+// the page shows.
+TEST_F(WebServerTest, RefusesDesignMessagesToASessionThatMayNotDesign) {
+    const std::string enter = R"({"kind":"design","op":"enter","title":"Example"})";
+    openPage();
+    auto refused = client->post("/input", enter, fromPage());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->result_int(), 403);
+    EXPECT_NE(refused->body().find("may not design"), std::string::npos);
+    EXPECT_EQ(post(R"({"kind":"design","op":"edit","title":"Example","edits":[]})", fromPage()),
+              403);
+    EXPECT_EQ(post(enter, withToken()), 403) << "the token alone drives no session";
+
+    serve(WebLimits{}, {}, "127.0.0.1", true);
+    openPage();
+    EXPECT_EQ(post(enter, fromPage()), 204);
 }
 
 TEST_F(WebServerTest, InputAfterShutdownIsRefused) {

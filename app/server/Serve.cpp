@@ -141,6 +141,7 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     serverOptions.token = makeToken();
     serverOptions.webDir = webDir();
     serverOptions.picturesDir = desktops.picturesDir();
+    serverOptions.schemaFile = designSchemaFile();
     serverOptions.formsDir = desktops.formsDir();
     if (!options.usersFile.empty()) try {
             serverOptions.logins = std::make_shared<Logins>(options.usersFile);

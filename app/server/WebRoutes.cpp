@@ -97,6 +97,7 @@ struct Route {
         Input,
         Snapshot,
         Forms,
+        Schema,
         Login,
         Logout,
         None
@@ -111,6 +112,7 @@ Route routeOf(const boost::urls::url_view& url) {
     if (segments.size() == 1 && segments[0] == "input") return {Route::Input, {}};
     if (segments.size() == 1 && segments[0] == "snapshot") return {Route::Snapshot, {}};
     if (segments.size() == 1 && segments[0] == "forms") return {Route::Forms, {}};
+    if (segments.size() == 1 && segments[0] == "design.schema.json") return {Route::Schema, {}};
     if (segments.size() == 1 && segments[0] == "login") return {Route::Login, {}};
     if (segments.size() == 1 && segments[0] == "logout") return {Route::Logout, {}};
     if (segments.size() == 2 && segments[0] == "static") return {Route::Static, segments[1]};
@@ -306,6 +308,12 @@ WebResponse WebRoutes::answer(const WebRequest& request) const {
             return respond(200, std::move(body), type);
         case Route::Forms:
             return respond(200, formListJson(listForms(options_.formsDir)), "application/json");
+        case Route::Schema: {
+            std::ifstream in(options_.schemaFile, std::ios::binary);
+            std::ostringstream text;
+            if (!(in && text << in.rdbuf())) return error(404, "the design schema is missing");
+            return respond(200, text.str(), "application/schema+json");
+        }
         case Route::Input:
             return input(request);
         case Route::Snapshot:

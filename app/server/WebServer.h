@@ -38,6 +38,8 @@ struct WebServerOptions {
     std::filesystem::path webDir;
     std::filesystem::path picturesDir;
     std::filesystem::path formsDir;  // the designs the start page lists
+    // The design schema, which the designer's inspector types its fields from.
+    std::filesystem::path schemaFile;
     WebLimits limits;
     // The people who may log in; without them the token admits, as one shared person.
     std::shared_ptr<Logins> logins;

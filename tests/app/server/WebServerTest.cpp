@@ -48,6 +48,7 @@ class WebServerTest : public ::testing::Test {
         writeFile(root / "secret.txt", "outside");
         writeFile(root / "pictures" / "btnup.svg", "<svg/>");
         writeFile(root / "pictures" / "page.html", "<b>no</b>");
+        writeFile(root / "design.schema.json", R"({"title": "designs"})");
         serve({});
     }
     void TearDown() override {
@@ -68,6 +69,7 @@ class WebServerTest : public ::testing::Test {
         options.token = token;
         options.webDir = root / "web";
         options.picturesDir = root / "pictures";
+        options.schemaFile = root / "design.schema.json";
         options.limits = limits;
         options.tls = tls;
         options.design = design;
@@ -273,6 +275,14 @@ TEST_F(WebServerTest, ServesThePageWithATabTicketAndOnlyItsOwnFiles) {
     EXPECT_EQ(picture->result_int(), 200);
     EXPECT_EQ(picture->body(), "<svg/>");
     EXPECT_EQ((*picture)["Content-Type"], "image/svg+xml");
+
+    // The designer's inspector types its fields from the design schema.
+    auto schema = client->get("/design.schema.json", withToken());
+    ASSERT_TRUE(schema);
+    EXPECT_EQ(schema->result_int(), 200);
+    EXPECT_EQ(schema->body(), R"({"title": "designs"})");
+    EXPECT_EQ((*schema)["Content-Type"], "application/schema+json");
+    EXPECT_EQ(status("/design.schema.json", {}), 403) << "the schema needs the token too";
 
     for (const char* path :
          {"/static/notes.txt", "/static/../secret.txt", "/static/..%2fsecret.txt",

@@ -16,24 +16,13 @@
 #include "host/core/Failure.h"
 #include "host/objects/Object.h"
 #include "host/objects/TabStops.h"
+#include "tests/support/DesignerData.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {
 namespace {
 
 using nlohmann::json;
-
-const DesignKeyOrder& order() {
-    static const DesignKeyOrder published =
-        DesignKeyOrder::fromFile(QUEN_SOURCE_DIR "/docs/design.schema.json");
-    return published;
-}
-
-const ClassPalette& palette() {
-    static const Design classForm = loadDesign(QUEN_SOURCE_DIR "/data/designs/Corvane.json");
-    static const ClassPalette classes(*classForm.root->children().front());
-    return classes;
-}
 
 // A form of a page holding a box (with a field in it at 50, 50) and a button.
 const char* kForm = R"({
@@ -55,7 +44,8 @@ class DesignEditorTest : public ::testing::Test {
         dir_ = name;
         file_ = dir_ / "T.json";
         std::ofstream(file_) << kForm;
-        editor_ = std::make_unique<DesignEditor>(file_, order(), palette());
+        editor_ = std::make_unique<DesignEditor>(file_, testing::publishedKeyOrder(),
+                                                 testing::shippedClassPalette());
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
@@ -235,7 +225,7 @@ TEST_F(DesignEditorTest, SavingIsCanonicalKeepsThePreviousFileAndRefusesAFileCha
     EXPECT_EQ(saved, editor_->text());
     EXPECT_EQ(readWholeFile(dir_ / "T.json~"), kForm);
     EXPECT_EQ(saved, kForm) << "the fixture is canonical already";
-    DesignEditor again(file_, order(), palette());
+    DesignEditor again(file_, testing::publishedKeyOrder(), testing::shippedClassPalette());
     again.save();
     EXPECT_EQ(readWholeFile(file_), saved) << "loading and saving unchanged gives the same bytes";
 
@@ -265,12 +255,13 @@ TEST_F(DesignEditorTest, SavingIsCanonicalKeepsThePreviousFileAndRefusesAFileCha
 TEST_F(DesignEditorTest, EveryClassIsPlacedWithWhatItNeeds) {
     testing::TestDesktop t(true);
     const DesignSchema schema(QUEN_SOURCE_DIR "/docs/design.schema.json");
-    ASSERT_GE(palette().classes().size(), 20u);
-    for (const auto& cls : palette().classes()) {
+    ASSERT_GE(testing::shippedClassPalette().classes().size(), 20u);
+    for (const auto& cls : testing::shippedClassPalette().classes()) {
         SCOPED_TRACE(cls.name);
         t.writeDesign("Placed", R"({"title": "Placed", "classForm": ":Quen:Corvane",
                                     "page": {"w": 9000, "h": 9000}})");
-        DesignEditor placed(t.dir() / "Placed.json", order(), palette());
+        DesignEditor placed(t.dir() / "Placed.json", testing::publishedKeyOrder(),
+                            testing::shippedClassPalette());
         placed.edit(json::parse(R"([{"do":"add","parent":")" + nodeId(placed.document().page().id) +
                                 R"(","class":")" + cls.name + R"(","name":"One","x":150,"y":150},
                                 {"do":"add","parent":")" +

@@ -13,24 +13,13 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
+#include "tests/support/DesignerData.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {
 namespace {
 
 using nlohmann::json;
-
-const DesignKeyOrder& order() {
-    static const DesignKeyOrder published =
-        DesignKeyOrder::fromFile(QUEN_SOURCE_DIR "/docs/design.schema.json");
-    return published;
-}
-
-const ClassPalette& palette() {
-    static const Design classForm = loadDesign(QUEN_SOURCE_DIR "/data/designs/Corvane.json");
-    static const ClassPalette classes(*classForm.root->children().front());
-    return classes;
-}
 
 // The snapshot of the form titled "Example": its design entry and its objects by name.
 struct Shown {
@@ -54,7 +43,9 @@ class FormDesignerTest : public ::testing::Test {
   protected:
     testing::TestDesktop t{true};
     DesignLocks locks;
-    DesignSetup setup(const std::string& who) { return {order(), palette(), locks, who}; }
+    DesignSetup setup(const std::string& who) {
+        return {testing::publishedKeyOrder(), testing::shippedClassPalette(), locks, who};
+    }
     OpenForm& example() {
         t.play("open Example");
         return *t.desktop().findForm("Example");

@@ -13,24 +13,13 @@
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
+#include "tests/support/DesignerData.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {
 namespace {
 
 using nlohmann::json;
-
-const DesignKeyOrder& order() {
-    static const DesignKeyOrder published =
-        DesignKeyOrder::fromFile(QUEN_SOURCE_DIR "/docs/design.schema.json");
-    return published;
-}
-
-const ClassPalette& palette() {
-    static const Design classForm = loadDesign(QUEN_SOURCE_DIR "/data/designs/Corvane.json");
-    static const ClassPalette classes(*classForm.root->children().front());
-    return classes;
-}
 
 class SessionDesignerTest : public ::testing::Test {
   protected:
@@ -50,7 +39,8 @@ class SessionDesignerTest : public ::testing::Test {
 
 TEST_F(SessionDesignerTest, LeavingWithASaveReopensTheFormFromTheSavedDesign) {
     t.play("open Example");
-    SessionDesigner designer(t.desktop(), {order(), palette(), locks, "ann"});
+    SessionDesigner designer(
+        t.desktop(), {testing::publishedKeyOrder(), testing::shippedClassPalette(), locks, "ann"});
     send(designer, R"({"op":"enter","title":"Example"})");
     ASSERT_TRUE(designer.designing("Example"));
     EXPECT_TRUE(t.desktop().findForm("Example")->designing());
@@ -72,7 +62,8 @@ TEST_F(SessionDesignerTest, LeavingWithoutASaveLeavesTheFileAndTheLockGoesWithTh
     const std::string before = readWholeFile(t.dir() / "Example.json");
     t.play("open Example");
     {
-        SessionDesigner designer(t.desktop(), {order(), palette(), locks, "ann"});
+        SessionDesigner designer(t.desktop(), {testing::publishedKeyOrder(),
+                                               testing::shippedClassPalette(), locks, "ann"});
         send(designer, R"({"op":"enter","title":"Example"})");
         send(designer, R"({"op":"edit","title":"Example","edits":[{"do":"grid","step":30}]})");
         send(designer, R"({"op":"leave","title":"Example","save":false})");
@@ -82,7 +73,8 @@ TEST_F(SessionDesignerTest, LeavingWithoutASaveLeavesTheFileAndTheLockGoesWithTh
     }
     EXPECT_EQ(locks.holder(file()), "") << "the lock goes back when the session's designer ends";
 
-    SessionDesigner designer(t.desktop(), {order(), palette(), locks, "ann"});
+    SessionDesigner designer(
+        t.desktop(), {testing::publishedKeyOrder(), testing::shippedClassPalette(), locks, "ann"});
     struct Case {
         const char* name;
         const char* message;
@@ -105,7 +97,8 @@ TEST_F(SessionDesignerTest, LeavingWithoutASaveLeavesTheFileAndTheLockGoesWithTh
 
 TEST_F(SessionDesignerTest, ALeaveWhoseSaveIsRefusedStaysInDesignMode) {
     t.play("open Example");
-    SessionDesigner designer(t.desktop(), {order(), palette(), locks, "ann"});
+    SessionDesigner designer(
+        t.desktop(), {testing::publishedKeyOrder(), testing::shippedClassPalette(), locks, "ann"});
     send(designer, R"({"op":"enter","title":"Example"})");
     send(designer, R"({"op":"edit","title":"Example","edits":[{"do":"grid","step":30}]})");
     std::string theirs = readWholeFile(t.dir() / "Example.json");

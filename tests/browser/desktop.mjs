@@ -82,3 +82,23 @@ export async function currentSnapshot(server, context) {
     }
   }
 }
+
+// A form of the class library's drop-down whose own list of these items the list tool offers.
+export function dropDownForm(items) {
+  return {
+    title: "Long list",
+    classForm: ":Quen:Corvane",
+    window: { x: 0, y: 0 },
+    page: {
+      w: 6000,
+      h: 2000,
+      children: [
+        { type: "button", name: "_DL_own", x: 100, y: 100, w: 900, h: 300, text: "v" },
+        {
+          type: "field", name: "ListField", display: "dropdown", x: 100, y: 600, w: 2600, h: 300,
+          children: [{ type: "list", name: "List", visible: false, items }],
+        },
+      ],
+    },
+  };
+}

@@ -2,7 +2,7 @@
 // ticks a check box, a pop-up menu follows the arrows, letters, Enter and Escape, a long list
 // shows a scroll bar that its arrows, track and thumb scroll and takes a letter to the next
 // item, a field moves and deletes by word and undoes, and the wheel moves a table frame.
-import { assert, clickObject, expectText, openDesktop, waitUntil } from "./desktop.mjs";
+import { assert, clickObject, dropDownForm, expectText, openDesktop, waitUntil } from "./desktop.mjs";
 
 const DEMO = "quenexample";
 const TOOL = '[data-title="Select an item"]';
@@ -10,25 +10,9 @@ const dialogShown = (page, text) =>
   waitUntil(page, `the dialog saying ${JSON.stringify(text)}`, (t) => document.querySelector(".dialog .dialog-text")?.textContent === t, text);
 // Presses a button of the open dialog; the next dialog, if any, is waited for by its text.
 const answer = (page, caption) => page.locator(`.dialog [data-caption="${caption}"]`).click();
-// A drop-down of the class library whose own list of forty items the list tool offers, ten
-// to a letter: longer than the tool's seventeen rows.
-const longList = {
-  title: "Long list",
-  classForm: ":Quen:Corvane",
-  window: { x: 0, y: 0 },
-  page: {
-    w: 6000,
-    h: 2000,
-    children: [
-      { type: "button", name: "_DL_own", x: 100, y: 100, w: 900, h: 300, text: "v" },
-      {
-        type: "field", name: "ListField", display: "dropdown", x: 100, y: 600, w: 2600, h: 300,
-        children: [{ type: "list", name: "List", visible: false,
-                     items: Array.from({ length: 40 }, (_, i) => `${"ABCD"[Math.floor(i / 10)]}item ${String(i + 1).padStart(2, "0")}`) }],
-      },
-    ],
-  },
-};
+// A drop-down whose own list of forty items the list tool offers, ten to a letter: longer
+// than the tool's seventeen rows.
+const longList = dropDownForm(Array.from({ length: 40 }, (_, i) => `${"ABCD"[Math.floor(i / 10)]}item ${String(i + 1).padStart(2, "0")}`));
 const shownItems = (selector) => [...document.querySelectorAll(`${selector} .list-item`)].map((e) => e.textContent);
 
 export default [

@@ -3,28 +3,13 @@
 // its corner at the pointer however near the workspace's edge it is asked for. A list of
 // ten thousand items is scrolled, picked from and walked with the keys, while only its shown
 // rows come from the host.
-import { assert, box, clickObject, currentSnapshot, expectText, openDesktop, waitUntil } from "./desktop.mjs";
+import { assert, box, clickObject, currentSnapshot, dropDownForm, expectText, openDesktop, waitUntil } from "./desktop.mjs";
 
 const TOOL = '[data-title="Select an item"]';
 const items = Array.from({ length: 40 }, (_, i) => `Own ${String(i + 1).padStart(2, "0")}`);
 
 // A drop-down of the class library whose own list the list tool offers.
-const longList = {
-  title: "Long list",
-  classForm: ":Quen:Corvane",
-  window: { x: 0, y: 0 },
-  page: {
-    w: 6000,
-    h: 2000,
-    children: [
-      { type: "button", name: "_DL_own", x: 100, y: 100, w: 900, h: 300, text: "v" },
-      {
-        type: "field", name: "ListField", display: "dropdown", x: 100, y: 600, w: 2600, h: 300,
-        children: [{ type: "list", name: "List", visible: false, items }],
-      },
-    ],
-  },
-};
+const longList = dropDownForm(items);
 
 // The same drop-down near the bottom right corner of a workspace of 1000 x 458 pixels.
 const nearTheCorner = {

@@ -67,6 +67,12 @@ CLI::App* ServeCommand::define(CLI::App& program) {
             ->type_name("FILE");
     tlsCert->needs(tlsKey);
     tlsKey->needs(tlsCert);
+    serve
+        ->add_option("--trusted-proxy", trustedProxies_,
+                     "A load balancer or proxy (an address, or a network such as 10.0.0.0/8), "
+                     "whose PROXY protocol v2 header or Forwarded / X-Forwarded-For headers name "
+                     "the client; repeat it for more. Other peers' such headers are ignored")
+        ->type_name("CIDR");
     serve->add_flag("--insecure", options_.insecure,
                     "Listen beyond loopback without --users or TLS all the same, with a warning");
     desktop_.addTo(*serve);
@@ -76,6 +82,11 @@ CLI::App* ServeCommand::define(CLI::App& program) {
 int ServeCommand::run() {
     desktop_.read(name_);
     options_.port = readPort(port_);
+    for (const std::string& network : trustedProxies_) try {
+            options_.trustedProxies.add(network);
+        } catch (const std::invalid_argument& e) {
+            throw BadValue("--trusted-proxy", network, e.what());
+        }
     if (options_.module.empty() && desktop_.project()) options_.module = desktop_.project()->open;
     // The command line's aliases apply after each desktop's own setup.
     options_.aliases = desktop_.aliases();

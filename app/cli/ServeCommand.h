@@ -1,6 +1,7 @@
 #pragma once
 // quen serve: serves a form to browsers until Ctrl+C.
 #include <string>
+#include <vector>
 
 #include "app/cli/Command.h"
 #include "app/cli/DesktopOptions.h"
@@ -22,6 +23,7 @@ class ServeCommand : public Command {
     ServeOptions options_;
     // Read as text, so that a bad port is said in the words of the other bad values.
     std::string port_ = "0";
+    std::vector<std::string> trustedProxies_;
     DesktopOptions desktop_;
 };
 

@@ -150,6 +150,7 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
             return 1;
         }
     serverOptions.tls = tls;
+    serverOptions.trustedProxies = options.trustedProxies;
     serverOptions.design = options.design;
     WebServer server(serverOptions, sessions);
     try {

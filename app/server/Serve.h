@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/server/TrustedProxies.h"
 #include "host/core/Forward.h"
 #include "host/tables/AliasTarget.h"
 
@@ -28,6 +29,8 @@ struct ServeOptions {
     // HTTPS with this certificate chain and private key (PEM files), given both or neither.
     std::string tlsCertificate;
     std::string tlsKey;
+    // The load balancers and proxies whose word on the client's address counts.
+    TrustedProxies trustedProxies;
 };
 
 // setupDesktop registers the modules and aliases of each desktop before the options' own

@@ -10,6 +10,9 @@
 #include <type_traits>
 
 #include "app/server/EventStream.h"
+#include "app/server/ForwardedFor.h"
+#include "app/server/ProxyHeader.h"
+#include "app/server/TrustedProxies.h"
 #include "app/server/WebServer.h"
 
 namespace quen {
@@ -53,8 +56,13 @@ TlsStream handOff(TlsStream& stream) {
 }  // namespace
 
 template <class Stream>
-WebConnection<Stream>::WebConnection(WebSite& site, Stream stream, ConnectionCount::Ticket ticket)
-    : site_(site), stream_(std::move(stream)), ticket_(std::move(ticket)) {}
+WebConnection<Stream>::WebConnection(WebSite& site, Stream stream, ConnectionCount::Ticket ticket,
+                                     bool proxied)
+    : site_(site),
+      stream_(std::move(stream)),
+      ticket_(std::move(ticket)),
+      proxied_(proxied),
+      proxy_(ticket_.address()) {}
 
 template <class Stream>
 WebConnection<Stream>::~WebConnection() {
@@ -64,10 +72,46 @@ WebConnection<Stream>::~WebConnection() {
 template <class Stream>
 void WebConnection<Stream>::start() {
     site_.peers.insert(this);
+    if (proxied_) return readProxyHeader();
+    begin();
+}
+
+template <class Stream>
+void WebConnection<Stream>::begin() {
     if constexpr (kTls<Stream>)
         handshake();
     else
         readHead();
+}
+
+template <class Stream>
+void WebConnection<Stream>::readProxyHeader() {
+    auto data = buffer_.data();
+    std::span<const unsigned char> bytes(static_cast<const unsigned char*>(data.data()),
+                                         data.size());
+    if (!bytes.empty()) {
+        if (!startsProxyHeader(bytes)) return begin();
+        const ProxyHeader header = quen::readProxyHeader(bytes);
+        // Returning drops the connection, which closes it.
+        if (header.state == ProxyHeader::State::Malformed) return;
+        if (header.state != ProxyHeader::State::Incomplete) {
+            buffer_.consume(header.length);
+            namedByHeader_ = true;
+            const std::string client = header.state == ProxyHeader::State::Proxied
+                                           ? unmapped(header.client).to_string()
+                                           : proxy_;
+            if (!ticket_.moveTo(client)) return;
+            return begin();
+        }
+    }
+    auto& tcp = beast::get_lowest_layer(stream_);
+    tcp.expires_after(site_.limits.headDeadline);
+    tcp.async_read_some(buffer_.prepare(kMaxProxyHeaderBytes - buffer_.size()),
+                        [self = this->shared_from_this()](error_code ec, std::size_t n) {
+                            if (ec) return;
+                            self->buffer_.commit(n);
+                            self->readProxyHeader();
+                        });
 }
 
 template <class Stream>
@@ -132,6 +176,12 @@ void WebConnection<Stream>::onHead(error_code ec) {
     if (isQuietEnd(ec)) return;
     if (ec) return respond(WebRoutes::error(400, "this is not an HTTP request"), false);
     const auto& head = parser_->get();
+    // Behind a trusted proxy that sent no PROXY header, each request names its client; one
+    // whose address is at its cap closes the connection, as at the accept.
+    if (proxied_ && !namedByHeader_) {
+        auto client = forwardedClient(head, site_.proxies);
+        if (!ticket_.moveTo(client ? client->to_string() : proxy_)) return;
+    }
     if (auto refusal = site_.routes.refuse(head)) {
         if (parser_->is_done()) return respond(std::move(*refusal), head.keep_alive());
         return respond(std::move(*refusal), false);
@@ -182,7 +232,7 @@ void WebConnection<Stream>::onBody(error_code ec) {
                     self->respond(std::move(response), keepAlive);
                 });
             });
-    respond(site_.routes.answer(parser_->get()), keepAlive);
+    respond(site_.routes.answer(parser_->get(), ticket_.address()), keepAlive);
 }
 
 template <class Stream>

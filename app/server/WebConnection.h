@@ -3,7 +3,9 @@
 // head within the deadline, refuses at once what may not come in, reads the body within its
 // limit, answers, and waits for the next request; an event stream it hands on. Over TLS the
 // handshake comes first, within the head's deadline, and a client that speaks plain HTTP
-// there is told in plain HTTP to use https.
+// there is told in plain HTTP to use https. A trusted proxy's connection may start with a
+// PROXY protocol header, before TLS, which names the client; without one, each request's
+// Forwarded headers do.
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/parser.hpp>
@@ -19,6 +21,7 @@
 namespace quen {
 
 class SnapshotFeed;
+class TrustedProxies;
 struct WebLimits;
 
 // What a connection speaks over: plain TCP, or TLS over it.
@@ -37,18 +40,25 @@ class WebPeer {
 struct WebSite {
     const WebLimits& limits;
     const WebRoutes& routes;
+    const TrustedProxies& proxies;
     std::unordered_set<WebPeer*> peers;
 };
 
 template <class Stream>
 class WebConnection : public WebPeer, public std::enable_shared_from_this<WebConnection<Stream>> {
   public:
-    WebConnection(WebSite& site, Stream stream, ConnectionCount::Ticket ticket);
+    // proxied: the peer is a trusted proxy, whose word on the client's address counts.
+    WebConnection(WebSite& site, Stream stream, ConnectionCount::Ticket ticket, bool proxied);
     ~WebConnection() override;
     void start();
     void stop() override;
 
   private:
+    // A trusted proxy's PROXY header, when its connection starts with one; a malformed one
+    // closes the connection.
+    void readProxyHeader();
+    // What the connection speaks: TLS first, or HTTP at once.
+    void begin();
     void handshake();
     void readHead();
     void onHead(boost::system::error_code ec);
@@ -65,6 +75,9 @@ class WebConnection : public WebPeer, public std::enable_shared_from_this<WebCon
     WebSite& site_;
     Stream stream_;
     ConnectionCount::Ticket ticket_;
+    bool proxied_;
+    bool namedByHeader_ = false;  // the PROXY header named the client, not the requests
+    std::string proxy_;           // the trusted proxy's own address
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     WebResponse response_;

@@ -291,13 +291,13 @@ bool WebRoutes::isEventStream(const WebRequestHead& head) {
     return url && routeOf(*url).kind == Route::Events;
 }
 
-WebResponse WebRoutes::answer(const WebRequest& request) const {
+WebResponse WebRoutes::answer(const WebRequest& request, const std::string& address) const {
     Route route = routeOf(*targetOf(request));
     std::string body;
     const char* type = nullptr;
     switch (route.kind) {
         case Route::Page:
-            return page(request);
+            return page(request, address);
         case Route::Static:
             if (!readServable(options_.webDir, route.name, false, body, type))
                 return error(404, "no such file");
@@ -328,7 +328,7 @@ WebResponse WebRoutes::answer(const WebRequest& request) const {
     return error(404, "no such page");
 }
 
-WebResponse WebRoutes::page(const WebRequest& request) const {
+WebResponse WebRoutes::page(const WebRequest& request, const std::string& address) const {
     std::string body;
     const char* type = nullptr;
     if (!readServable(options_.webDir, "index.html", false, body, type))
@@ -338,7 +338,7 @@ WebResponse WebRoutes::page(const WebRequest& request) const {
     bool opened = false;
     if (!session && options_.logins) return loginPage(200, "", "");
     if (!session) {
-        session = sessions_.open();
+        session = sessions_.open({}, address);
         if (!session) return full();
         opened = true;
     }
@@ -393,7 +393,7 @@ void WebRoutes::answerLater(const WebRequest& request, const std::string& addres
     std::string before(cookieValue(request[http::field::cookie], cookie_));
     options_.logins->attempt(
         address, name, std::move(password),
-        [this, name, before, done = std::move(done)](Logins::Outcome outcome) {
+        [this, name, before, address, done = std::move(done)](Logins::Outcome outcome) {
             using Verdict = Logins::Verdict;
             if (outcome.verdict == Verdict::Wait) {
                 WebResponse res =
@@ -413,7 +413,7 @@ void WebRoutes::answerLater(const WebRequest& request, const std::string& addres
                     name));
             // A new session, with a new id: no id a browser held before the login admits.
             if (!before.empty()) sessions_.end(before);
-            std::shared_ptr<Session> session = sessions_.open(outcome.person);
+            std::shared_ptr<Session> session = sessions_.open(outcome.person, address);
             if (!session) return done(full());
             WebResponse res = respond(303, {}, "text/plain; charset=utf-8");
             res.set(http::field::location, "/");

@@ -46,8 +46,8 @@ class WebRoutes {
     // The token or tab ticket the request carries (the token parameter, else X-Quen-Token).
     static std::string ticketOf(const WebRequestHead& head);
     Sessions& sessions() const { return sessions_; }
-    // The answer to a request that came in.
-    WebResponse answer(const WebRequest& request) const;
+    // The answer to a request that came in from the client at that address.
+    WebResponse answer(const WebRequest& request, const std::string& address) const;
     // Whether the request is answered by answerLater (a login, whose password check is slow),
     // which calls done from another thread, or at once when the client must wait first.
     bool answersLater(const WebRequestHead& head) const;
@@ -60,7 +60,7 @@ class WebRoutes {
     static std::string eventStreamHead();
 
   private:
-    WebResponse page(const WebRequest& request) const;
+    WebResponse page(const WebRequest& request, const std::string& address) const;
     WebResponse input(const WebRequest& request) const;
     WebResponse designInput(const WebRequest& request, const nlohmann::json& message) const;
     // The page found a change it cannot apply: its stream sends the whole snapshot next.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/server/ConnectionCount.h"
+#include "app/server/TrustedProxies.h"
 #include "app/server/WebConnection.h"
 #include "app/server/WebRoutes.h"
 #include "app/sessions/Logins.h"
@@ -35,7 +36,7 @@ struct WebServer::Loop {
     Loop(const WebServerOptions& options, Sessions& sessions)
         : routes(options, sessions),
           count(options.limits.connectionsPerAddress, options.limits.connections),
-          site{options.limits, routes, {}},
+          site{options.limits, routes, options.trustedProxies, {}},
           tls(options.tls) {}
 
     void accept() {
@@ -49,17 +50,21 @@ struct WebServer::Loop {
             }
             error_code peerError;
             auto peer = socket.remote_endpoint(peerError);
-            if (!peerError)
-                if (auto ticket = count.admit(peer.address().to_string())) {
-                    if (tls)
-                        std::make_shared<WebConnection<TlsStream>>(
-                            site, TlsStream(std::move(socket), *tls), std::move(ticket))
-                            ->start();
-                    else
-                        std::make_shared<WebConnection<PlainStream>>(
-                            site, PlainStream(std::move(socket)), std::move(ticket))
-                            ->start();
-                }
+            const auto from = unmapped(peer.address());
+            const bool proxied = !peerError && site.proxies.trusts(from);
+            auto ticket = peerError ? ConnectionCount::Ticket()
+                          : proxied ? count.admitProxied(from.to_string())
+                                    : count.admit(from.to_string());
+            if (ticket) {
+                if (tls)
+                    std::make_shared<WebConnection<TlsStream>>(
+                        site, TlsStream(std::move(socket), *tls), std::move(ticket), proxied)
+                        ->start();
+                else
+                    std::make_shared<WebConnection<PlainStream>>(
+                        site, PlainStream(std::move(socket)), std::move(ticket), proxied)
+                        ->start();
+            }
             accept();
         });
     }

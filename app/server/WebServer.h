@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "app/server/TrustedProxies.h"
+
 namespace boost::asio::ssl {
 class context;
 }
@@ -41,6 +43,8 @@ struct WebServerOptions {
     // The design schema, which the designer's inspector types its fields from.
     std::filesystem::path schemaFile;
     WebLimits limits;
+    // The peers whose PROXY header or Forwarded headers name the client (--trusted-proxy).
+    TrustedProxies trustedProxies;
     // The people who may log in; without them the token admits, as one shared person.
     std::shared_ptr<Logins> logins;
     // The tokened address may design forms (quen design, quen serve --design); people who

@@ -44,6 +44,16 @@ void Session::setPerson(std::string name) {
     input_.post([name = std::move(name)](Desktop& desktop) { desktop.setPerson(name); });
 }
 
+std::string Session::address() const {
+    std::lock_guard lock(mutex_);
+    return address_;
+}
+
+void Session::setAddress(std::string address) {
+    std::lock_guard lock(mutex_);
+    address_ = std::move(address);
+}
+
 std::uint64_t Session::attach(std::string tab) {
     std::lock_guard lock(mutex_);
     tab_ = std::move(tab);

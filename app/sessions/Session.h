@@ -35,6 +35,9 @@ class Session {
     std::string person() const;
     // Set once, as the person logs in: their desktop's record locks are held in their name.
     void setPerson(std::string name);
+    // The client address the session was opened from, as the server knows its client.
+    std::string address() const;
+    void setAddress(std::string address);
     WebInput& input() { return input_; }
     SnapshotFeed& feed() { return feed_; }
 
@@ -69,6 +72,7 @@ class Session {
     mutable std::mutex mutex_;
     std::string tab_;  // the tab that drives the session; none before a stream attached
     std::string person_;
+    std::string address_;
     std::atomic<std::int64_t> active_;
     std::promise<std::string> ready_;
     bool said_ = false;

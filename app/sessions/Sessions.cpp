@@ -41,7 +41,7 @@ std::string Sessions::prepare() {
     return failure;
 }
 
-std::shared_ptr<Session> Sessions::open(std::string person) {
+std::shared_ptr<Session> Sessions::open(std::string person, std::string address) {
     std::shared_ptr<Session> session;
     {
         std::lock_guard lock(mutex_);
@@ -50,6 +50,7 @@ std::shared_ptr<Session> Sessions::open(std::string person) {
     }
     if (!session) session = make();
     if (!person.empty()) session->setPerson(std::move(person));
+    session->setAddress(std::move(address));
     session->touch(clock_.nowMs());
     std::lock_guard lock(mutex_);
     open_.emplace(session->id(), session);

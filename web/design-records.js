@@ -17,7 +17,8 @@ export function readForm(form) {
   const model = {
     form,
     page,
-    design: form.design,
+    // What stays while the form is designed comes in entries of its own, sent once.
+    design: form.design && { palette: form.designPalette, tables: form.designTables, ...form.design },
     get: (id) => byId.get(id),
     has: (id) => byId.has(id),
     parentOf: (o) => byId.get(o.parent) ?? null,

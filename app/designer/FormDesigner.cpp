@@ -94,6 +94,7 @@ FormDesigner::FormDesigner(OpenForm& form, const std::filesystem::path& aliasDir
       editor_(designFileOf(form, aliasDir), setup.order, setup.classes) {
     lock_ = setup.locks.take(editor_.file(), setup.holder);
     holder_ = lock_ ? setup.holder : setup.locks.holder(editor_.file());
+    paletteText_ = palette().dump(-1, ' ', false, json::error_handler_t::replace);
     form_.setDesigning(true);
     show();
 }
@@ -148,10 +149,14 @@ void FormDesigner::saveIfAsked(bool save) {
     }
 }
 
-json FormDesigner::entry() const {
+json FormDesigner::palette() const {
     json classes = json::array();
     for (const auto& c : setup_.classes.classes())
         classes.push_back({{"name", c.name}, {"kind", c.kind}, {"parent", c.parent}});
+    return {{"kinds", paletteKinds()}, {"classes", classes}};
+}
+
+json FormDesigner::entry() const {
     json tabOrder = json::object();
     for (const DesignNode* n : editor_.document().nodes())
         if (n->record.contains("tabOrder") && n->record.at("tabOrder").is_array()) {
@@ -170,7 +175,6 @@ json FormDesigner::entry() const {
             {"grid", editor_.gridStep()},
             {"saveError", saveError_.empty() ? json() : json(saveError_)},
             {"refused", refusals_ ? json{{"serial", refusals_}, {"message", refused_}} : json()},
-            {"palette", {{"kinds", paletteKinds()}, {"classes", classes}}},
             {"tabOrder", tabOrder}};
 }
 
@@ -178,7 +182,7 @@ void FormDesigner::show() {
     Design design = editor_.design();
     bool hidden = false;
     Object& page = *design.root->children().front();
-    design.root->setDesignId(0);
+    design.root->keepSnapshotIdOf(form_.root());
     assignIds(page, editor_.document().page(), hidden);
     form_.setTitle(design.title);
     Rect window = form_.window();
@@ -203,6 +207,7 @@ void FormDesigner::show() {
         }
         out.entries.push_back(
             {"design", entry().dump(-1, ' ', false, json::error_handler_t::replace)});
+        out.entries.push_back({"designPalette", paletteText_});
     });
 }
 

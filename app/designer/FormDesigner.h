@@ -41,8 +41,11 @@ class FormDesigner {
 
     bool readOnly() const { return !lock_; }
     const DesignEditor& editor() const { return editor_; }
-    // The form's "design" entry of the snapshot.
+    // The form's "design" entry of the snapshot: what changes as the design is edited.
     nlohmann::json entry() const;
+    // Its "designPalette" entry, which stays while the form is designed and so is sent once:
+    // the record each kind places and the classes of the class form.
+    nlohmann::json palette() const;
 
   private:
     void show();
@@ -52,6 +55,7 @@ class FormDesigner {
     DesignEditor editor_;
     std::unique_ptr<DesignLocks::Held> lock_;
     std::string holder_;  // who holds the lock
+    std::string paletteText_;
     std::string saveError_;
     std::string refused_;
     int refusals_ = 0;

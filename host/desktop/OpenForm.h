@@ -84,7 +84,7 @@ class OpenForm final : public ObjectForm, public std::enable_shared_from_this<Op
 
     // While a designer works on the form, the pointer reaches none of its objects, so no
     // event is raised to them.
-    bool designing() const { return designing_; }
+    bool designing() const override { return designing_; }
     void setDesigning(bool d) { designing_ = d; }
     // Called as each snapshot is taken, on the desktop's thread, to add to the form's part
     // of it what the desktop does not know (a designer's records).

@@ -199,6 +199,9 @@ class Object : public std::enable_shared_from_this<Object> {
     // An object built for a designer carries the id of the design node it shows, so that
     // it keeps its id in snapshots as the design is rebuilt; 0 for none.
     void setDesignId(std::uint64_t id) { designId_ = id; }
+    // An object built to replace another on its form takes its snapshot id, so that the
+    // page sees the same object rebuilt rather than one gone and one new.
+    void keepSnapshotIdOf(const Object& replaced) { snapshotId_ = replaced.snapshotId_; }
     // The object's id in snapshots: "d" and its design id when it has one, else "o" and a
     // number given by the host of the form it was first put on, stable while it lives; "o0"
     // before that.

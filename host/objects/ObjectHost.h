@@ -56,6 +56,8 @@ class ObjectForm {
     virtual Point clientOrigin() const = 0;  // screen twips of the page's top-left corner
     virtual bool shown() const = 0;
     virtual bool closed() const = 0;
+    // While a designer works on the form, its objects are shown as designed, not as run.
+    virtual bool designing() const { return false; }
 
   protected:
     ~ObjectForm() = default;

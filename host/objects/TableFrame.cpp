@@ -9,6 +9,7 @@
 #include "host/objects/CheckBoxField.h"
 #include "host/objects/Event.h"
 #include "host/objects/FieldObject.h"
+#include "host/objects/ObjectHost.h"
 #include "host/objects/TabStops.h"
 
 namespace quen {
@@ -564,9 +565,16 @@ void TableFrame::describe(SnapshotWriter& out, Point origin) const {
     forEachBoundField([&](const FieldObject& f) {
         bound.emplace(f.snapshotId(), std::pair{&f, bound.size()});
     });
+    // A designer places the record once, where its first row shows: one entry per object of
+    // the design.
+    const bool designed = form() && form()->designing();
     for (const auto& c : children()) {
         if (c.get() != rec) {
             c->describe(out, {origin.x + c->rect().x, origin.y + c->rect().y});
+            continue;
+        }
+        if (designed) {
+            rec->describe(out, {origin.x + rec->rect().x, origin.y + headerHeight()});
             continue;
         }
         // One entry per object of the record per visible row, with that row's values: the

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 
 #include "app/designer/ClassPalette.h"
+#include "app/designer/DesignEdits.h"
 #include "app/designer/DesignKeyOrder.h"
 #include "app/designer/FormDesigner.h"
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
+#include "host/desktop/SnapshotDiff.h"
 #include "tests/support/DesignerData.h"
 #include "tests/support/TestDesktop.h"
 
@@ -21,16 +26,16 @@ namespace {
 
 using nlohmann::json;
 
-// The snapshot of the form titled "Example": its design entry and its objects by name.
+// The snapshot of the form of that title: its design entry and its objects by name.
 struct Shown {
     json design;
     std::map<std::string, json> objects;
 };
-Shown shown(Desktop& desktop) {
+Shown shown(Desktop& desktop, const std::string& title = "Example") {
     Shown out;
     const json all = desktop.snapshot().json();
     for (const json& f : all.at("forms")) {
-        if (f.at("title") != "Example") continue;
+        if (f.at("title") != title) continue;
         if (f.contains("design")) out.design = f.at("design");
         for (const json& o : f.at("objects"))
             if (o.contains("design") && o.at("design").contains("name"))
@@ -67,7 +72,7 @@ TEST_F(FormDesignerTest, NoEventReachesTheFormAndTheSnapshotCarriesItsDesign) {
     EXPECT_EQ(s.design.at("readOnly"), false);
     EXPECT_EQ(s.design.at("holder"), "ann");
     EXPECT_EQ(s.design.at("grid"), 15);
-    EXPECT_GE(s.design.at("palette").at("classes").size(), 20u);
+    EXPECT_GE(designer.palette().at("classes").size(), 20u);
 
     const std::string id = ask.at("id");
     designer.handle(json::parse(R"({"op":"edit","edits":[{"do":"set","id":")" + id +
@@ -87,6 +92,96 @@ TEST_F(FormDesignerTest, NoEventReachesTheFormAndTheSnapshotCarriesItsDesign) {
     designer.handle(json::parse(R"({"op":"undo"})"));
     EXPECT_EQ(shown(t.desktop()).objects.at("Ask").at("design").at("x"), 150);
     EXPECT_EQ(shown(t.desktop()).design.at("dirty"), false);
+}
+
+// Every object of the designed form's snapshot by id, the form object among them; fails the
+// test when two share an id.
+std::map<std::string, json> objectsById(Desktop& desktop, const std::string& title) {
+    std::map<std::string, json> out;
+    const json all = desktop.snapshot().json();
+    for (const json& f : all.at("forms")) {
+        if (f.at("title") != title) continue;
+        for (const json& o : f.at("objects"))
+            EXPECT_TRUE(out.emplace(o.at("id").get<std::string>(), o).second)
+                << "two objects have the id " << o.at("id");
+    }
+    return out;
+}
+
+std::set<std::string> keysOf(const std::map<std::string, json>& objects) {
+    std::set<std::string> out;
+    for (const auto& [id, o] : objects) out.insert(id);
+    return out;
+}
+
+TEST_F(FormDesignerTest, EachDesignObjectIsOneSnapshotObjectWhoseIdOutlivesEditsUndoAndRedo) {
+    // The demonstration: two table frames, each with a header and a record of fields.
+    t.play("open Pravel");
+    OpenForm& form = *t.desktop().findForm("quenexample");
+    const std::string formId = form.root().snapshotId();
+    FormDesigner designer(form, t.dir(), setup("ann"));
+    const auto nodes = designer.editor().document().nodes();
+
+    auto before = objectsById(t.desktop(), "quenexample");
+    EXPECT_TRUE(before.count(formId)) << "the form object keeps the id it had before";
+    std::set<std::string> designIds;
+    for (const DesignNode* n : nodes) designIds.insert(nodeId(n->id));
+    std::set<std::string> shownIds = keysOf(before);
+    shownIds.erase(formId);
+    EXPECT_EQ(shownIds, designIds) << "one snapshot object for each design object, no more";
+    std::string recordId, fieldId;
+    for (const DesignNode* n : nodes)
+        if (n->text("type") == "record") {
+            recordId = nodeId(n->id);
+            fieldId = nodeId(n->children.front()->id);
+            break;
+        }
+    ASSERT_FALSE(fieldId.empty());
+    EXPECT_EQ(before.at(fieldId).at("parent"), recordId);
+
+    const Snapshot quiet = t.desktop().snapshot();
+    designer.handle(json::parse(R"({"op":"edit","edits":[{"do":"set","id":")" + fieldId +
+                                R"(","key":"x","value":75}]})"));
+    const Snapshot moved = t.desktop().snapshot();
+    EXPECT_EQ(keysOf(objectsById(t.desktop(), "quenexample")), keysOf(before));
+
+    // What the page is sent for the move: the moved object and the design entry, nothing more.
+    const json diff = json::parse(*snapshotDiff(quiet, moved));
+    ASSERT_EQ(diff.at("forms").size(), 1u) << diff.dump();
+    const json& change = diff.at("forms").at(0);
+    ASSERT_TRUE(change.contains("objects")) << change.dump();
+    ASSERT_EQ(change.at("objects").size(), 1u) << change.dump();
+    EXPECT_EQ(change.at("objects").at(0).at("id"), fieldId);
+    EXPECT_FALSE(change.contains("removed"));
+    EXPECT_FALSE(change.contains("order"));
+    std::set<std::string> changedEntries;
+    for (const auto& [key, value] : change.at("set").items()) changedEntries.insert(key);
+    EXPECT_EQ(changedEntries, std::set<std::string>{"design"});
+    const std::size_t oneObject = change.at("objects").at(0).dump().size();
+    const std::size_t entry = change.at("set").at("design").dump().size();
+    EXPECT_LT(diff.dump().size(), oneObject + entry + 200) << diff.dump();
+    EXPECT_LT(entry, 400u) << "the design entry stays small: " << change.at("set").dump();
+
+    designer.handle(json::parse(R"({"op":"edit","edits":[{"do":"add","parent":")" + recordId +
+                                R"(","object":{"type":"button","x":0,"y":0,"w":300,"h":255}}]})"));
+    const auto added = keysOf(objectsById(t.desktop(), "quenexample"));
+    const auto kept = keysOf(before);
+    std::set<std::string> fresh;
+    std::set_difference(added.begin(), added.end(), kept.begin(), kept.end(),
+                        std::inserter(fresh, fresh.end()));
+    ASSERT_EQ(fresh.size(), 1u) << "only the new object has a new id";
+    EXPECT_EQ(added.size(), before.size() + 1);
+
+    designer.handle(json::parse(R"({"op":"undo"})"));
+    EXPECT_EQ(keysOf(objectsById(t.desktop(), "quenexample")), keysOf(before));
+    designer.handle(json::parse(R"({"op":"undo"})"));
+    auto undone = objectsById(t.desktop(), "quenexample");
+    EXPECT_EQ(keysOf(undone), keysOf(before));
+    EXPECT_EQ(undone.at(fieldId).at("design"), before.at(fieldId).at("design"));
+    designer.handle(json::parse(R"({"op":"redo"})"));
+    designer.handle(json::parse(R"({"op":"redo"})"));
+    EXPECT_EQ(keysOf(objectsById(t.desktop(), "quenexample")), added)
+        << "a redone add brings back the id it had";
 }
 
 TEST_F(FormDesignerTest, ASecondDesignerOnlyLooks) {

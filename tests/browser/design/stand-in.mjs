@@ -114,8 +114,10 @@ export async function startStandIn(design, { palette = { kinds: ["box", "field",
       id: "f1", title: current.title, x: current.window.x, y: current.window.y, w: current.page.w, h: current.page.h + TITLE_BAR,
       frame: "normal", titleBar: true, objects,
     };
-    if (designing)
-      form.design = { holder, readOnly: Boolean(holder), dirty: undo.length !== savedAt, undo: undo.length, redo: redo.length, grid, findings: found, saveError: null, palette, tables };
+    if (designing) {
+      form.design = { holder, readOnly: Boolean(holder), dirty: undo.length !== savedAt, undo: undo.length, redo: redo.length, grid, findings: found, saveError: null };
+      Object.assign(form, { designPalette: palette, designTables: tables });
+    }
     return { version: ++version, forms: [form], focus: null, status: "", dialog: null, menu: null, designer: true };
   }
   const push = () => {

@@ -23,8 +23,8 @@ CLI::App* ServeCommand::define(CLI::App& program) {
         options_.design = true;
     else
         serve->add_flag("--design", options_.design,
-                        "Let the tokened address design the forms (as quen design does); people "
-                        "who log in with --users may not");
+                        "Let the tokened address design the forms (as quen design does); with "
+                        "--users, the people marked as designers design, with or without it");
     serve->add_option("MODULE", options_.module,
                       "The module to open; the project's \"open\" form, or the demonstration "
                       "form Pravel, when none is named");

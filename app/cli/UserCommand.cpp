@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "app/sessions/Users.h"
 
@@ -62,7 +63,14 @@ bool askPassword(const std::string& name, Secret& password) {
     return true;
 }
 
-int addUser(const std::string& name, const std::filesystem::path& file) {
+// The designer mark as asked: set, taken away, or left as it is (nothing).
+using DesignerMark = std::optional<bool>;
+
+const char* markText(bool designer) {
+    return designer ? "a designer" : "no designer";
+}
+
+int addUser(const std::string& name, const std::filesystem::path& file, DesignerMark designer) {
     if (std::string why = badUserName(name); !why.empty()) {
         std::cerr << "quen user: the name \"" << name << "\" may not be used: " << why << "\n";
         return 2;
@@ -78,9 +86,42 @@ int addUser(const std::string& name, const std::filesystem::path& file) {
             return 1;
         }
         bool added = users.set(name, password.text);
+        if (designer) users.setDesigner(name, *designer);
         users.write(file);
         std::cout << "quen user: " << (added ? "added " : "changed the password of ") << name
-                  << (added ? " to " : " in ") << file.string() << "\n";
+                  << (added ? " to " : " in ") << file.string();
+        if (users.isDesigner(name)) std::cout << ", " << markText(true);
+        std::cout << "\n";
+        return 0;
+    } catch (const UsersError& e) {
+        std::cerr << "quen user: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int markUser(const std::string& name, const std::filesystem::path& file, bool designer) {
+    try {
+        Users users = Users::read(file, false);
+        if (!users.setDesigner(name, designer)) {
+            std::cerr << "quen user: there is no one called \"" << name << "\" in " << file.string()
+                      << "\n";
+            return 1;
+        }
+        users.write(file);
+        std::cout << "quen user: " << name << " is " << markText(designer) << " in "
+                  << file.string() << "\n";
+        return 0;
+    } catch (const UsersError& e) {
+        std::cerr << "quen user: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int listUsers(const std::filesystem::path& file) {
+    try {
+        Users users = Users::read(file, false);
+        for (const std::string& name : users.names())
+            std::cout << name << (users.isDesigner(name) ? "\tdesigner" : "") << "\n";
         return 0;
     } catch (const UsersError& e) {
         std::cerr << "quen user: " << e.what() << "\n";
@@ -115,12 +156,27 @@ CLI::App* UserCommand::define(CLI::App& program) {
         "add",
         "Add a person, or change their password: it is asked for twice, unseen, on a "
         "terminal, and read as one line of standard input otherwise");
-    CLI::App* remove = user->add_subcommand("remove", "Remove a person");
-    for (CLI::App* c : {add_, remove}) {
+    set_ = user->add_subcommand(
+        "set", "Mark a person as a designer, or take the mark away, keeping their password");
+    remove_ = user->add_subcommand("remove", "Remove a person");
+    list_ = user->add_subcommand("list", "List the people, each designer marked as one");
+    for (CLI::App* c : {add_, set_, remove_}) {
         c->add_option("NAME", name_,
                       "The person's name: at most 64 bytes, no control characters, no spaces "
                       "at either end")
             ->required();
+    }
+    for (CLI::App* c : {add_, set_}) {
+        CLI::Option* on = c->add_flag(
+            "--designer", designer_,
+            "The person may design the forms: a Design button shows on each form's title bar");
+        CLI::Option* off = c->add_flag("--no-designer", notDesigner_,
+                                       "The person may not design the forms; with neither, add "
+                                       "leaves a known person as they were and a new one no "
+                                       "designer");
+        on->excludes(off);
+    }
+    for (CLI::App* c : {add_, set_, remove_, list_}) {
         c->add_option("--users", usersFile_,
                       "The users file: names with password hashes, never passwords")
             ->type_name("FILE")
@@ -130,7 +186,16 @@ CLI::App* UserCommand::define(CLI::App& program) {
 }
 
 int UserCommand::run() {
-    return add_->parsed() ? addUser(name_, usersFile_) : removeUser(name_, usersFile_);
+    const DesignerMark mark = designer_      ? DesignerMark(true)
+                              : notDesigner_ ? DesignerMark(false)
+                                             : std::nullopt;
+    if (add_->parsed()) return addUser(name_, usersFile_, mark);
+    if (set_->parsed()) {
+        if (!mark) throw CommandLineError("set needs --designer or --no-designer");
+        return markUser(name_, usersFile_, *mark);
+    }
+    if (list_->parsed()) return listUsers(usersFile_);
+    return removeUser(name_, usersFile_);
 }
 
 }  // namespace quen

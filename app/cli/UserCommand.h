@@ -1,5 +1,5 @@
 #pragma once
-// quen user: adds, changes and removes the people of a users file.
+// quen user: adds, changes, marks as designers, lists and removes the people of a users file.
 #include <string>
 
 #include "app/cli/Command.h"
@@ -13,7 +13,9 @@ class UserCommand : public Command {
   public:
     // quen user add asks for the person's password (twice, unseen, on a terminal; one line
     // of standard input otherwise) and stores its hash under the name, adding the person or
-    // changing their password. quen user remove exits 1 when there is no one of that name.
+    // changing their password; --designer or --no-designer sets their mark. quen user set
+    // changes the mark alone. quen user set and remove exit 1 when there is no one of that
+    // name.
     int run() override;
 
   protected:
@@ -21,7 +23,12 @@ class UserCommand : public Command {
 
   private:
     CLI::App* add_ = nullptr;
+    CLI::App* set_ = nullptr;
+    CLI::App* remove_ = nullptr;
+    CLI::App* list_ = nullptr;
     std::string name_;
+    bool designer_ = false;
+    bool notDesigner_ = false;
     std::string usersFile_ = kDefaultUsersFile;
 };
 

@@ -69,7 +69,11 @@ void SessionDesigner::handle(const nlohmann::json& message) {
         OpenForm* form = desktop_.findForm(title);
         if (!form || form->isLibrary()) fail("no open form is titled " + inQuotes(title));
         const auto dir = desktop_.resolveName(form->openedAs()).first;
-        forms_.push_back({form, std::make_unique<FormDesigner>(*form, dir, setup_)});
+        // A person who logged in holds the lock in their own name.
+        DesignSetup setup = setup_;
+        if (const std::string& person = desktop_.lockOwner().holder(); !person.empty())
+            setup.holder = person;
+        forms_.push_back({form, std::make_unique<FormDesigner>(*form, dir, setup)});
         return;
     }
     if (it == forms_.end()) fail("the form " + inQuotes(title) + " is not in design mode");

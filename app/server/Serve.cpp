@@ -29,9 +29,10 @@ namespace quen {
 
 namespace {
 
-// The designer of a desktop at the tokened address, with the classes of the class form its
-// alias holds (none when it holds no class form).
-std::shared_ptr<void> designerOf(Desktop& desktop, const DesignKeyOrder& order) {
+// The designer of a desktop, with the classes of the class form its alias holds (none when it
+// holds no class form). At the tokened address the desktop designs as "the developer"; a
+// desktop of people who log in designs only once a designer logged in to it.
+std::shared_ptr<void> designerOf(Desktop& desktop, const DesignKeyOrder& order, bool people) {
     struct Beside {
         ClassPalette classes;
         std::unique_ptr<SessionDesigner> designer;
@@ -43,6 +44,8 @@ std::shared_ptr<void> designerOf(Desktop& desktop, const DesignKeyOrder& order) 
         out->classes = ClassPalette(*loadDesign(classForm).root->children().front());
     out->designer = std::make_unique<SessionDesigner>(
         desktop, DesignSetup{order, out->classes, DesignLocks::ofProgram(), "the developer"});
+    // The login's task, which runs after this, says whether the person designs.
+    if (people) desktop.setMayDesign(false);
     return out;
 }
 
@@ -99,15 +102,17 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     // Each session's desktop, on the session's own thread.
     SessionDesktopSetup desktopSetup{module, setupDesktop, options.aliases, {}};
     std::optional<DesignKeyOrder> keyOrder;
-    if (options.design) {
+    // People who log in design when the users file marks them as designers.
+    const bool people = !options.usersFile.empty();
+    if (options.design || people) {
         try {
             keyOrder = DesignKeyOrder::fromFile(designSchemaFile());
         } catch (const Failure& f) {
             std::cerr << "quen serve: " << f.what() << "\n";
             return 2;
         }
-        desktopSetup.beside = [&keyOrder](Desktop& desktop) {
-            return designerOf(desktop, *keyOrder);
+        desktopSetup.beside = [&keyOrder, people](Desktop& desktop) {
+            return designerOf(desktop, *keyOrder, people);
         };
     }
     SessionDesktops desktops(std::move(desktopSetup));

@@ -24,7 +24,8 @@ struct ServeOptions {
     // Beyond loopback, listen without --users or TLS; a warning says what that exposes.
     bool insecure = false;
     std::string usersFile;  // the people who log in; none: the token admits
-    // The tokened address may design the forms (quen design, quen serve --design).
+    // The tokened address may design the forms (quen design, quen serve --design); with
+    // usersFile, the people it marks as designers may, with or without it.
     bool design = false;
     // HTTPS with this certificate chain and private key (PEM files), given both or neither.
     std::string tlsCertificate;

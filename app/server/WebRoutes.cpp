@@ -413,7 +413,8 @@ void WebRoutes::answerLater(const WebRequest& request, const std::string& addres
                     name));
             // A new session, with a new id: no id a browser held before the login admits.
             if (!before.empty()) sessions_.end(before);
-            std::shared_ptr<Session> session = sessions_.open(outcome.person, address);
+            std::shared_ptr<Session> session =
+                sessions_.open(outcome.person, address, outcome.designer);
             if (!session) return done(full());
             WebResponse res = respond(303, {}, "text/plain; charset=utf-8");
             res.set(http::field::location, "/");
@@ -470,7 +471,11 @@ WebResponse WebRoutes::designInput(const WebRequest& request, const nlohmann::js
     std::optional<WebResponse> refusal;
     std::shared_ptr<Session> session = drivingSession(request, refusal);
     if (!session) return std::move(*refusal);
-    if (!options_.design || options_.logins) return error(403, "this session may not design forms");
+    // A person designs while the users file marks them as a designer; the tokened address
+    // when the server was started to design.
+    const bool may =
+        options_.logins ? options_.logins->designs(session->person()) : options_.design;
+    if (!may) return error(403, "this session may not design forms");
     sessions_.touch(*session);
     const bool queued = session->input().post([message](Desktop& desktop) {
         SessionDesigner* designer = SessionDesigner::of(desktop);

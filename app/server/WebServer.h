@@ -47,8 +47,8 @@ struct WebServerOptions {
     TrustedProxies trustedProxies;
     // The people who may log in; without them the token admits, as one shared person.
     std::shared_ptr<Logins> logins;
-    // The tokened address may design forms (quen design, quen serve --design); people who
-    // log in may not.
+    // The tokened address may design forms (quen design, quen serve --design). With people
+    // to log in, those whom the users file marks as designers may, and no one else.
     bool design = false;
     // HTTPS with this certificate and key (makeTlsContext); none: plain HTTP.
     std::shared_ptr<boost::asio::ssl::context> tls;

@@ -111,7 +111,7 @@ Logins::Outcome Logins::check(Attempt& attempt) {
                 ++it;
     auto wait = std::max(settle(addresses_, attempt.address, right, now),
                          settle(names_, attempt.name, right, now));
-    if (right) return {Verdict::Admitted, attempt.name, {}};
+    if (right) return {Verdict::Admitted, attempt.name, {}, false, users_.isDesigner(attempt.name)};
     return {Verdict::Refused, {}, wait};
 }
 
@@ -131,8 +131,7 @@ std::chrono::milliseconds Logins::settle(Throttles& throttles, const std::string
     return wait;
 }
 
-bool Logins::stillKnown(const std::string& name) {
-    std::lock_guard lock(knownMutex_);
+const Users& Logins::knownNow() {
     if (auto at = writtenAt(file_); at != knownAt_) {
         knownAt_ = at;
         try {
@@ -141,7 +140,17 @@ bool Logins::stillKnown(const std::string& name) {
             // As for logins: the people read before stay until the file is put right.
         }
     }
-    return known_.hashOf(name) != nullptr;
+    return known_;
+}
+
+bool Logins::stillKnown(const std::string& name) {
+    std::lock_guard lock(knownMutex_);
+    return knownNow().hashOf(name) != nullptr;
+}
+
+bool Logins::designs(const std::string& name) {
+    std::lock_guard lock(knownMutex_);
+    return knownNow().isDesigner(name);
 }
 
 void Logins::refresh() {

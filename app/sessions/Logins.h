@@ -35,6 +35,7 @@ class Logins {
         std::string person;              // the name, when admitted
         std::chrono::milliseconds wait;  // before the address may try again
         bool forName = false;            // a wait the name's failures set, not the address's
+        bool designer = false;           // the person admitted may design forms
     };
     using Done = std::function<void(Outcome)>;
 
@@ -52,6 +53,9 @@ class Logins {
     // Whether the users file, as it stands now, still holds the name: a person taken out of
     // it keeps no session. Any thread may ask.
     bool stillKnown(const std::string& name);
+    // Whether the users file, as it stands now, marks the person as a designer: one whose mark
+    // was taken away designs no more. Any thread may ask.
+    bool designs(const std::string& name);
 
   private:
     struct Attempt {
@@ -72,6 +76,8 @@ class Logins {
     Outcome check(Attempt& attempt);
     // Reads the users file again when it changed since it was last read.
     void refresh();
+    // What stillKnown and designs read: the users file as it stands now; under knownMutex_.
+    const Users& knownNow();
     // Counts a check's outcome against one address's or name's throttle; returns its wait.
     std::chrono::milliseconds settle(Throttles& throttles, const std::string& key, bool right,
                                      std::chrono::steady_clock::time_point now);

@@ -36,12 +36,15 @@ std::string Session::person() const {
     return person_;
 }
 
-void Session::setPerson(std::string name) {
+void Session::setPerson(std::string name, bool designer) {
     {
         std::lock_guard lock(mutex_);
         person_ = name;
     }
-    input_.post([name = std::move(name)](Desktop& desktop) { desktop.setPerson(name); });
+    input_.post([name = std::move(name), designer](Desktop& desktop) {
+        desktop.setPerson(name);
+        desktop.setMayDesign(designer);
+    });
 }
 
 std::string Session::address() const {

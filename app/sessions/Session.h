@@ -33,8 +33,9 @@ class Session {
     const std::string& id() const { return id_; }
     // Who logged in to the session; "" for the one shared person of the tokened address.
     std::string person() const;
-    // Set once, as the person logs in: their desktop's record locks are held in their name.
-    void setPerson(std::string name);
+    // Set once, as the person logs in: their desktop's record locks are held in their name,
+    // and a designer's desktop may design its forms.
+    void setPerson(std::string name, bool designer = false);
     // The client address the session was opened from, as the server knows its client.
     std::string address() const;
     void setAddress(std::string address);

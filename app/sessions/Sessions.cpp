@@ -41,7 +41,7 @@ std::string Sessions::prepare() {
     return failure;
 }
 
-std::shared_ptr<Session> Sessions::open(std::string person, std::string address) {
+std::shared_ptr<Session> Sessions::open(std::string person, std::string address, bool designer) {
     std::shared_ptr<Session> session;
     {
         std::lock_guard lock(mutex_);
@@ -49,7 +49,7 @@ std::shared_ptr<Session> Sessions::open(std::string person, std::string address)
         session = std::move(spare_);
     }
     if (!session) session = make();
-    if (!person.empty()) session->setPerson(std::move(person));
+    if (!person.empty()) session->setPerson(std::move(person), designer);
     session->setAddress(std::move(address));
     session->touch(clock_.nowMs());
     std::lock_guard lock(mutex_);

@@ -33,9 +33,11 @@ class Sessions {
     // Makes a session before anyone asks, so that its desktop is set up by the time the
     // first browser comes; returns how the setup went ("" when it could be set up).
     std::string prepare();
-    // A new session for the person ("" for the shared person of the tokened address), whose
-    // browser is at the client address, or none when as many are open as may be.
-    std::shared_ptr<Session> open(std::string person = {}, std::string address = {});
+    // A new session for the person ("" for the shared person of the tokened address), a
+    // designer or not, whose browser is at the client address, or none when as many are open
+    // as may be.
+    std::shared_ptr<Session> open(std::string person = {}, std::string address = {},
+                                  bool designer = false);
     // Ends the session of that id at once, as a logout does; false when none was open.
     bool end(std::string_view id);
     // The session of that id, or none.

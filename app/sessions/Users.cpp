@@ -93,7 +93,13 @@ Users Users::read(const fs::path& file, bool mayBeMissing) {
             throw UsersError(where + ": the name \"" + name + "\" may not be used: " + why);
         if (!hash.starts_with(kHashPrefix))
             throw UsersError(where + ": the hash of " + name + " is not an Argon2id hash");
-        if (!users.hashes_.emplace(name, std::move(hash)).second)
+        bool designer = false;
+        if (entry.contains("designer")) {
+            if (!entry["designer"].is_boolean())
+                throw UsersError(where + ": \"designer\" of " + name + " is true or false");
+            designer = entry["designer"].get<bool>();
+        }
+        if (!users.people_.emplace(name, Person{std::move(hash), designer}).second)
             throw UsersError(where + " names " + name + " twice");
     }
     return users;
@@ -101,7 +107,11 @@ Users Users::read(const fs::path& file, bool mayBeMissing) {
 
 void Users::write(const fs::path& file) const {
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& [name, hash] : hashes_) list.push_back({{"name", name}, {"hash", hash}});
+    for (const auto& [name, person] : people_) {
+        nlohmann::json entry{{"name", name}, {"hash", person.hash}};
+        if (person.designer) entry["designer"] = true;
+        list.push_back(std::move(entry));
+    }
     const std::string text = nlohmann::json{{"users", list}}.dump(2) + "\n";
 
     fs::path temporary = file;
@@ -128,24 +138,39 @@ void Users::write(const fs::path& file) const {
 
 bool Users::set(const std::string& name, std::string_view password) {
     if (std::string why = badUserName(name); !why.empty()) throw UsersError(why);
-    return hashes_.insert_or_assign(name, hashPassword(password)).second;
+    std::string hash = hashPassword(password);
+    auto [it, added] = people_.try_emplace(name);
+    it->second.hash = std::move(hash);
+    return added;
+}
+
+bool Users::setDesigner(std::string_view name, bool designer) {
+    auto it = people_.find(name);
+    if (it == people_.end()) return false;
+    it->second.designer = designer;
+    return true;
+}
+
+bool Users::isDesigner(std::string_view name) const {
+    auto it = people_.find(name);
+    return it != people_.end() && it->second.designer;
 }
 
 bool Users::remove(std::string_view name) {
-    auto it = hashes_.find(name);
-    if (it == hashes_.end()) return false;
-    hashes_.erase(it);
+    auto it = people_.find(name);
+    if (it == people_.end()) return false;
+    people_.erase(it);
     return true;
 }
 
 const std::string* Users::hashOf(std::string_view name) const {
-    auto it = hashes_.find(name);
-    return it == hashes_.end() ? nullptr : &it->second;
+    auto it = people_.find(name);
+    return it == people_.end() ? nullptr : &it->second.hash;
 }
 
 std::vector<std::string> Users::names() const {
     std::vector<std::string> names;
-    for (const auto& [name, hash] : hashes_) names.push_back(name);
+    for (const auto& [name, person] : people_) names.push_back(name);
     return names;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The people quen serve admits with --users: a small JSON file of names with Argon2id
-// password hashes, written by quen user. No password is kept anywhere, only its hash.
+// password hashes, written by quen user. No password is kept anywhere, only its hash. A
+// person marked as a designer may design the forms; an entry without the mark is no designer.
 //
-//   {"users": [{"name": "Ann", "hash": "$argon2id$v=19$m=65536,t=2,p=1$..."}]}
+//   {"users": [{"name": "Ann", "hash": "$argon2id$v=19$m=65536,t=2,p=1$...", "designer": true}]}
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -33,8 +34,13 @@ class Users {
     // renames it into place, so that a reader sees the old file or the new one.
     void write(const std::filesystem::path& file) const;
 
-    // Sets the person's password, hashing it; true when the name is new.
+    // Sets the person's password, hashing it; true when the name is new. A new person is no
+    // designer; a known one stays what they were.
     bool set(const std::string& name, std::string_view password);
+    // Marks the person as a designer or not; false when there is no one of that name.
+    bool setDesigner(std::string_view name, bool designer);
+    // Whether the person may design forms; false for no one of that name.
+    bool isDesigner(std::string_view name) const;
     // False when there was no one of that name.
     bool remove(std::string_view name);
     // The hash of the person's password, or null when there is no one of that name.
@@ -42,7 +48,11 @@ class Users {
     std::vector<std::string> names() const;
 
   private:
-    std::map<std::string, std::string, std::less<>> hashes_;
+    struct Person {
+        std::string hash;
+        bool designer = false;
+    };
+    std::map<std::string, Person, std::less<>> people_;
 };
 
 // An Argon2id hash of the password with its salt and costs, as text.

@@ -109,6 +109,7 @@ class Desktop final : public ObjectHost {
     void setStatus(std::string text);  // Message(text)
     // Whether the person at this desktop may design its forms; the snapshot says so.
     void setMayDesign(bool may) { mayDesign_ = may; }
+    bool mayDesign() const { return mayDesign_; }
     const std::string& status() const { return status_; }
 
     // Modal dialogs; return the pressed button's caption ("" for one-button dialogs).

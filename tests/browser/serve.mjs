@@ -18,34 +18,39 @@ function freshQuenDir(build) {
   return dir;
 }
 
-// Writes a users file of the people ({name: password}) with quen user add, as a person would.
+// Writes a users file of the people ({name: password}, or {name: {password, designer}}) with
+// quen user add, as a person would.
 function usersFile(program, dir, people) {
   const file = join(dir, "users.json");
-  for (const [name, password] of Object.entries(people)) {
-    const made = spawnSync(program, ["user", "add", name, "--users", file], { input: `${password}\n` });
+  for (const [name, person] of Object.entries(people)) {
+    const { password, designer } = typeof person === "string" ? { password: person } : person;
+    const args = ["user", "add", name, "--users", file, ...(designer ? ["--designer"] : [])];
+    const made = spawnSync(program, args, { input: `${password}\n` });
     if (made.status !== 0) throw new Error(`quen user add ${name} failed: ${made.stderr}`);
   }
   return file;
 }
 
 // designs: extra form designs for this run only, by name, as objects. users: the people who
-// log in, {name: password}; without them the printed address's token admits. more: further
-// arguments of quen serve.
-export async function startServe(module = "Example", designs = {}, users = null, more = []) {
+// log in, as usersFile takes them; without them the printed address's token admits. more:
+// further arguments of quen serve. besides: another server's folder and users file to share,
+// as a second quen serve on one project does; that server's end removes them.
+export async function startServe(module = "Example", designs = {}, users = null, more = [], besides = null) {
   const build = buildDir();
   const program = join(build, "quen");
   if (!existsSync(program)) throw new Error(`no quen program in ${build}; build first or set QUEN_BUILD_DIR`);
-  const quenDir = freshQuenDir(build);
+  const quenDir = besides?.quenDir ?? freshQuenDir(build);
   for (const [name, design] of Object.entries(designs)) writeFileSync(join(quenDir, `${name}.json`), JSON.stringify(design));
   const args = ["serve", module, "--port", "0", "--alias", `Quen=${quenDir}`, ...more];
-  if (users) args.push("--users", usersFile(program, quenDir, users));
+  const usersAt = besides?.usersFile ?? (users ? usersFile(program, quenDir, users) : null);
+  if (usersAt) args.push("--users", usersAt);
   const child = spawn(program, args, { stdio: ["ignore", "pipe", "pipe"] });
   let out = "";
   let err = "";
   child.stderr.on("data", (d) => (err += d));
   const exited = new Promise((resolve) =>
     child.on("exit", (code, signal) => {
-      rmSync(quenDir, { recursive: true, force: true });
+      if (!besides) rmSync(quenDir, { recursive: true, force: true });
       resolve({ code, signal });
     }),
   );
@@ -70,12 +75,13 @@ export async function startServe(module = "Example", designs = {}, users = null,
     pid: child.pid,
     origin: url.origin,
     quenDir,
+    usersFile: usersAt,
     token: url.searchParams.get("token"),
     stderr: () => err,
     stdout: () => out,
-    // Ends it as Ctrl+C would; resolves to how it ended.
-    async stop() {
-      if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
+    // Ends it as Ctrl+C would (or with another signal); resolves to how it ended.
+    async stop(signal = "SIGTERM") {
+      if (child.exitCode === null && child.signalCode === null) child.kill(signal);
       return exited;
     },
   };

@@ -25,6 +25,7 @@ using namespace std::chrono_literals;
 using testing::HttpClient;
 using testing::HttpFields;
 using testing::HttpReply;
+using testing::RawConnection;
 
 // Short waits, so that a test sees the wait end.
 constexpr auto kFirstWait = 500ms;
@@ -291,6 +292,49 @@ TEST_F(LoginTest, APersonTakenOutOfTheUsersFileKeepsNoSession) {
     EXPECT_EQ(status("/static/quen.css", {{"Cookie", bob}}), 200) << "the others stay";
     EXPECT_EQ(sessions->count(), 1u);
     EXPECT_EQ(login("name=Ann+%3C%26%3E&password=apple+pie")->result_int(), 403);
+}
+
+// A design message is a designer's: the users file's mark, as it stands at each message,
+// decides, whatever the page sends.
+TEST_F(LoginTest, OnlyAPersonMarkedAsADesignerMayDesign) {
+    const fs::path file = root / "users.json";
+    auto mark = [&](bool designer) {
+        // As quen user set does, the file dated on so that its change shows at once.
+        const auto before = fs::last_write_time(file);
+        Users users = Users::read(file, false);
+        ASSERT_TRUE(users.setDesigner("bob", designer));
+        users.write(file);
+        fs::last_write_time(file, before + std::chrono::seconds(1));
+    };
+    mark(true);
+    // Each person's page, its tab's stream attached so that the tab drives the session.
+    struct Page {
+        std::string cookie;
+        std::string tab;
+        std::unique_ptr<RawConnection> stream;
+    };
+    auto open = [&](const std::string& form) {
+        Page p{admit(form), {}, nullptr};
+        auto page = client->get("/", {{"Cookie", p.cookie}});
+        if (page) p.tab = page->body().substr(page->body().find("</p>") + 4);
+        p.stream = std::make_unique<RawConnection>(net, server->port());
+        p.stream->send("GET /events?token=" + p.tab +
+                       " HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + p.cookie + "\r\n\r\n");
+        EXPECT_TRUE(p.stream->readUntil("retry:")) << p.stream->received();
+        return p;
+    };
+    Page ann = open("name=Ann+%3C%26%3E&password=apple+pie");
+    Page bob = open("name=bob&password=hunter2");
+    auto design = [&](const Page& p) {
+        auto res = client->post("/input", R"({"kind":"design","op":"enter","title":"Example"})",
+                                {{"Cookie", p.cookie}, {"X-Quen-Token", p.tab}});
+        return res ? res->result_int() : -1;
+    };
+    EXPECT_EQ(design(bob), 204) << "a designer";
+    EXPECT_EQ(design(ann), 403) << "a person without the mark, posting as the page would";
+    EXPECT_EQ(design({"", token, nullptr}), 403) << "the token designs nothing here";
+    mark(false);
+    EXPECT_EQ(design(bob), 403) << "the mark taken away";
 }
 
 }  // namespace

@@ -131,6 +131,69 @@ TEST_F(UsersTest, RefusalsSayWhyAndChangeNothing) {
     }
 }
 
+// The designer mark: set by add --designer and by set, taken away by --no-designer, kept by
+// an add that says neither, and missing (as in a file written before the mark) as none.
+TEST_F(UsersTest, ADesignerMarkIsSetKeptAndTakenAway) {
+    std::ofstream(file()) << R"({"users": [{"name": "old", "hash": "$argon2id$x"}]})";
+    EXPECT_FALSE(Users::read(file(), false).isDesigner("old")) << "a missing mark is none";
+    fs::remove(file());
+
+    struct Step {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        const char* said;
+        bool annDesigns;
+    } steps[] = {
+        {"added as a designer", {"add", "ann", "--designer"}, "pw\n", "added ann to", true},
+        {"a new password keeps the mark", {"add", "ann"}, "pw2\n", "changed the password", true},
+        {"set takes it away", {"set", "ann", "--no-designer"}, "", "ann is no designer", false},
+        {"set gives it back", {"set", "ann", "--designer"}, "", "ann is a designer", true},
+        {"add with --no-designer", {"add", "ann", "--no-designer"}, "pw3\n", "changed", false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        std::vector<std::string> args{"user"};
+        args.insert(args.end(), step.args.begin(), step.args.end());
+        args.insert(args.end(), {"--users", file().string()});
+        Outcome o = runQuen(args, {}, step.input);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(o.out.find(step.said), std::string::npos) << o.out;
+        EXPECT_EQ(Users::read(file(), false).isDesigner("ann"), step.annDesigns);
+    }
+    EXPECT_TRUE(verifyPassword(*Users::read(file(), false).hashOf("ann"), "pw3"));
+    EXPECT_EQ(readAll(file()).find("\"designer\""), std::string::npos)
+        << "no mark is written for someone who does not design";
+
+    ASSERT_EQ(user("add", "bob", "pw\n").status, 0);
+    ASSERT_EQ(runQuen({"user", "set", "bob", "--designer", "--users", file().string()}).status, 0);
+    Outcome list = runQuen({"user", "list", "--users", file().string()});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "ann\nbob\tdesigner\n");
+
+    const std::string before = readAll(file());
+    struct Refusal {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        const char* said;
+    } refusals[] = {
+        {"set without a mark", {"set", "bob"}, 2, "set needs --designer or --no-designer"},
+        {"both marks", {"add", "bob", "--designer", "--no-designer"}, 2, "excludes"},
+        {"no such person", {"set", "cy", "--designer"}, 1, "there is no one called \"cy\""},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.name);
+        std::vector<std::string> args{"user"};
+        args.insert(args.end(), r.args.begin(), r.args.end());
+        args.insert(args.end(), {"--users", file().string()});
+        Outcome o = runQuen(args, {}, "pw\n");
+        EXPECT_EQ(o.status, r.status) << o.out << o.err;
+        EXPECT_NE(o.err.find(r.said), std::string::npos) << o.err;
+        EXPECT_EQ(readAll(file()), before);
+    }
+}
+
 TEST_F(UsersTest, ABrokenFileIsReportedWithItsName) {
     struct Case {
         const char* name;
@@ -146,6 +209,9 @@ TEST_F(UsersTest, ABrokenFileIsReportedWithItsName) {
         {"a name twice",
          R"({"users": [{"name": "ann", "hash": "$argon2id$x"}, {"name": "ann", "hash": "$argon2id$y"}]})",
          "names ann twice"},
+        {"a mark that is not true or false",
+         R"({"users": [{"name": "ann", "hash": "$argon2id$x", "designer": "yes"}]})",
+         "is true or false"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

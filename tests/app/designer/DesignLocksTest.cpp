@@ -1,0 +1,82 @@
+// The design lock of a file holds across processes: another process is refused and told the
+// holder's name, and the lock goes with its holder's handle and with its killed process.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/designer/DesignLocks.h"
+
+namespace quen {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DesignLocksTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("quen-design-locks-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        std::ofstream(file()) << "{}\n";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path file() const { return dir / "Example.json"; }
+
+    fs::path dir;
+    DesignLocks locks;
+};
+
+TEST_F(DesignLocksTest, OneHolderAtATimeWhoGivesItBackWithTheHandle) {
+    auto ann = locks.take(file(), "ann");
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(locks.holder(file()), "ann");
+    EXPECT_FALSE(locks.take(file(), "bob")) << "another session of the same process";
+    EXPECT_FALSE(DesignLocks().take(file(), "bob")) << "through locks of its own";
+    EXPECT_EQ(locks.holder(dir / "Other.json"), "") << "each file has a lock of its own";
+    EXPECT_TRUE(locks.take(dir / "Other.json", "bob"));
+    ann.reset();
+    EXPECT_EQ(locks.holder(file()), "");
+    EXPECT_FALSE(fs::exists(DesignLocks::lockFileOf(file()))) << "nothing is left beside it";
+    auto bob = locks.take(file(), "bob");
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(locks.holder(file()), "bob");
+}
+
+TEST_F(DesignLocksTest, HoldAcrossProcessesAndGoWithAKilledHolder) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Another program designing the same file, until it is killed.
+        auto held = DesignLocks().take(file(), "ann");
+        const char said = held ? 'y' : 'n';
+        if (::write(ready[1], &said, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    char said = 0;
+    ASSERT_EQ(::read(ready[0], &said, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(said, 'y');
+
+    EXPECT_FALSE(locks.take(file(), "bob"));
+    EXPECT_EQ(locks.holder(file()), "ann") << "the second designer is told who holds it";
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(fs::exists(DesignLocks::lockFileOf(file()))) << "a killed holder cleans nothing";
+    EXPECT_EQ(locks.holder(file()), "") << "its lock went with it";
+    auto bob = locks.take(file(), "bob");
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(locks.holder(file()), "bob");
+}
+
+}  // namespace
+}  // namespace quen

@@ -1,0 +1,81 @@
+// Designers among the people who log in: one whom the users file marks as a designer sees
+// the Design box and designs; another sees none, and the server refuses what they post as
+// if they had one. Two quen serve on one folder share the design lock: the second designer
+// only looks, told who holds the form, until the first process is killed.
+import { assert, expectText, waitUntil } from "./desktop.mjs";
+import { startServe } from "./serve.mjs";
+
+const users = { Ann: { password: "apple pie", designer: true }, Bob: { password: "hunter2", designer: true }, Cy: "letmein" };
+
+async function logInTo(check, server, name) {
+  const context = await check.browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  page.on("pageerror", (e) => check.problems.push(`page error: ${e.message}`));
+  await page.goto(server.address);
+  await page.getByLabel("Name").fill(name);
+  await page.getByLabel("Password").fill(users[name].password ?? users[name]);
+  await page.getByRole("button", { name: "Log in" }).click();
+  await page.locator('[data-form][data-title="Example"]').waitFor();
+  return page;
+}
+
+const designBox = (page) => page.locator('[data-form][data-title="Example"] .design-box');
+const trouble = (page) => page.locator(".design-trouble-text").textContent();
+
+// The page's own post of a design message, with its tab ticket, as a forged one would be.
+const postDesign = (page, message) =>
+  page.evaluate(async (message) => {
+    const script = document.querySelector('script[src*="token="]');
+    const ticket = new URL(script.src).searchParams.get("token");
+    const res = await fetch("/input", { method: "POST", headers: { "X-Quen-Token": ticket }, body: JSON.stringify(message) });
+    return res.status;
+  }, message);
+
+export default [
+  {
+    name: "designers: a person marked as a designer designs; another has no Design box and is refused 403",
+    users,
+    async run(check) {
+      const ann = await logInTo(check, check.server, "Ann");
+      await designBox(ann).click();
+      await ann.locator(".design-layer").waitFor();
+      assert((await trouble(ann)) === "", `Ann, alone, does not hold the form: ${await trouble(ann)}`);
+
+      const cy = await logInTo(check, check.server, "Cy");
+      assert(!(await designBox(cy).isVisible()), "a person without the mark sees a Design box");
+      const status = await postDesign(cy, { kind: "design", op: "enter", title: "Example" });
+      assert(status === 403, `a non-designer's design message answered ${status}`);
+      await cy.waitForTimeout(300);
+      assert(!(await cy.locator(".design-layer").count()), "the non-designer's form went into design mode");
+    },
+  },
+  {
+    name: "designers: on two quen serve sharing a folder the second only looks, told who holds the form, until the first is killed",
+    users,
+    async run(check) {
+      const other = await startServe("Example", {}, null, [], check.server);
+      try {
+        const ann = await logInTo(check, other, "Ann");
+        await designBox(ann).click();
+        await ann.locator(".design-layer").waitFor();
+
+        const bob = await logInTo(check, check.server, "Bob");
+        await designBox(bob).click();
+        await bob.locator(".design-layer").waitFor();
+        await expectText(bob, ".design-trouble-text", "Only looking: Ann is designing this form.");
+        assert(await bob.getByRole("button", { name: "Delete" }).isDisabled(), "a looking designer may delete");
+
+        const { signal } = await other.stop("SIGKILL");
+        assert(signal === "SIGKILL", `the other server ended with ${signal}`);
+        await designBox(bob).click();
+        await waitUntil(bob, "the form out of design mode", () => !document.querySelector(".design-layer"));
+        await designBox(bob).click();
+        await bob.locator(".design-layer").waitFor();
+        await expectText(bob, ".design-trouble-text", "");
+        assert(!(await bob.getByRole("button", { name: "Delete" }).isDisabled()), "Bob still only looks");
+      } finally {
+        await other.stop();
+      }
+    },
+  },
+];

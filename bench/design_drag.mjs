@@ -1,13 +1,19 @@
 // A drag of one object over a 500-object form in design mode, step by step, against a
-// pointer move over the same form running, side by side in one headless chromium: each
-// step's time from the pointer's move to the moved drawing laid out, and the bytes the page
-// sends per step and at the release. The page runs against the checks' stand-in for the
-// host's design side, so what is measured is the page's own work. STEPS overrides the count.
+// pointer move over the same form running, side by side in one headless chromium, on two
+// hosts: quen serve --design on the form's design file, and the checks' stand-in for the
+// host's design side (which measures the page's own work alone). For each: each step's time
+// from the pointer's move to the moved drawing laid out, the bytes the page sends per step
+// and at the release, and the bytes the host streams back for each drag (the change of the
+// snapshot that the drag's edit makes). QUEN_BUILD_DIR names the build (default this
+// checkout's build/); STEPS overrides the count of steps, DRAGS that of drags.
 import { launchChromium } from "../tests/browser/chromium.mjs";
 import { startStandIn } from "../tests/browser/design/stand-in.mjs";
+import { startServe } from "../tests/browser/serve.mjs";
 
 const steps = Number(process.env.STEPS ?? 600);
+const drags = Number(process.env.DRAGS ?? 20);
 const warmUp = 50;
+const DRAGGED = "f0_1";
 
 // 20 boxes of 24 fields and texts each, and the boxes: 500 objects on the page.
 function bigForm() {
@@ -47,41 +53,103 @@ const summary = (times) => {
   return { median: q(0.5), p99: q(0.99) };
 };
 
-const standIn = await startStandIn(bigForm());
-const browser = await launchChromium();
-try {
-  const page = await (await browser.newContext({ viewport: { width: 1600, height: 1000 } })).newPage();
+// Waits until the host's stream has been quiet for a while: the drag's change has come.
+async function quiet(page, streamed) {
+  for (let last = -1; last !== streamed(); ) {
+    last = streamed();
+    await page.waitForTimeout(250);
+  }
+}
+
+async function measure(browser, address) {
+  const context = await browser.newContext({ viewport: { width: 1600, height: 1000 } });
+  const page = await context.newPage();
   let sent = 0;
   page.on("request", (r) => {
     if (r.method() === "POST" && new URL(r.url()).pathname === "/input") sent += Buffer.byteLength(r.postData() ?? "");
   });
-  await page.goto(standIn.address);
-  await page.locator('.client [data-name="f0_1"]').waitFor();
+  // What the host streams, as the page's event source receives it, and the dragged object's
+  // entry as the last change that held it gave it.
+  let streamed = 0;
+  let entry = 0;
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Network.enable");
+  cdp.on("Network.eventSourceMessageReceived", (m) => {
+    streamed += Buffer.byteLength(m.data);
+    if (m.eventName !== "diff") return;
+    for (const form of JSON.parse(m.data).forms ?? [])
+      for (const o of form.objects ?? []) if (o.name === DRAGGED) entry = Buffer.byteLength(JSON.stringify(o));
+  });
+  await page.goto(address);
+  await page.locator(`.client [data-name="${DRAGGED}"]`).waitFor();
 
   // The reference: the pointer moving over the running form, as the page sends it.
-  const reference = summary(await timeSteps(page, "f0_1"));
+  const reference = summary(await timeSteps(page, DRAGGED));
 
   await page.locator(".design-box").click();
   await page.locator(".design-layer").waitFor();
-  const b = await page.locator('.client [data-name="f0_1"]').boundingBox();
+  await quiet(page, () => streamed);
+  const b = await page.locator(`.client [data-name="${DRAGGED}"]`).boundingBox();
   await page.mouse.move(b.x + 10, b.y + 10);
   await page.mouse.down();
   sent = 0;
-  const drag = summary(await timeSteps(page, "f0_1"));
+  const drag = summary(await timeSteps(page, DRAGGED));
   const duringDrag = sent;
+  // Released one grid step from where it was pressed, inside its box, so that the drag is a
+  // move and not a move into another box.
+  await page.mouse.move(b.x + 10 + 15, b.y + 10);
+  const before = { sent, streamed };
   await page.mouse.up();
-  await page.waitForTimeout(300);
-  const release = sent - duringDrag;
-  const one = JSON.stringify(standIn.design().page.children[0].children[1]).length;
+  await quiet(page, () => streamed);
+  const first = { sent: sent - before.sent, streamed: streamed - before.streamed };
 
+  // More drags of the same object, each one edit of the design, each a few steps long.
+  const again = { sent, streamed };
+  for (let i = 0; i < drags; i++) {
+    const at = await page.locator(`.client [data-name="${DRAGGED}"]`).boundingBox();
+    await page.mouse.move(at.x + 10, at.y + 10);
+    await page.mouse.down();
+    await page.mouse.move(at.x + 10 + (i % 2 ? -15 : 15), at.y + 10, { steps: 3 });
+    await page.mouse.up();
+    await quiet(page, () => streamed);
+  }
+  await context.close();
+  return {
+    drag,
+    reference,
+    perStep: duringDrag / steps,
+    release: first.sent,
+    back: first.streamed,
+    sentPerDrag: (sent - again.sent) / drags,
+    backPerDrag: (streamed - again.streamed) / drags,
+    entry,
+  };
+}
+
+const design = bigForm();
+const one = JSON.stringify(design.page.children[0].children[1]).length;
+const browser = await launchChromium();
+const standIn = await startStandIn(design);
+const server = await startServe("Big", { Big: design }, null, ["--design"]);
+try {
   const ms = (v) => v.toFixed(3);
-  console.log(`design drag over 500 objects, ${steps} steps, against a pointer move over the running form:`);
-  console.log(`  drag step: median ${ms(drag.median)} ms, 99th percentile ${ms(drag.p99)} ms (the frame is 16.7 ms)`);
-  console.log(`  reference: median ${ms(reference.median)} ms, 99th percentile ${ms(reference.p99)} ms`);
-  console.log(`  ratio of the 99th percentiles: ${(drag.p99 / reference.p99).toFixed(2)}`);
-  console.log(`  bytes sent: ${(duringDrag / steps).toFixed(1)} per step, ${release} at the release (one object's design record is ${one})`);
+  console.log(`design drag over 500 objects, ${steps} steps and ${drags} drags more, against a pointer move over the running form:`);
+  for (const [name, address] of [
+    ["quen serve --design", server.address],
+    ["stand-in", standIn.address],
+  ]) {
+    const m = await measure(browser, address);
+    console.log(`${name}:`);
+    console.log(`  drag step: median ${ms(m.drag.median)} ms, 99th percentile ${ms(m.drag.p99)} ms (the frame is 16.7 ms)`);
+    console.log(`  reference: median ${ms(m.reference.median)} ms, 99th percentile ${ms(m.reference.p99)} ms`);
+    console.log(`  ratio of the 99th percentiles: ${(m.drag.p99 / m.reference.p99).toFixed(2)}`);
+    console.log(`  bytes sent: ${m.perStep.toFixed(1)} per step, ${m.release} at the release; ${m.sentPerDrag.toFixed(1)} per drag after`);
+    console.log(`  bytes streamed back: ${m.back} for the drag, ${m.backPerDrag.toFixed(1)} per drag after`);
+    console.log(`  one object: its design record ${one} bytes, its entry in a change ${m.entry || "never sent alone"}`);
+  }
 } finally {
   await browser.close();
   await standIn.stop();
+  await server.stop();
 }
 process.exit(0);

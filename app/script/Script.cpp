@@ -6,6 +6,7 @@
 
 #include "host/core/Failure.h"
 #include "host/core/Limits.h"
+#include "host/core/Name.h"
 #include "host/core/Quoted.h"
 #include "host/core/Text.h"
 #include "host/desktop/OpenForm.h"
@@ -301,6 +302,8 @@ void Script::runLine(Desktop& desktop, const Line& line) {
         if (!desktop.openDialog() || desktop.openDialog()->kind != DialogKind::View)
             error("no text dialog is open to edit");
         push(InputKind::Edit, w[1]);
+    } else if (verb == "merge") {
+        mergeLine(desktop, w);
     } else if (verb == "pick") {
         expectWords(w, 2, "pick \"ITEM\"");
         if (const auto& m = desktop.openMenu()) {
@@ -325,6 +328,38 @@ void Script::runLine(Desktop& desktop, const Line& line) {
     }
 }
 
+void Script::mergeLine(Desktop& desktop, const std::vector<std::string>& w) {
+    const char* usage = "merge keep|take FIELD, merge edit FIELD \"TEXT\", merge post|cancel";
+    if (w.size() < 2) error(std::string("usage: ") + usage);
+    const std::string& answer = w[1];
+    const auto& d = desktop.openDialog();
+    if (!d || !d->merge) error("no merge dialog is open to " + inQuotes(answer));
+    Input in{InputKind::Merge, {}, answer, 0};
+    if (answer == "keep" || answer == "take") {
+        expectWords(w, 3, usage);
+        in.field = w[2];
+    } else if (answer == "edit") {
+        expectWords(w, 4, usage);
+        in.field = w[2];
+        in.value = w[3];
+    } else if (answer == "post" || answer == "cancel") {
+        expectWords(w, 2, usage);
+        if (answer == "post" && !d->merge->ready())
+            error("the merge cannot be posted yet: both sides changed " + d->merge->asked() +
+                  "; answer each with merge keep, take or edit");
+    } else {
+        error(std::string("usage: ") + usage);
+    }
+    if (!in.field.empty()) {
+        bool known = false;
+        for (const auto& f : d->merge->fields()) known = known || sameName(f.name, in.field);
+        if (!known) error("the merged record has no field " + inQuotes(in.field));
+        if (d->merge->deleting())
+            error("a delete over a changed record is answered with merge post or merge cancel");
+    }
+    pending_.push_back(std::move(in));
+}
+
 void Script::check(Desktop& desktop, const std::vector<std::string>& w) {
     if (w.size() < 2) error("usage: expect WHAT ...");
     const std::string& what = w[1];
@@ -340,6 +375,23 @@ void Script::check(Desktop& desktop, const std::vector<std::string>& w) {
                             inQuotes(d->text);
         std::string wanted = w[2] + " " + inQuotes(w[3]) + " " + inQuotes(w[4]);
         if (found != wanted) error("expected dialog " + wanted + ", found " + found);
+    } else if (what == "merge") {
+        expectWords(w, 5, "expect merge FIELD same|mine|stored|asked|edited \"VALUE\"");
+        const auto& d = desktop.openDialog();
+        if (!d || !d->merge)
+            error("expected a merge dialog, found " +
+                  std::string(d ? "another dialog" : "no dialog") + " open");
+        const RecordMerge::Field* field = nullptr;
+        for (const auto& f : d->merge->fields())
+            if (sameName(f.name, w[2])) field = &f;
+        if (!field) error("the merged record has no field " + inQuotes(w[2]));
+        std::string found =
+            std::string(mergeSideName(field->side)) + " " +
+            inQuotes(field->side == RecordMerge::Side::Edited ? field->typed
+                                                              : field->result.asString());
+        std::string wanted = w[3] + " " + inQuotes(w[4]);
+        if (found != wanted)
+            error("expected the merge of " + field->name + " " + wanted + ", found " + found);
     } else if (what == "nodialog") {
         if (const auto& d = desktop.openDialog())
             error("expected no dialog, found " + std::string(dialogKindName(d->kind)) + " " +

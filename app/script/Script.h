@@ -46,6 +46,9 @@ class Script : public InputSource {
     // Runs one line: checks at once, inputs into pending_.
     void runLine(Desktop& desktop, const Line& line);
     void check(Desktop& desktop, const std::vector<std::string>& w);
+    // merge keep|take FIELD, merge edit FIELD "TEXT", merge post|cancel: answers to the open
+    // merge dialog.
+    void mergeLine(Desktop& desktop, const std::vector<std::string>& w);
     Object& object(Desktop& desktop, const std::string& path) const;
     Point centre(const Object& o) const;
     void pickFromShownList(Desktop& desktop, const std::string& item);

@@ -120,6 +120,16 @@ Input parseWebInput(std::string_view body) {
     }
     if (kind == "answer") return textInput(InputKind::Answer, text(message, "caption"));
     if (kind == "edit") return textInput(InputKind::Edit, text(message, "text"));
+    if (kind == "merge") {
+        Input in = textInput(InputKind::Merge, text(message, "answer"));
+        if (in.text == "keep" || in.text == "take" || in.text == "edit") {
+            in.field = text(message, "field");
+            if (in.text == "edit") in.value = text(message, "text");
+        } else if (in.text != "post" && in.text != "cancel") {
+            reject("\"answer\" of a merge is keep, take, edit, post or cancel");
+        }
+        return in;
+    }
     if (kind == "pick") return textInput(InputKind::Pick, text(message, "item"));
     if (kind == "close") return textInput(InputKind::Close, text(message, "title"));
     if (kind == "reopen") return textInput(InputKind::Reopen, text(message, "title"));

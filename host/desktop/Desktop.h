@@ -122,6 +122,9 @@ class Desktop final : public ObjectHost {
     // row says), the reason beneath its text; without a row or table, a stop dialog of the
     // reason alone.
     void errorDialog(int code, const std::string& reason) override;
+    // The merge dialog, worded by the message table (host/desktop/MergeDialog.h), answered
+    // by InputKind::Merge inputs; true when the merge is posted.
+    bool mergeDialog(RecordMerge& merge) override;
     const std::optional<OpenDialog>& openDialog() const { return dialog_; }
     const std::optional<OpenMenu>& openMenu() const { return menu_; }
 
@@ -217,6 +220,9 @@ class Desktop final : public ObjectHost {
     // lies behind.
     std::shared_ptr<Object> keyTarget();
     void answerDialog(const std::string& caption);
+    void answerMerge(const Input& in);
+    // Shows the dialog and runs the loop until it is answered; the answer.
+    std::string awaitAnswer(OpenDialog shown);
     void idle();
     void dispatch(const Input& in);
     Snapshot describeAll() const;  // the snapshot but for its version

@@ -4,7 +4,9 @@
 
 #include "host/core/Quoted.h"
 #include "host/desktop/Desktop.h"
+#include "host/desktop/MergeDialog.h"
 #include "host/tables/MessageTable.h"
+#include "host/tables/RecordMerge.h"
 
 namespace quen {
 
@@ -14,12 +16,20 @@ void Desktop::setStatus(std::string text) {
 }
 
 std::string Desktop::dialog(DialogKind kind, const std::string& title, const std::string& text) {
-    std::string quotedTitle = inQuotes(title);
-    transcript_.add(std::string("dialog ") + dialogKindName(kind) + " " + quotedTitle + " " +
+    transcript_.add(std::string("dialog ") + dialogKindName(kind) + " " + inQuotes(title) + " " +
                     inQuotes(text));
+    std::string answer = awaitAnswer(OpenDialog{kind, title, text});
+    if (kind == DialogKind::Stop || kind == DialogKind::Info) return "";
+    return answer;
+}
+
+std::string Desktop::awaitAnswer(OpenDialog shown) {
+    const std::string awaiting = std::string("an answer to the ") + dialogKindName(shown.kind) +
+                                 " dialog " + inQuotes(shown.title);
     auto outer = std::move(dialog_);
     auto outerAnswer = std::move(dialogAnswer_);
-    dialog_ = OpenDialog{kind, title, text, ++overlaysShown_};
+    shown.serial = ++overlaysShown_;
+    dialog_ = std::move(shown);
     dialogAnswer_.reset();
     struct Restore {
         Desktop& d;
@@ -30,12 +40,60 @@ std::string Desktop::dialog(DialogKind kind, const std::string& title, const std
             d.dialogAnswer_ = std::move(answer);
         }
     } restore{*this, std::move(outer), std::move(outerAnswer)};
-    runUntil([this] { return dialogAnswer_.has_value(); },
-             std::string("an answer to the ") + dialogKindName(kind) + " dialog " + quotedTitle);
+    runUntil([this] { return dialogAnswer_.has_value(); }, awaiting);
     std::string answer = std::move(*dialogAnswer_);
     transcript_.add("answer " + answer);
-    if (kind == DialogKind::Stop || kind == DialogKind::Info) return "";
     return answer;
+}
+
+namespace {
+
+// A field's values as the transcript shows them.
+std::string mergeLine(const RecordMerge::Field& f, bool deleting) {
+    std::string line = "merge field " + f.name + " began " + inQuotes(f.began.asString());
+    if (!deleting) line += " mine " + inQuotes(f.mine.asString());
+    line += " stored " + inQuotes(f.stored.asString());
+    if (!deleting) line += std::string(" ") + mergeSideName(f.side);
+    return line;
+}
+
+}  // namespace
+
+bool Desktop::mergeDialog(RecordMerge& merge) {
+    MergeWords words = mergeWords(*this, merge.deleting());
+    transcript_.add("dialog merge " + inQuotes(words.title) + " " + inQuotes(words.text));
+    // The fields either side changed; the others are the same on every side.
+    for (const auto& f : merge.fields())
+        if (f.side != RecordMerge::Side::Same || f.stored != f.began)
+            transcript_.add(mergeLine(f, merge.deleting()));
+    OpenDialog shown{DialogKind::Merge, words.title, words.text};
+    shown.merge = &merge;
+    shown.words = std::move(words);
+    return awaitAnswer(std::move(shown)) == "post";
+}
+
+void Desktop::answerMerge(const Input& in) {
+    if (!dialog_ || !dialog_->merge) fail("no merge dialog is open to " + inQuotes(in.text));
+    RecordMerge& merge = *dialog_->merge;
+    if (in.text == "keep" || in.text == "take" || in.text == "edit") {
+        if (in.text == "keep")
+            merge.keep(in.field);
+        else if (in.text == "take")
+            merge.take(in.field);
+        else
+            merge.edit(in.field, in.value);
+        transcript_.add("merge " + in.text + " " + in.field +
+                        (in.text == "edit" ? " " + inQuotes(in.value) : std::string()));
+    } else if (in.text == "post") {
+        if (!merge.ready())
+            fail("the merge cannot be posted yet: both sides changed " + merge.asked() +
+                 "; keep, take or edit each");
+        dialogAnswer_ = "post";
+    } else if (in.text == "cancel") {
+        dialogAnswer_ = "cancel";
+    } else {
+        fail("a merge is answered with keep, take, edit, post or cancel, not " + inQuotes(in.text));
+    }
 }
 
 void Desktop::errorDialog(int code, const std::string& reason) {
@@ -89,6 +147,7 @@ std::string Desktop::popupMenu(const std::vector<std::string>& items) {
 
 void Desktop::answerDialog(const std::string& caption) {
     if (!dialog_) fail("no dialog is open to answer " + inQuotes(caption));
+    if (dialog_->merge) fail("a merge dialog is answered with merge post or merge cancel");
     auto buttons = dialogButtons(dialog_->kind);
     if (std::find(buttons.begin(), buttons.end(), caption) == buttons.end()) {
         std::string list;

@@ -92,6 +92,9 @@ void Desktop::dispatch(const Input& in) {
         case InputKind::Answer:
             answerDialog(in.text);
             break;
+        case InputKind::Merge:
+            answerMerge(in);
+            break;
         case InputKind::Edit:
             if (!dialog_ || dialog_->kind != DialogKind::View)
                 fail("no text dialog is open to edit");

@@ -202,6 +202,14 @@ void Desktop::typeText(const std::string& text) {
 }
 
 void Desktop::pressKey(const std::string& key) {
+    if (dialog_ && dialog_->merge && (key == "Enter" || key == "Escape")) {
+        // Enter posts the merge once every field has its value; Escape cancels it.
+        if (key == "Escape")
+            dialogAnswer_ = "cancel";
+        else if (dialog_->merge->ready())
+            dialogAnswer_ = "post";
+        return;
+    }
     if (dialog_ && (key == "Enter" || key == "Escape")) {
         std::string button =
             key == "Enter" ? dialogDefaultButton(dialog_->kind) : dialogCancelButton(dialog_->kind);

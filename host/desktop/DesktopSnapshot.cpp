@@ -26,6 +26,49 @@ std::string jsonValue(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// A merge dialog: its words, whether it may be posted, and per field the values and where the
+// merged one comes from.
+nlohmann::json mergeJson(const OpenDialog& dialog) {
+    using nlohmann::json;
+    const RecordMerge& merge = *dialog.merge;
+    const MergeWords& w = dialog.words;
+    json fields = json::array();
+    for (const auto& f : merge.fields()) {
+        json field{{"name", f.name},
+                   {"began", f.began.asString()},
+                   {"stored", f.stored.asString()},
+                   {"side", mergeSideName(f.side)}};
+        if (!merge.deleting()) {
+            field["mine"] = f.mine.asString();
+            field["result"] = f.side == RecordMerge::Side::Edited ? f.typed : f.result.asString();
+            field["both"] = f.both;
+            if (!f.problem.empty()) {
+                field["typed"] = f.typed;
+                field["problem"] = f.problem;
+            }
+        }
+        fields.push_back(std::move(field));
+    }
+    return json{{"kind", "merge"},
+                {"title", dialog.title},
+                {"text", dialog.text},
+                {"delete", merge.deleting()},
+                {"ready", merge.ready()},
+                {"words",
+                 {{"field", w.field},
+                  {"began", w.began},
+                  {"mine", w.mine},
+                  {"stored", w.stored},
+                  {"result", w.result},
+                  {"keep", w.keep},
+                  {"take", w.take},
+                  {"asked", w.asked},
+                  {"post", w.post},
+                  {"cancel", w.cancel}}},
+                {"fields", std::move(fields)},
+                {"serial", dialog.serial}};
+}
+
 }  // namespace
 
 void Desktop::publish() {
@@ -87,7 +130,9 @@ Snapshot Desktop::describeAll() const {
                 if (o.id == pressedId) o.json.insert(o.json.size() - 1, ",\"pressed\":true");
         if (form->snapshotDecorator()) form->snapshotDecorator()(fs);
     }
-    if (dialog_) {
+    if (dialog_ && dialog_->merge) {
+        out.entries.push_back({"dialog", jsonValue(mergeJson(*dialog_))});
+    } else if (dialog_) {
         out.entries.push_back(
             {"dialog",
              jsonValue(json{{"kind", dialogKindName(dialog_->kind)},

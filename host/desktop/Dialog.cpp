@@ -23,6 +23,8 @@ const char* dialogKindName(DialogKind kind) {
             return "abortretryignore";
         case DialogKind::View:
             return "view";
+        case DialogKind::Merge:
+            return "merge";
     }
     return "?";
 }
@@ -42,12 +44,15 @@ std::vector<std::string> dialogButtons(DialogKind kind) {
             return {"Abort", "Retry", "Ignore"};
         case DialogKind::View:
             return {"OK", "Cancel"};
+        case DialogKind::Merge:
+            return {};
     }
     return {};
 }
 
 std::string dialogDefaultButton(DialogKind kind) {
-    return dialogButtons(kind).front();
+    auto buttons = dialogButtons(kind);
+    return buttons.empty() ? std::string() : buttons.front();
 }
 
 std::string dialogCancelButton(DialogKind kind) {

@@ -6,12 +6,26 @@
 #include <string_view>
 #include <vector>
 
+#include "host/desktop/MergeDialog.h"
+
 namespace quen {
 
-enum class DialogKind { Stop, Info, Question, YesNoCancel, RetryCancel, AbortRetryIgnore, View };
+class RecordMerge;
+
+enum class DialogKind {
+    Stop,
+    Info,
+    Question,
+    YesNoCancel,
+    RetryCancel,
+    AbortRetryIgnore,
+    View,
+    Merge,  // a record changed elsewhere: answered per field, then posted or cancelled
+};
 
 const char* dialogKindName(DialogKind kind);  // "stop", "info", "question", ...
-// The captions of the kind's buttons, in order ("Yes", "No", ...).
+// The captions of the kind's buttons, in order ("Yes", "No", ...); none for a merge, whose
+// words are the message table's.
 std::vector<std::string> dialogButtons(DialogKind kind);
 // The button Enter presses (the first); the one Escape presses: Cancel, else No, else OK
 // where it is the only one; "" for Abort, Retry, Ignore (Escape then does nothing).
@@ -25,6 +39,9 @@ struct OpenDialog {
     // New for each dialog shown, so that the page can tell a dialog it has answered from
     // another one asked just the same right after it.
     std::uint64_t serial = 0;
+    // A merge dialog's record and words; the merge lives with the frame that asks.
+    RecordMerge* merge = nullptr;
+    MergeWords words = {};
 };
 
 // The most items a pop-up menu shows at once; the wheel scrolls a longer one.

@@ -33,6 +33,8 @@ enum class InputKind {
     Open,              // text: a form module to open; one that fails says why on the status line
     Place,             // text: title of the open form whose window moves; point: its new top left
     Reopen,            // text: title of the open form to reopen with its design as it is now
+    Merge,  // text: keep, take or edit (field: a field of the open merge; value: the edit),
+            // post or cancel
 };
 
 struct Input {
@@ -46,6 +48,9 @@ struct Input {
     std::optional<std::int64_t> character = std::nullopt;
     // A left press there with Shift held: it extends the selection rather than placing the caret.
     bool extend = false;
+    // An answer to a merge: the field it is for, and an edit's text.
+    std::string field = {};
+    std::string value = {};
 };
 
 // The source of input for the loop. next() may block (the web queue) or run script lines;

@@ -12,6 +12,7 @@
 #include "host/core/Value.h"
 #include "host/objects/Arg.h"
 #include "host/objects/MethodFn.h"
+#include "host/tables/RecordMerge.h"
 #include "host/tables/TableContext.h"
 
 namespace quen {
@@ -35,6 +36,11 @@ class ObjectHost : public TableContext {
     // The host's dialog for an error that no handler took: the message table's for the code,
     // with the reason beneath it.
     virtual void errorDialog(int code, const std::string& reason) = 0;
+    // The host's merge dialog over a record changed elsewhere: per field, the person's value,
+    // the stored one and the one they began from, answered in merge. True when they posted the
+    // merge (for a delete: chose to delete the record as it now stands), false when they
+    // cancelled. Fails when nobody can answer.
+    virtual bool mergeDialog(RecordMerge& merge) = 0;
     // A failure that nothing caught: shown to the person, never fatal.
     virtual void reportFailure(const std::string& where, const Failure& f) = 0;
     // A number for an object's id in snapshots, new for each object the host shows, counted

@@ -183,8 +183,9 @@ bool TableFrame::postRecord() {
             raiseError(*this, f.code(), f.what());
             return false;
         }
-        // Refused (the record changed elsewhere): the frame shows the record as it now stands.
         typed_.clear();
+        if (auto conflict = cursor_.conflict()) return merge(std::move(*conflict), f);
+        // Refused (the record went): the frame shows the record that took its place.
         withStore([&] { showCurrent(); });
         raiseError(*this, peRecordChanged, f.what());
         return false;
@@ -192,6 +193,77 @@ bool TableFrame::postRecord() {
     typed_.clear();
     showCurrent();  // a changed key may have moved the record
     return true;
+}
+
+bool TableFrame::merge(RecordConflict conflict, const Failure& refusal) {
+    ObjectHost* d = host();
+    for (;;) {
+        showCurrent();  // the record as it now stands, behind the dialog
+        RecordMerge merge(cursor_.fields(), std::move(conflict));
+        bool post = false;
+        try {
+            post = d && d->mergeDialog(merge);
+        } catch (const Failure&) {
+            // Nobody can answer: the post stays refused, and the record shows as it now stands.
+            post = false;
+            raiseError(*this, peRecordChanged, refusal.what());
+        }
+        if (!post) {
+            cursor_.cancelRecord();
+            return false;
+        }
+        // The merge goes in as typed changes, so that a post it cannot make keeps it.
+        const std::vector<Value> result = merge.result();
+        for (std::size_t i = 0; i < result.size(); ++i)
+            if (result[i] != merge.fields()[i].stored) typed_[merge.fields()[i].name] = result[i];
+        try {
+            if (!cursor_.beginChangesFrom(merge.stored())) {
+                // Someone took the record meanwhile: they are named, and the merge asked again.
+                typed_.clear();
+                raiseError(*this, peRecordLocked, cursor_.lockConflict());
+                conflict = RecordConflict{merge.stored(), result, currentValues()};
+                continue;
+            }
+            for (const auto& [column, value] : typed_) cursor_.setField(column, value);
+            if (!cursor_.post()) {
+                showTyped();
+                raiseError(*this, peKeyViol, cursor_.keyViolation());
+                return false;
+            }
+        } catch (const Failure& f) {
+            if (isStoreFault(f.code()) || f.code() == peRecordLocked) {
+                showTyped();
+                raiseError(*this, f.code(), f.what());
+                return false;
+            }
+            typed_.clear();
+            auto again = cursor_.conflict();
+            if (!again) {
+                withStore([&] { showCurrent(); });
+                raiseError(*this, peRecordChanged, f.what());
+                return false;
+            }
+            // Changed again meanwhile: the person is asked again, over the record as it is now.
+            conflict = std::move(*again);
+            continue;
+        }
+        typed_.clear();
+        showCurrent();
+        return true;
+    }
+}
+
+std::vector<Value> TableFrame::currentValues() {
+    std::vector<Value> row;
+    for (const auto& f : cursor_.fields()) row.push_back(cursor_.field(f.name));
+    return row;
+}
+
+void TableFrame::showTyped() {
+    forEachBoundField([&](FieldObject& field) {
+        auto typed = typed_.find(field.fieldName());
+        if (typed != typed_.end()) field.setValue(typed->second);
+    });
 }
 
 std::size_t TableFrame::currentRow() {
@@ -274,13 +346,32 @@ void TableFrame::deleteRecord() {
     }
     typed_.clear();
     cursor_.cancelRecord();
-    try {
-        cursor_.deleteRecord();
-    } catch (const Failure& f) {
-        if (isStoreFault(f.code())) throw;
-        showCurrent();
-        raiseError(*this, f.code() == peRecordLocked ? peRecordLocked : peRecordChanged, f.what());
-        return;
+    // A record changed elsewhere since the person came to it is deleted only as they saw it:
+    // they are asked over the record as it now stands, again after each change meanwhile.
+    ObjectHost* d = host();
+    for (;;) {
+        try {
+            cursor_.deleteRecord();
+            break;
+        } catch (const Failure& f) {
+            if (isStoreFault(f.code())) throw;
+            showCurrent();
+            auto conflict = cursor_.conflict();
+            if (!conflict || f.code() == peRecordLocked) {
+                raiseError(*this, f.code() == peRecordLocked ? peRecordLocked : peRecordChanged,
+                           f.what());
+                return;
+            }
+            RecordMerge merge(cursor_.fields(), std::move(*conflict));
+            bool remove = false;
+            try {
+                remove = d && d->mergeDialog(merge);
+            } catch (const Failure&) {
+                raiseError(*this, peRecordChanged, f.what());
+                return;
+            }
+            if (!remove) return;
+        }
     }
     showCurrent();
     if (cursor_.hasRecord()) arrived();

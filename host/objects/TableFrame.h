@@ -22,7 +22,8 @@
 // Errors are ErrorEvents raised with Desktop::raise: peNotInEditMode on the field typed
 // into (or on the frame, for a delete) outside edit mode, peKeyViol on the frame when a
 // post would repeat a key, peFieldValidation when a typed value does not fit its field,
-// peRecordChanged on the frame when a post or delete finds the record changed elsewhere,
+// the host's merge dialog (ObjectHost::mergeDialog) when a post or delete finds the record
+// changed elsewhere, peRecordChanged on the frame when it finds the record deleted elsewhere,
 // peRecordLocked on the frame when typing into or deleting a record that another desktop is
 // editing (its lock, see TCursor::beginChanges), and a store fault's code (peDiskFull,
 // peServerUnreachable, peTableReadOnly, peStoreFailed) on the frame when its table cannot be
@@ -71,9 +72,12 @@ class TableFrame : public Object {
     // brings it into view.
     bool moveToRecord(std::size_t position);
     // PostRecord(): writes the current record's changes. False, with peKeyViol or
-    // peFieldValidation raised, when they cannot be written; they then stay pending. False,
-    // with peRecordChanged raised, when the record changed elsewhere: the changes are dropped
-    // and the frame shows the record as it now stands.
+    // peFieldValidation raised, when they cannot be written; they then stay pending. When the
+    // record changed elsewhere since its changes began, the host's merge dialog asks the
+    // person, and the merge is posted (true) or cancelled (false, the record shown as it now
+    // stands). False, with peRecordChanged raised, when the record was deleted elsewhere, or
+    // nobody can answer the merge: the changes are dropped and the frame shows the record as
+    // it now stands.
     bool postRecord();
 
     bool isEdit() const override { return edit_; }
@@ -102,6 +106,11 @@ class TableFrame : public Object {
     bool leaveEdit();
     void deleteRecord();
     void cancelRecord();
+    // Asks the person to merge a refused post with the record as it now stands and posts the
+    // merge, checked again, until it lands or they cancel; false when it did not land.
+    bool merge(RecordConflict conflict, const Failure& refusal);
+    void showTyped();                    // the values typed and not posted, in their bound fields
+    std::vector<Value> currentValues();  // the current record's fields, in field order
     // Moves delta records on or back, or as far as there are, posting first; the current
     // record's row moves with it as far as the frame's rows go.
     bool moveBy(long delta);

@@ -159,29 +159,33 @@ bool TCursor::loadRow(RecordId id) {
     return true;
 }
 
-void TCursor::requireUnchanged(const std::vector<Value>& expected, bool byKey, const char* what) {
+void TCursor::requireUnchanged(const std::vector<Value>& expected, bool posting) {
     StoredTable& t = table();
     StoredRecord now;
     bool present = t.readRecord(*order_, id_, now);
-    bool same = present;
-    if (same && byKey && !t.key().empty()) {
-        for (std::size_t i : t.key()) same = same && now.row[i] == expected[i];
-    } else if (same) {
-        same = now.row == expected;
+    if (present && now.row == expected) return;
+    // Kept before the changes go: expected may be the record they began from.
+    if (present) {
+        conflict_ = RecordConflict{expected, {}, now.row};
+        if (posting) {
+            conflict_->mine = expected;
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                if (pending_[i]) conflict_->mine[i] = *pending_[i];
+        }
     }
-    if (same) return;
     forgetChanges();
     keyViolation_.clear();
     position_.reset();
     count_.reset();
     if (present) {
         row_ = std::move(now.row);
+        arrivedAs_ = row_;
         place_ = std::move(now.place);
     } else {
         standBeside();
     }
     seen_ = check();
-    fail(t.label() + ": the record cannot be " + what + ": it was " +
+    fail(t.label() + ": the record cannot be " + (posting ? "posted" : "deleted") + ": it was " +
          (present ? "changed or replaced" : "deleted") +
          " by another user since it was read; nothing was written, and the record shows as it "
          "now stands");
@@ -191,6 +195,7 @@ void TCursor::standOnRead(StoredRecord record) {
     RecordId id = record.place.id;
     if (locked_ && *locked_ != id) releaseLock();
     row_ = std::move(record.row);
+    arrivedAs_ = row_;
     place_ = std::move(record.place);
     stoodOn(id);
 }
@@ -203,6 +208,7 @@ void TCursor::stoodOn(RecordId id) {
     position_.reset();
     forgetChanges();
     changesLost_ = false;
+    conflict_.reset();
     ++moves_;
 }
 
@@ -469,6 +475,7 @@ bool TCursor::beginChanges() {
         write->commit();
         locked_ = id_;
         row_ = std::move(now.row);
+        arrivedAs_ = row_;
         place_ = std::move(now.place);
     } catch (const Failure& f) {
         // A store that cannot be written now keeps nobody from typing: the changes begin from
@@ -477,6 +484,23 @@ bool TCursor::beginChanges() {
         throw;
     }
     editedFrom_ = row_;
+    return true;
+}
+
+bool TCursor::beginChangesFrom(const std::vector<Value>& from) {
+    if (from.size() != table().fields().size())
+        fail(table().label() + ": changes cannot begin from a record of " +
+             std::to_string(from.size()) + " fields");
+    forgetChanges();
+    conflict_.reset();
+    try {
+        if (!beginChanges()) return false;
+    } catch (const Failure&) {
+        // A store that cannot be written now still keeps the merge's record as the base.
+        if (editedFrom_) editedFrom_ = from;
+        throw;
+    }
+    if (editedFrom_) editedFrom_ = from;
     return true;
 }
 
@@ -512,6 +536,7 @@ bool TCursor::isModified() const {
 
 bool TCursor::post() {
     keyViolation_.clear();
+    conflict_.reset();
     if (std::exchange(changesLost_, false)) {
         forgetChanges();
         fail(table().label() +
@@ -536,7 +561,7 @@ bool TCursor::post() {
     } lockUntilCommit{locked_, locked_};
     const bool unseenWrites = check() != seen_;  // the order may be stale whatever this post does
     if (!inserting_) {
-        requireUnchanged(editedFrom_ ? *editedFrom_ : row_, false, "posted");
+        requireUnchanged(editedFrom_ ? *editedFrom_ : row_, true);
         // The lock went with a connection that broke, or was never taken while the store
         // could not be written: it is taken now, or the post waits for its holder.
         if (locked_ != id_ || !t.stillHeld(id_)) {
@@ -585,6 +610,7 @@ bool TCursor::post() {
     atEnd_ = false;
     forgetChanges();
     row_ = std::move(posted.row);
+    arrivedAs_ = row_;
     place_ = std::move(posted.place);
     seen_ = check();
     ++changes_;
@@ -600,6 +626,7 @@ void TCursor::cancelRecord() {
     if (inserting_) {
         inserting_ = false;
         if (onRecord_ && !loadRow(id_)) standBeside();
+        arrivedAs_ = row_;
     }
 }
 
@@ -621,12 +648,13 @@ void TCursor::deleteRecord() {
         return;
     }
     if (!onRecord_) fail(table().label() + " has no current record to delete");
+    conflict_.reset();
     StoredTable& t = table();
     auto write = t.write();
     if (auto holder = t.lockedElsewhere(id_))
         fail(peRecordLocked, "the record of " + t.label() +
                                  " cannot be deleted: it is locked: " + *holder + " is editing it");
-    requireUnchanged(row_, true, "deleted");
+    requireUnchanged(arrivedAs_, false);
     t.remove(id_);
     releaseLock();
     write->commit();
@@ -658,6 +686,7 @@ void TCursor::attach(const TCursor& other) {
     ++changes_;
     row_.clear();
     if (onRecord_ && !loadRow(id_)) standBeside();
+    arrivedAs_ = row_;
 }
 
 }  // namespace quen

@@ -23,6 +23,7 @@
 #include "host/core/Forward.h"
 #include "host/core/Value.h"
 #include "host/tables/FieldType.h"
+#include "host/tables/RecordMerge.h"
 #include "host/tables/TableContext.h"
 #include "host/tables/TableName.h"
 #include "host/tables/TableStore.h"
@@ -127,6 +128,10 @@ class TCursor {
     // lockConflict() says who. The lock ends when the changes are posted or cancelled, the
     // cursor leaves the record or closes.
     [[nodiscard]] bool beginChanges();
+    // As beginChanges(), but the changes begin from from, the record as it was read earlier
+    // (the stored record a merge was made against): the post fails, with a new conflict, when
+    // the record no longer holds it.
+    [[nodiscard]] bool beginChangesFrom(const std::vector<Value>& from);
     const std::string& lockConflict() const { return lockConflict_; }
     // Why the current record may not be changed now, when another owner holds its lock.
     std::optional<std::string> lockedElsewhere();
@@ -136,7 +141,7 @@ class TCursor {
     // code) or a lock another owner took meanwhile (peRecordLocked) leaves them unposted too.
     // Fails when the record was deleted or changed by another user since its changes began:
     // nothing is written, the changes are forgotten and the cursor shows the record as it now
-    // stands.
+    // stands; for a record changed (not deleted), conflict() keeps the versions to merge.
     [[nodiscard]] bool post();
     const std::string& keyViolation() const { return keyViolation_; }
     void cancelRecord();  // forgets the unposted changes, and an inserted record
@@ -144,10 +149,14 @@ class TCursor {
     void insertRecord();
     // Deletes the current record from the table; the cursor then stands on the record that
     // took its place (or the new last one), or on none when the table is empty. Fails, as
-    // post() does, when the record's key changed (or, without a key, the record changed)
-    // elsewhere since the cursor last read it, or the record is gone, and when another
-    // owner holds its lock.
+    // post() does, when the record changed elsewhere since the cursor came to it (or began
+    // changes on it, or posted it) or the record is gone, and when another owner holds its
+    // lock. A refused delete of a record changed elsewhere stands on it as it now is, and
+    // conflict() holds both versions: deleting again deletes the record as it now stands.
     void deleteRecord();
+    // Why the last post or delete was refused, when the record changed elsewhere and is still
+    // there: the versions of the record to merge. None after any other outcome.
+    const std::optional<RecordConflict>& conflict() const { return conflict_; }
 
     // Binds to the same table and current record as other (sharing its connection), in other's
     // order, not in edit mode.
@@ -161,9 +170,9 @@ class TCursor {
     void refresh();             // catches up with changes to the table (one read transaction)
     bool loadRow(RecordId id);  // reads into the cursor, with its place; false if none such
     // Fails, showing the record as it now stands and forgetting the unposted changes, unless
-    // the current record still holds expected (byKey: in its key fields, where it has a key);
-    // what says what was refused ("posted").
-    void requireUnchanged(const std::vector<Value>& expected, bool byKey, const char* what);
+    // the current record still holds expected. A record that is still there is kept in
+    // conflict() with expected and, posting, the changes.
+    void requireUnchanged(const std::vector<Value>& expected, bool posting);
     void standOnRead(StoredRecord record);  // a record just read whole
     void stoodOn(RecordId id);              // the row just read is the current record
     void standOnNone();                     // an empty table: no current record
@@ -189,6 +198,10 @@ class TCursor {
     std::vector<std::optional<Value>> pending_;     // unposted changes, in column order
     std::optional<std::vector<Value>> editedFrom_;  // the record as read when changes began
     bool changesLost_ = false;  // the record went while changes were begun: the post fails
+    // The record as the cursor came to stand on it, began changes on it or posted it: what a
+    // delete checks the record against. Catching up with others' changes leaves it.
+    std::vector<Value> arrivedAs_;
+    std::optional<RecordConflict> conflict_;
     // Where the current record stands in the order, or the last one did (while a new record
     // is being inserted, or after the current one went).
     OrderPlace place_;

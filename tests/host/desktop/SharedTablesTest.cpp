@@ -285,18 +285,19 @@ TEST_P(Shared, AnErrorNoHandlerTakesShowsTheMessageTablesDialog) {
     EXPECT_THAT(cy().errors, ElementsAre(peRecordLocked));
     EXPECT_THAT(cy().t.transcript(), Not(HasSubstr("dialog"))) << "the handler took it";
 
-    // A post refused as stale; and without a row for the code, the reason alone.
+    // A post refused as stale asks for a merge, worded by the rows the table has: without
+    // them, each word is its row's id, and the lack is said.
     ann().key("F9");
     bob().catchUp();
     bob().reweigh("Lemon", "7");
     tables.runElsewhere("Fruit", "UPDATE {T} SET \"Weight\" = 99 WHERE \"Name\" = 'Lemon'");
-    bob().t.play("key F9\nanswer OK\n");
+    bob().t.play(
+        "key F9\nexpect dialog merge \"MergeRecord\" \"MergeRecord\"\nmerge take Weight\n"
+        "merge post\nexpect nodialog\n");
     EXPECT_THAT(bob().t.transcript(),
-                HasSubstr("dialog stop \"Record changed\" \"Changed elsewhere.\n\nThe table "
-                          "\":Data:Fruit\""));
-    EXPECT_THAT(bob().t.transcript(), HasSubstr("changed or replaced by another user"));
+                HasSubstr("merge field Weight began \"91\" mine \"7\" stored \"99\" asked"));
+    EXPECT_THAT(bob().t.transcript(), HasSubstr("has no row for MergeRecord, MergeField"));
     EXPECT_EQ(bob().shown(), "Lemon=99");
-    bob().key("F9");
 
     std::filesystem::remove(home.dir() / "Message.db");
     cy().reweigh("Apple", "4");
@@ -605,9 +606,10 @@ TEST_F(SharedConnection, ABreakInsideATransactionFailsClearlyAndKeepsTheChange) 
                                    "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM"
                                    " pg_terminate_backend(pg_backend_pid()); PERFORM"
                                    " pg_sleep(5); RETURN NEW; END $$");
-    tables.runElsewhere("Veg", "CREATE TRIGGER ending BEFORE UPDATE ON {T} FOR EACH ROW EXECUTE"
-                               " FUNCTION " +
-                                   ending + "()");
+    tables.runElsewhere("Veg",
+                        "CREATE TRIGGER ending BEFORE UPDATE ON {T} FOR EACH ROW EXECUTE"
+                        " FUNCTION " +
+                            ending + "()");
     try {
         (void)mine.post();
         ADD_FAILURE() << "a post through a broken connection went through";

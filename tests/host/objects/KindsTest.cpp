@@ -51,6 +51,10 @@ class RecordingHost final : public ObjectHost, public ObjectForm {
     void errorDialog(int code, const std::string& reason) override {
         events.push_back("error dialog " + std::to_string(code) + ": " + reason);
     }
+    bool mergeDialog(RecordMerge&) override {
+        events.push_back("merge dialog");
+        return false;
+    }
     void reportFailure(const std::string& where, const Failure& f) override {
         events.push_back("failure in " + where + ": " + f.what());
     }

@@ -570,8 +570,10 @@ TEST_P(CursorOn, APostOrDeleteChecksTheRecordIsStillTheOneRead) {
                 : "cannot be deleted: it was deleted by another user",
          reused ? "Quince" : "Plum", reused ? 300 : 40,
          "Apple=150 Banana=120 Cherry=8 Plum=40 Quince=300 "},
-        {"delete: a field other than the key changed", reweigh, true, "", "Plum", 40,
-         "Apple=150 Banana=120 Cherry=8 Plum=40 "},
+        // Deleted only as it now stands, once asked again (a table frame asks its person).
+        {"delete: a field other than the key changed", reweigh, true,
+         "cannot be deleted: it was changed or replaced", "Lemon", 91,
+         "Apple=150 Banana=120 Cherry=8 Lemon=91 Plum=40 "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -593,6 +595,17 @@ TEST_P(CursorOn, APostOrDeleteChecksTheRecordIsStillTheOneRead) {
             EXPECT_THAT(failure, AllOf(HasSubstr("Fruit"), HasSubstr(c.failure),
                                        HasSubstr("nothing was written")));
             EXPECT_FALSE(cur.isModified());
+            // A record still there keeps what each side holds, for a merge.
+            const bool present = std::string(c.failure).find("changed") != std::string::npos;
+            ASSERT_EQ(cur.conflict().has_value(), present);
+            if (present) {
+                EXPECT_EQ(cur.conflict()->began.at(2), Value(90));
+                EXPECT_EQ(cur.conflict()->stored.at(2), Value(c.shownWeight));
+                EXPECT_EQ(cur.conflict()->mine.empty(), c.deleting);
+                if (!c.deleting) {
+                    EXPECT_EQ(cur.conflict()->mine.at(2), Value(1));
+                }
+            }
         } else {
             EXPECT_EQ(failure, "(no failure)");
         }

@@ -310,8 +310,10 @@ export function listenToPerson(desktop, send, overlayOpen, selectedText, scale) 
     },
     true,
   );
+  // A text dialog's editor, and a merge's typed value, keep their own keys but Escape.
+  const isEditor = (t) => t instanceof HTMLTextAreaElement || (t instanceof HTMLInputElement && Boolean(t.closest(".dialog")));
   window.addEventListener("keydown", (e) => {
-    const inEditor = e.target instanceof HTMLTextAreaElement;
+    const inEditor = isEditor(e.target);
     if (inEditor && e.key !== "Escape") return;
     if (e.isComposing) return;
     const name = keyName(e);
@@ -329,14 +331,14 @@ export function listenToPerson(desktop, send, overlayOpen, selectedText, scale) 
   // and cut put on it what the person sees selected in the focused field, as the host last
   // drew it, and tell the host, which keeps the text too and, for a cut, removes it.
   window.addEventListener("paste", (e) => {
-    if (e.target instanceof HTMLTextAreaElement) return;
+    if (isEditor(e.target)) return;
     const text = e.clipboardData?.getData("text/plain");
     if (!text) return;
     e.preventDefault();
     send({ kind: "type", text });
   });
   const copyOut = (e, key) => {
-    if (e.target instanceof HTMLTextAreaElement || overlayOpen()) return;
+    if (isEditor(e.target) || overlayOpen()) return;
     const text = selectedText();
     if (!text || !e.clipboardData) return;
     e.preventDefault();

@@ -2,6 +2,8 @@
 // items send the answer, and the dialog or menu goes at once, as on a desktop, so that a
 // press right after it reaches the form: the host takes the answer first, input being in
 // order.
+const { buildMergeDialog } = await import(`./merge-dialog.js${new URL(import.meta.url).search}`);
+
 const TWIPS_PER_PIXEL = 15;
 const ROW_PIXELS = 225 / TWIPS_PER_PIXEL; // one row of wheel, as over a list
 
@@ -17,6 +19,7 @@ function node(tag, className, text) {
 let dialogCount = 0; // for the ids that tie a dialog to its text
 
 function buildDialog(dialog, send, answered) {
+  if (dialog.kind === "merge") return buildMergeDialog(dialog, send, answered);
   const backdrop = node("div", "modal-backdrop");
   const box = node("section", `dialog dialog-${dialog.kind}`);
   box.dataset.dialog = dialog.kind;
@@ -175,6 +178,12 @@ function overlaySlot(root, send, build, extra) {
       const shown = answered === null ? wanted : null;
       const key = shown ? JSON.stringify(shown) : "";
       if ((current?.key ?? "") === key) return;
+      // One that answers in steps (a merge) changes in place while it is the same one.
+      if (current?.update && shown?.serial === current.serial) {
+        current.key = key;
+        current.update(shown);
+        return;
+      }
       if (current) drop();
       if (!shown) return;
       current = { key, serial: shown.serial, ...build(shown, send, done, extra) };

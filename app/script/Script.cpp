@@ -292,6 +292,10 @@ void Script::runLine(Desktop& desktop, const Line& line) {
         expectWords(w, 2, "answer CAPTION");
         const auto& d = desktop.openDialog();
         if (!d) error("no dialog is open to answer " + inQuotes(w[1]));
+        if (d->merge)
+            error(
+                "a merge dialog is answered with merge keep, take or edit, then merge post or "
+                "merge cancel");
         auto buttons = dialogButtons(d->kind);
         if (std::find(buttons.begin(), buttons.end(), w[1]) == buttons.end())
             error("the " + std::string(dialogKindName(d->kind)) + " dialog " + inQuotes(d->title) +

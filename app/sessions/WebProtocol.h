@@ -11,6 +11,9 @@
 //   {"kind":"open","module":"..."}   opens a form module (the start page)
 //   {"kind":"place","title":"...","x":tw,"y":tw}  moves that form's window, its top left
 //                                                 corner to the point (its title bar)
+//   {"kind":"merge","answer":"keep"|"take","field":"..."}
+//   {"kind":"merge","answer":"edit","field":"...","text":"..."}
+//   {"kind":"merge","answer":"post"|"cancel"}     answers the open merge dialog
 // Coordinates are screen twips. A press or release with coordinates, and every wheel, moves
 // the pointer there first, in the same input. A down, up, dblclick or move over a field's
 // text may add "at": the character boundary under the pointer, counted from 0 in code points;

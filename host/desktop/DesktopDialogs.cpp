@@ -76,13 +76,10 @@ void Desktop::answerMerge(const Input& in) {
     if (!dialog_ || !dialog_->merge) fail("no merge dialog is open to " + inQuotes(in.text));
     RecordMerge& merge = *dialog_->merge;
     if (in.text == "keep" || in.text == "take" || in.text == "edit") {
-        if (in.text == "keep")
-            merge.keep(in.field);
-        else if (in.text == "take")
-            merge.take(in.field);
-        else
-            merge.edit(in.field, in.value);
-        transcript_.add("merge " + in.text + " " + in.field +
+        const RecordMerge::Field& f = in.text == "keep"   ? merge.keep(in.field)
+                                      : in.text == "take" ? merge.take(in.field)
+                                                          : merge.edit(in.field, in.value);
+        transcript_.add("merge " + in.text + " " + f.name +
                         (in.text == "edit" ? " " + inQuotes(in.value) : std::string()));
     } else if (in.text == "post") {
         if (!merge.ready())

@@ -41,23 +41,25 @@ RecordMerge::Field& RecordMerge::field(std::string_view name) {
     fail("the merged record has no field " + inQuotes(name));
 }
 
-void RecordMerge::keep(std::string_view name) {
+const RecordMerge::Field& RecordMerge::keep(std::string_view name) {
     Field& f = field(name);
     f.side = f.mine == f.stored ? Side::Same : Side::Mine;
     f.result = f.mine;
     f.typed.clear();
     f.problem.clear();
+    return f;
 }
 
-void RecordMerge::take(std::string_view name) {
+const RecordMerge::Field& RecordMerge::take(std::string_view name) {
     Field& f = field(name);
     f.side = f.mine == f.stored ? Side::Same : Side::Stored;
     f.result = f.stored;
     f.typed.clear();
     f.problem.clear();
+    return f;
 }
 
-void RecordMerge::edit(std::string_view name, const std::string& text) {
+const RecordMerge::Field& RecordMerge::edit(std::string_view name, const std::string& text) {
     Field& f = field(name);
     f.typed = text;
     try {
@@ -69,6 +71,7 @@ void RecordMerge::edit(std::string_view name, const std::string& text) {
         f.side = Side::Asked;
         f.problem = e.what();
     }
+    return f;
 }
 
 bool RecordMerge::ready() const {

@@ -47,13 +47,13 @@ class RecordMerge {
 
     bool deleting() const { return deleting_; }
     const std::vector<Field>& fields() const { return fields_; }
-    // Answers for one field, named without regard to letter case; fail on an unknown field and
-    // in a delete, which asks nothing per field.
-    void keep(std::string_view field);
-    void take(std::string_view field);
+    // Answers for one field, named without regard to letter case, which return it; fail on
+    // an unknown field and in a delete, which asks nothing per field.
+    const Field& keep(std::string_view field);
+    const Field& take(std::string_view field);
     // The typed text, converted to the field's type; a text the field cannot hold leaves the
     // field asked, with the problem said.
-    void edit(std::string_view field, const std::string& text);
+    const Field& edit(std::string_view field, const std::string& text);
     // Whether every field has its value; the fields still asked, "Weight, Name", when not.
     bool ready() const;
     std::string asked() const;

@@ -9,7 +9,7 @@ const TITLE = "quenexample";
 const SIZE = { width: 1100, height: 720 };
 
 // Fails with each violation axe finds on the page as it stands, its rule and where.
-async function audit(page, what) {
+export async function audit(page, what) {
   const { violations } = await new AxeBuilder({ page }).analyze();
   const found = violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
   assert(!found.length, `axe finds on ${what}:\n${found.join("\n")}`);

@@ -15,6 +15,7 @@ import interaction from "./interaction.mjs";
 import layout from "./layout.mjs";
 import keys from "./keys.mjs";
 import lists from "./lists.mjs";
+import merge from "./merge.mjs";
 import people from "./people.mjs";
 import pictures from "./pictures.mjs";
 import reach from "./reach.mjs";
@@ -55,7 +56,7 @@ let passed = 0;
 let failed = 0;
 // An argument keeps only the checks whose names hold it.
 const only = process.argv[2] ?? "";
-const checks = [...layout, ...interaction, ...editing, ...composition, ...keys, ...lists, ...safety, ...sessions, ...people, ...databases, ...demonstration, ...demonstrationClasses, ...windows, ...reach, ...dialogFocus, ...designs, ...designGeometry, ...designPage, ...designers, ...zoom, ...accessibility, ...audit, ...changes, ...pictures, ...designPictures, ...screenshots];
+const checks = [...layout, ...interaction, ...editing, ...composition, ...keys, ...lists, ...safety, ...sessions, ...people, ...databases, ...merge, ...demonstration, ...demonstrationClasses, ...windows, ...reach, ...dialogFocus, ...designs, ...designGeometry, ...designPage, ...designers, ...zoom, ...accessibility, ...audit, ...changes, ...pictures, ...designPictures, ...screenshots];
 for (const check of checks.filter((c) => c.name.includes(only))) {
   let server;
   try {

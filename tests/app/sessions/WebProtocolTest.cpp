@@ -81,6 +81,32 @@ TEST(WebProtocol, EachMessageBecomesOneInput) {
     for (const auto& [body, want] : cases) expectInput(body, want);
 }
 
+// The answers to a merge dialog name the field they are for, and an edit its text.
+TEST(WebProtocol, MergeAnswersCarryTheirFieldAndText) {
+    const struct {
+        const char* body;
+        const char* answer;
+        const char* field;
+        const char* value;
+    } cases[] = {
+        {R"({"kind":"merge","answer":"keep","field":"Weight"})", "keep", "Weight", ""},
+        {R"({"kind":"merge","answer":"take","field":"Colour"})", "take", "Colour", ""},
+        {R"({"kind":"merge","answer":"edit","field":"Weight","text":"152"})", "edit", "Weight",
+         "152"},
+        {R"({"kind":"merge","answer":"edit","field":"Note","text":""})", "edit", "Note", ""},
+        {R"({"kind":"merge","answer":"post"})", "post", "", ""},
+        {R"({"kind":"merge","answer":"cancel","field":"ignored"})", "cancel", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        Input got = parseWebInput(c.body);
+        EXPECT_EQ(got.kind, InputKind::Merge);
+        EXPECT_EQ(got.text, c.answer);
+        EXPECT_EQ(got.field, c.field);
+        EXPECT_EQ(got.value, c.value);
+    }
+}
+
 TEST(WebProtocol, RefusesMalformedMessages) {
     const std::vector<std::string> bodies = {
         "",
@@ -104,6 +130,11 @@ TEST(WebProtocol, RefusesMalformedMessages) {
         R"({"kind":"type","text":""})",
         R"({"kind":"type","text":5})",
         R"({"kind":"answer"})",
+        R"({"kind":"merge"})",
+        R"({"kind":"merge","answer":"guess"})",
+        R"({"kind":"merge","answer":"keep"})",
+        R"({"kind":"merge","answer":"edit","field":"Weight"})",
+        R"({"kind":"merge","answer":"take","field":3})",
         R"({"kind":"pick","item":null})",
         R"({"kind":"close"})",
         R"({"kind":"close","title":3})",

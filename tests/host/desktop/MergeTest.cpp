@@ -303,6 +303,41 @@ TEST_P(Merge, AnUnchangedRecordAsksNothing) {
     EXPECT_THAT(errors, IsEmpty());
 }
 
+// Scripts answer the dialog by field, and a wrong answer names what is wrong.
+TEST_P(Merge, AScriptAnswersTheMerge) {
+    type({{"Weight", "151"}});
+    elsewhere("\"Weight\" = 155, \"Colour\" = 'green'");
+    t.play(
+        "key F9\nexpect merge Weight asked \"\"\nexpect merge Colour stored \"green\"\n"
+        "merge edit Weight 152\nexpect merge Weight edited \"152\"\nmerge keep weight\n"
+        "expect merge Weight mine \"151\"\nmerge post\nexpect nodialog\n");
+    EXPECT_THAT(records(), HasSubstr("Apple 151 green; "));
+    EXPECT_THAT(t.transcript(), HasSubstr("merge edit Weight \"152\"\nmerge keep Weight\n"
+                                          "answer post\n"));
+
+    const struct {
+        const char* script;
+        const char* error;
+    } wrong[] = {
+        {"merge keep Weight", "no merge dialog is open to \"keep\""},
+        {"key F9\nmerge post", "the merge cannot be posted yet: both sides changed Weight"},
+        {"key F9\nmerge keep Size", "the merged record has no field \"Size\""},
+        {"key F9\nmerge edit Weight", "usage: merge keep|take FIELD"},
+        {"key F9\nmerge guess Weight", "usage: merge keep|take FIELD"},
+        {"key F9\nanswer OK", "a merge dialog is answered with merge keep, take or edit"},
+        {"key F9\nexpect merge Weight mine \"151\"",
+         "expected the merge of Weight mine \"151\", found asked \"\""},
+    };
+    for (const auto& w : wrong) {
+        SCOPED_TRACE(w.script);
+        SetUp();
+        type({{"Weight", "151"}});
+        elsewhere("\"Weight\" = 155");
+        EXPECT_THAT(t.playFailing(w.script), HasSubstr(w.error));
+        desktop().closeForm(*form);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, Merge, testing::kStores, testing::storeName);
 
 }  // namespace

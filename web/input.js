@@ -46,10 +46,11 @@ const NAMED_KEYS = {
 // Keys that Shift turns into extending the selection.
 const SELECTING = new Set(["Left", "Right", "Home", "End"]);
 
-// Keys with Ctrl that the host answers, by the browser's names: words, undo and redo.
+// Keys with Ctrl that the host answers, by the browser's names: words, undo and redo, a table
+// frame's first and last records.
 const CTRL_KEYS = {
   Delete: "CtrlDelete", Backspace: "CtrlBackspace", ArrowLeft: "CtrlLeft", ArrowRight: "CtrlRight",
-  a: "CtrlA", z: "CtrlZ", y: "CtrlY",
+  Home: "CtrlHome", End: "CtrlEnd", a: "CtrlA", z: "CtrlZ", y: "CtrlY",
 };
 
 function keyName(e) {

@@ -315,6 +315,17 @@ bool TableFrame::moveBy(long delta) {
     return true;
 }
 
+bool TableFrame::moveToEnd(bool first) {
+    showCurrent();
+    if (!cursor_.isOpen() || !shown_.hasRecordBeside(!first)) return false;
+    if (!postRecord()) return false;
+    if (!(first ? cursor_.first() : cursor_.last())) return false;
+    shownRow_ = first ? 0 : static_cast<std::size_t>(visibleRows()) - 1;
+    showCurrent();
+    arrived();
+    return true;
+}
+
 void TableFrame::enterEdit() {
     if (!cursor_.isOpen()) return;
     cursor_.edit();
@@ -440,6 +451,8 @@ bool TableFrame::handleKeyNow(ObjectHost& d, std::string_view key) {
         moveBy(visibleRows());
     } else if (key == "PageUp") {
         moveBy(-visibleRows());
+    } else if (key == "CtrlHome" || key == "CtrlEnd") {
+        moveToEnd(key == "CtrlHome");
     } else if (key == "F9") {
         d.action(activeObject(), edit_ ? DataEndEdit : DataBeginEdit);
     } else if (key == "Tab" || key == "ShiftTab") {

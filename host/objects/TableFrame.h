@@ -12,6 +12,8 @@
 // gets the field, not the frame a second time:
 //   keys Down / Up           DataNextRecord / DataPriorRecord, then DataArriveRecord
 //   keys PageDown / PageUp,  a left press on another row: the move, then DataArriveRecord
+//   keys CtrlHome / CtrlEnd  the first / last record by the order's ends, on the top / bottom
+//                            row: the move, then DataArriveRecord
 //   key F9                   DataBeginEdit or DataEndEdit (leaving edit mode posts first)
 //   key CtrlDelete           DataDeleteRecord (in edit mode), then DataArriveRecord
 //   keys Tab / ShiftTab      the next or previous field of the record; past its last field
@@ -62,7 +64,8 @@ class TableFrame : public Object {
     // The row the current record shows on, 0 for the top one.
     std::size_t shownRow() const { return shownRow_; }
     // The 0-based position of the current record in the table, and how many records there
-    // are: counted when asked, as the frame itself draws by key and needs neither.
+    // are: counted when asked, as the frame itself draws by key and needs neither. No key,
+    // press, wheel or snapshot calls these or moveToRecord (see TCursor::countsAsked).
     std::size_t currentRow();
     std::size_t recordCount();
 
@@ -114,6 +117,9 @@ class TableFrame : public Object {
     // Moves delta records on or back, or as far as there are, posting first; the current
     // record's row moves with it as far as the frame's rows go.
     bool moveBy(long delta);
+    // Moves to the first (or last) record by the order's end, posting first, and shows it on
+    // the top (bottom) row; false when the current record already is that one.
+    bool moveToEnd(bool first);
     // Tab (step 1) or Shift+Tab (-1) from the focused field of the record; false when the
     // focus is not there or Tab leaves the frame.
     bool tabWithin(int step);

@@ -267,6 +267,7 @@ void TCursor::postBeforeMove() {
 }
 
 std::size_t TCursor::position() {
+    ++countsAsked_;
     auto read = table().read();
     refresh();
     if (inserting_) fail(table().label() + ": the new record has no place until it is posted");
@@ -276,6 +277,7 @@ std::size_t TCursor::position() {
 }
 
 std::size_t TCursor::recordCount() {
+    ++countsAsked_;
     auto read = table().read();
     refresh();
     if (!count_) count_ = table().recordCount();
@@ -319,6 +321,7 @@ std::vector<std::vector<Value>> TCursor::readFields(const std::vector<std::strin
 }
 
 bool TCursor::moveTo(std::size_t position) {
+    ++countsAsked_;
     postBeforeMove();
     auto read = table().read();
     refresh();

@@ -77,6 +77,10 @@ class TCursor {
     bool moveTo(std::size_t position);
     std::size_t position();  // 0-based, in the cursor's order; fails without a record
     std::size_t recordCount();
+    // Grows with every call of moveTo(position), position() and recordCount(), known or
+    // counted: what a person does and what is drawn must never ask for them, and a check can
+    // tell that it did not.
+    std::uint64_t countsAsked() const { return countsAsked_; }
     // Moves to the first record, in the cursor's order, whose field equals value (the value
     // converted to the field's type; a blank finds blank fields). False, not moved, if none.
     bool locate(std::string_view field, const Value& value);
@@ -210,6 +214,7 @@ class TCursor {
     StoreStamp seen_;
     std::uint64_t changes_ = 0;
     std::uint64_t moves_ = 0;
+    std::uint64_t countsAsked_ = 0;
     std::string keyViolation_;
     std::optional<RecordId> locked_;  // the record this cursor holds the lock of
     std::string lockConflict_;

@@ -1,6 +1,7 @@
 // Drawing a table frame reads nothing: pointer moves over a form with a frame on a large
 // table run no SQL and publish nothing, and what another process writes to the shown rows
-// shows at the next input that could change the screen.
+// shows at the next input that could change the screen. Neither the frame's keys nor its
+// snapshots ever count the table's records: they move and draw by key alone.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -185,6 +186,56 @@ TEST(FrameDrawing, AnotherProcesssWriteShowsAtTheNextInputThatCouldChangeTheScre
         EXPECT_EQ(l.shown("label"), c.labels);
         EXPECT_EQ(l.object("label").text(), c.current);
     }
+}
+
+TEST(FrameDrawing, CtrlHomeAndCtrlEndGoToTheOrdersEndsAndNoKeyOrSnapshotCounts) {
+    Ledger l;
+    ASSERT_NE(l.frame, nullptr);
+    l.t.desktop().moveTo(l.object("label"));
+    const std::uint64_t asked = l.frame->cursor().countsAsked();
+    auto key = [&](const char* name) { l.input({InputKind::Key, Point{}, name, 0}); };
+    struct Step {
+        const char* key;
+        std::vector<std::string> ids;  // the rows shown after it
+    } steps[] = {
+        {"CtrlEnd", {"0:99996", "1:99997", "2:99998", "3:99999", "4:100000"}},
+        {"Up", {"0:99996", "1:99997", "2:99998", "3:99999", "4:100000"}},
+        {"CtrlEnd", {"0:99996", "1:99997", "2:99998", "3:99999", "4:100000"}},
+        {"PageUp", {"0:99995", "1:99996", "2:99997", "3:99998", "4:99999"}},
+        {"CtrlHome", {"0:1", "1:2", "2:3", "3:4", "4:5"}},
+        {"Down", {"0:1", "1:2", "2:3", "3:4", "4:5"}},
+        {"PageDown", {"0:3", "1:4", "2:5", "3:6", "4:7"}},
+        {"CtrlEnd", {"0:99996", "1:99997", "2:99998", "3:99999", "4:100000"}},
+        {"CtrlHome", {"0:1", "1:2", "2:3", "3:4", "4:5"}},
+    };
+    std::vector<std::string> current;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        key(step.key);
+        EXPECT_EQ(l.shown("id"), step.ids);
+        current.push_back(l.object("id").text());
+    }
+    EXPECT_THAT(current,
+                ElementsAre("100000", "99999", "100000", "99995", "1", "2", "7", "100000", "1"));
+    // Typed at the last record, posted by the move away from it, as Down posts.
+    key("CtrlEnd");
+    key("F9");
+    key("CtrlA");
+    l.t.desktop().handle({InputKind::Type, Point{}, "last one", 0});
+    key("CtrlHome");
+    key("F9");
+    key("CtrlEnd");
+    EXPECT_EQ(l.object("label").text(), "last one");
+    // Tab, the wheel, a press on a row, Ctrl+Tab and whole snapshots count nothing either.
+    const Point frame = l.frame->screenOrigin();
+    key("Tab");
+    l.input({InputKind::Wheel, Point{frame.x + 100, frame.y + 300}, "", 0, -3});
+    l.input({InputKind::LeftDown, Point{frame.x + 1500, frame.y + 500}, "", 0});
+    l.input({InputKind::LeftUp, std::nullopt, "", 0});
+    key("ShiftTab");
+    key("CtrlTab");
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(l.t.desktop().snapshot().text().empty());
+    EXPECT_EQ(l.frame->cursor().countsAsked(), asked);
 }
 
 }  // namespace

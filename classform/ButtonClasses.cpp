@@ -5,6 +5,7 @@
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
+#include "host/objects/BoxObject.h"
 #include "host/objects/Event.h"
 #include "host/objects/Object.h"
 
@@ -34,6 +35,9 @@ Value passToParent(Call& call) {
 void installLatch(Object& latch) {
     latch.bind("OInit", [](Call& call) {
         Object& u = call.event(0).target();
+        // A picture button's box is a button to the person: Tab stops at it, and Space and
+        // Enter click it, so the keys take the road of the pointer's click through its class.
+        if (auto* box = dynamic_cast<BoxObject*>(&u)) box->setActsAsButton(true);
         raisedPicture(u).setVisible(true);
         beside(u, "btnDown").setVisible(true);
         sv(call, u, kDown, Value(false));

@@ -485,6 +485,12 @@ void Script::check(Desktop& desktop, const std::vector<std::string>& w) {
         Object& o = object(desktop, w[2]);
         if (o.name() != w[3])
             error("expected the name " + inQuotes(w[3]) + ", found " + inQuotes(o.name()));
+    } else if (what == "focus") {
+        expectWords(w, 3, "expect focus OBJECT");
+        Object& o = object(desktop, w[2]);
+        if (desktop.focus() != &o)
+            error("expected the focus on " + o.path() + ", found it " +
+                  (desktop.focus() ? "on " + desktop.focus()->path() : "nowhere"));
     } else if (what == "frame") {
         expectWords(w, 4, "expect frame OBJECT none|single|inside3d|outside3d");
         Object& o = object(desktop, w[2]);

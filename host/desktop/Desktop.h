@@ -148,7 +148,9 @@ class Desktop final : public ObjectHost {
     // without the focus behind it departing; focusBack() returns the focus that it lent.
     std::weak_ptr<Object> focusInto(OpenForm& form);
     void focusBack(const std::weak_ptr<Object>& behind, const OpenForm& form);
-    bool hasMouse(const Object& object) const;  // the pointer lies over it
+    // The pointer lies over it, or a click made with the keys is running on it.
+    bool hasMouse(const Object& object) const;
+    void clickByKeys(Object& object) override;
     const std::string& clipboard() const override { return clipboard_; }
     void setClipboard(std::string text) override { clipboard_ = std::move(text); }
 
@@ -247,6 +249,7 @@ class Desktop final : public ObjectHost {
     bool rightDown_ = false;
     std::vector<std::weak_ptr<Object>> hover_;  // form object down to the hit object
     std::weak_ptr<Object> captured_;
+    std::weak_ptr<Object> clickedByKeys_;  // while its click made with the keys runs
     std::weak_ptr<Object> rightCaptured_;
     std::weak_ptr<Object> focus_;
     int lastMouseError_ = 0;

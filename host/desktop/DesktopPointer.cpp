@@ -1,6 +1,7 @@
 // The pointer and the keys: hit-testing, enter and exit, capture of the pressed button, and
 // routing of presses, releases, keys, typing and the wheel to the objects that answer them.
 #include <algorithm>
+#include <utility>
 
 #include "host/core/Characters.h"
 #include "host/desktop/Desktop.h"
@@ -10,6 +11,7 @@
 namespace quen {
 
 bool Desktop::hasMouse(const Object& object) const {
+    if (clickedByKeys_.lock().get() == &object) return true;
     if (!object.form() || !object.form()->shown() || !object.shownOnScreen()) return false;
     Point o = object.screenOrigin();
     return Rect{o.x, o.y, object.rect().w, object.rect().h}.contains(mouse_);
@@ -39,6 +41,20 @@ void Desktop::mouseEvent(EventKind kind, Object& target) {
     MouseEvent e(kind, target.shared_from_this(), mouse_, leftDown_, rightDown_);
     raise(e);
     lastMouseError_ = e.errorCode();
+}
+
+void Desktop::clickByKeys(Object& object) {
+    auto target = object.shared_from_this();
+    // A click that a dialog of this one's push lets the keys make keeps its own until it ends.
+    auto outer = std::exchange(clickedByKeys_, target);
+    const Point o = object.screenOrigin();
+    const Point centre{o.x + object.rect().w / 2, o.y + object.rect().h / 2};
+    for (EventKind kind : {EventKind::MouseDown, EventKind::MouseUp, EventKind::MouseClick}) {
+        if (!target->form() || target->form()->closed()) break;
+        MouseEvent e(kind, target, centre, kind == EventKind::MouseDown, rightDown_);
+        raise(e);
+    }
+    clickedByKeys_ = outer;
 }
 
 void Desktop::pointerMoved(Point to, std::optional<std::int64_t> at) {

@@ -273,6 +273,10 @@ void Object::describeSelf(SnapshotWriter& out, Point origin) const {
     describeOwn(out);
 }
 
+bool Object::isTabStop() const {
+    return kind_ == ObjectKind::Field || kind_ == ObjectKind::Button || kind_ == ObjectKind::List;
+}
+
 void Object::describe(SnapshotWriter& out, Point origin) const {
     if (!visible_) return;
     out.beginObject();

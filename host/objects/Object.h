@@ -180,6 +180,9 @@ class Object : public std::enable_shared_from_this<Object> {
     virtual void release() {}
     // The same for the right button.
     virtual void rightRelease() {}
+    // Whether Tab stops at this object: fields, buttons and lists do, and what a kind makes a
+    // stop of its own; what lies inside a stop is no stop of its own.
+    virtual bool isTabStop() const;
     // Keys for the focused object and its containers; returns true when the key was used.
     virtual bool handleKey(std::string_view key);
     // Text typed while this object has the focus.

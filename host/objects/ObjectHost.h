@@ -28,6 +28,10 @@ class ObjectHost : public TableContext {
     virtual Object* focus() const = 0;
     // MoveTo(): the keyboard focus; false when refused (canDepart, canArrive) or disabled.
     virtual bool moveTo(Object& object) = 0;
+    // A click of object made with the keys: its mouseDown, mouseUp and mouseClick, raised as
+    // a click of the pointer raises them, with the pointer counted over object (HasMouse())
+    // until they have run, wherever it stands.
+    virtual void clickByKeys(Object& object) = 0;
     // Shows a pop-up menu at the pointer; the chosen item's text, "" when dismissed.
     virtual std::string popupMenu(const std::vector<std::string>& items) = 0;
     // The last text a person copied.

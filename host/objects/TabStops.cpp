@@ -12,15 +12,10 @@ void collectWithin(Object& o, std::vector<Object*>& out);
 
 void collect(Object& o, std::vector<Object*>& out) {
     if (!o.visible() || !o.enabled()) return;
-    switch (o.kind()) {
-        case ObjectKind::Field:
-        case ObjectKind::Button:
-        case ObjectKind::List:
-            out.push_back(&o);
-            return;
-        default:
-            collectWithin(o, out);
-    }
+    if (o.isTabStop())
+        out.push_back(&o);
+    else
+        collectWithin(o, out);
 }
 
 // The children the container's Tab order names first, in its order, then the rest.

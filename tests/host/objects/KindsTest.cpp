@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/core/Failure.h"
+#include "host/objects/BoxObject.h"
 #include "host/objects/CheckBoxField.h"
 #include "host/objects/Event.h"
 #include "host/objects/FieldObject.h"
@@ -58,6 +59,7 @@ class RecordingHost final : public ObjectHost, public ObjectForm {
     void reportFailure(const std::string& where, const Failure& f) override {
         events.push_back("failure in " + where + ": " + f.what());
     }
+    void clickByKeys(Object& object) override { events.push_back("click " + object.name()); }
     std::uint64_t newObjectId() override { return ++ids; }
     Value callMethod(Object&, const MethodName& name, ArgSpan, CallKind) override {
         fail("no method " + std::string(name.spelling));
@@ -111,6 +113,11 @@ class Kinds : public ::testing::Test {
         Object& button = page.add(make(ObjectKind::Button, "push", {4000, 0, 1000, 400}));
         button.add(make(ObjectKind::Text, "caption", {0, 0, 1000, 400}));
         page.add(make(ObjectKind::Text, "note", {4000, 1000, 1000, 300}));
+        // A picture button's box, made a button as its class makes it, and a plain box.
+        page.add(make(ObjectKind::Box, "picture", {5500, 0, 1000, 600}))
+            .as<BoxObject>()
+            .setActsAsButton(true);
+        page.add(make(ObjectKind::Box, "plainBox", {5500, 1000, 1000, 600}));
         page.add(make(ObjectKind::Line, "rule", {4000, 2000, 1000, 300}));
         host.tree = root;
         root->setForm(&host);
@@ -172,8 +179,11 @@ TEST_F(Kinds, KeysAreAnsweredByTheFocusedKind) {
         {"tick", "CtrlV", 1, true, "N", 1, ""},
         {"tick", "Escape", 1, false, "N", 1, ""},
         {"tick", "Enter", 1, false, "N", 1, ""},
-        // Enter pushes a button as a release over it does.
+        // Enter pushes a button as a release over it does, and clicks a box made a button.
         {"push", "Enter", 1, true, "", 1, "pushButton push"},
+        {"picture", "Enter", 1, true, "", 1, "click picture"},
+        {"picture", "Down", 1, false, "", 1, ""},
+        {"plainBox", "Enter", 1, false, "", 1, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.object) + " " + c.key);
@@ -210,6 +220,8 @@ TEST_F(Kinds, TypingAtAButtonACheckBoxOrAListBoxTypesNoText) {
         {"box", "f", 5, "four", 4, "changeValue box, newValue box"},
         {"box", "x", 2, "", 2, ""},
         {"box", " ", 2, "", 2, ""},
+        {"picture", "a  ", 1, "", 1, "click picture, click picture"},
+        {"plainBox", " ", 1, "", 1, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.object) + " \"" + c.typed + "\"");

@@ -157,6 +157,10 @@ function drawObject(el, o, ctx, focused, token) {
       if (o.pressed) el.classList.add("pressed");
       if (o.text) el.append(node("span", "label", o.text));
       break;
+    case "box":
+      // A picture button: its pictures lie beneath it; it draws the focus marker over them.
+      if (o.button) el.classList.add("as-button");
+      break;
     case "bitmap":
       if (o.picture && !o.picture.endsWith("/")) {
         const img = node("img");

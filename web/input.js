@@ -322,10 +322,12 @@ export function listenToPerson(desktop, send, overlayOpen, selectedText, scale) 
       e.preventDefault();
       send({ kind: "key", key: name });
     } else if (e.target !== catcher && !inEditor && e.key.length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey) {
-      // The focus was elsewhere: this key is sent as it is, and typing is caught again.
+      // The focus was elsewhere: this key is sent as it is, and typing is caught again, unless
+      // the focus is on the object the host focused (a button, a check box, a list), where
+      // assistive technology follows it.
       e.preventDefault();
       send({ kind: "type", text: e.key });
-      catchTyping();
+      if (!(e.target instanceof Element && e.target.matches(".obj.focused"))) catchTyping();
     }
   });
   // The clipboard is the browser's, text only. Pasted text reaches the host as typing. Copy

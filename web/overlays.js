@@ -129,11 +129,26 @@ function buildMenu(menu, send, answered, { scale, workspace }) {
   const list = node("ul", "popup-menu");
   list.dataset.menu = "";
   const top = menu.top ?? 1;
+  // The browser tells of the pointer over a menu drawn under it before it moves: only a move
+  // from where it was seen last is the person's.
+  let seen = null;
+  const moved = (e) => {
+    const was = seen;
+    seen = `${e.clientX},${e.clientY}`;
+    return was !== null && was !== seen;
+  };
   for (const [i, item] of menu.items.entries()) {
     const li = node("li", "menu-item", item);
     li.dataset.item = item;
-    // The item the keys highlighted, as the host has it.
+    // One highlight, the host's: the keys move it, and the pointer over an item sets it there,
+    // drawn at once and sent, so that the keys go on from where the pointer left it.
     if (top + i === menu.current) li.classList.add("current");
+    li.addEventListener("mousemove", (e) => {
+      if (!moved(e) || li.classList.contains("current")) return;
+      for (const other of list.querySelectorAll(".menu-item.current")) other.classList.remove("current");
+      li.classList.add("current");
+      send({ kind: "highlight", item: top + i });
+    });
     li.addEventListener("click", () => {
       send({ kind: "pick", item });
       answered();

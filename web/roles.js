@@ -15,14 +15,31 @@ export function servedBox(o, containerOf) {
   return undefined;
 }
 
-// The labels read on buttons and check boxes: the texts they hold, in paint order.
+// A box that a class made a button (a picture button over its pictures) is one to the person.
+const isButton = (o) => o.kind === "button" || (o.kind === "box" && o.button === true);
+
+// The labels read on buttons and check boxes: the texts they hold, in paint order. A picture
+// button that holds none is read by its caption: the text of the nearest box round it that
+// holds texts, when that box holds that one alone.
 export function labels(objects, containerOf) {
   const read = new Map();
+  const textsIn = new Map();
   for (const o of objects) {
-    if (o.kind !== "text" || !o.text) continue;
-    for (let c = containerOf.get(o.id); c; c = containerOf.get(c.id))
-      if (c.kind === "button" || (c.kind === "field" && c.display === "checkbox"))
+    if (o.kind !== "text" || !o.text?.trim()) continue;
+    const holder = containerOf.get(o.id);
+    if (holder) textsIn.set(holder.id, [...(textsIn.get(holder.id) ?? []), o.text.trim()]);
+    for (let c = holder; c; c = containerOf.get(c.id))
+      if (isButton(c) || (c.kind === "field" && c.display === "checkbox"))
         read.set(c.id, [read.get(c.id), o.text.trim()].filter(Boolean).join(" "));
+  }
+  for (const o of objects) {
+    if (o.kind !== "box" || !isButton(o) || read.has(o.id)) continue;
+    for (let c = containerOf.get(o.id); c; c = containerOf.get(c.id)) {
+      const texts = textsIn.get(c.id);
+      if (!texts) continue;
+      if (texts.length === 1) read.set(o.id, texts[0]);
+      break;
+    }
   }
   return read;
 }
@@ -47,7 +64,7 @@ export function describe(el, o, ctx) {
   const name = nameOf(o, ctx);
   const role = roleOf(o, ctx);
   if (role) el.setAttribute("role", role);
-  if (FOCUSABLE.has(o.kind) && role !== "presentation") el.tabIndex = -1;
+  if ((FOCUSABLE.has(o.kind) || isButton(o)) && role !== "presentation") el.tabIndex = -1;
   // A field shown as a list hands the keyboard to the list it shows.
   if (o.kind === "field" && o.display === "list") el.dataset.focusInside = "";
   switch (role) {
@@ -81,6 +98,8 @@ function roleOf(o, ctx) {
       if (o.display === "checkbox") return "checkbox";
       if (o.display === "list") return "presentation"; // the list inside shows it
       return "textbox";
+    case "box":
+      return isButton(o) ? "button" : null;
     case "list":
       return "listbox";
     case "tableFrame":

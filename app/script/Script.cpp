@@ -318,6 +318,15 @@ void Script::runLine(Desktop& desktop, const Line& line) {
         } else {
             pickFromShownList(desktop, w[1]);
         }
+    } else if (verb == "hover") {
+        expectWords(w, 2, "hover \"ITEM\"");
+        const auto& m = desktop.openMenu();
+        if (!m) error("no menu is open to hover over " + inQuotes(w[1]));
+        auto at = std::find(m->items.begin(), m->items.end(), w[1]);
+        if (at == m->items.end())
+            error("the open menu has no item " + inQuotes(w[1]) + "; it holds " + joined(m->items));
+        pending_.push_back(
+            {InputKind::Highlight, {}, {}, 0, static_cast<int>(at - m->items.begin()) + 1});
     } else if (verb == "dismiss") {
         expectWords(w, 1, "dismiss");
         if (!desktop.openMenu()) error("no menu is open to dismiss");

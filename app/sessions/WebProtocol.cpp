@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -142,6 +143,13 @@ Input parseWebInput(std::string_view body) {
         return textInput(InputKind::Open, std::move(module));
     }
     if (kind == "dismiss") return textInput(InputKind::Dismiss, {});
+    if (kind == "highlight") {
+        const json& v = member(message, "item");
+        if (!v.is_number_integer() || v.get<double>() < 1 ||
+            v.get<double>() > std::numeric_limits<int>::max())
+            reject("\"item\" must be the 1-based place of an item of the menu");
+        return {InputKind::Highlight, {}, {}, 0, static_cast<int>(v.get<double>())};
+    }
     if (kind == "wheel") {
         const json& v = member(message, "rows");
         if (!v.is_number_integer() || std::fabs(v.get<double>()) > kMaxWheelRows)

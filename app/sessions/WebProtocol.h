@@ -4,6 +4,8 @@
 //   {"kind":"dblclick","x":tw,"y":tw} {"kind":"key","key":"Enter"}  {"kind":"type","text":"abc"}
 //   {"kind":"answer","caption":"Yes"} {"kind":"edit","text":"..."}  {"kind":"pick","item":"..."}
 //   {"kind":"dismiss"}                {"kind":"resize","w":tw,"h":tw}
+//   {"kind":"highlight","item":N}     highlights the open menu's N-th item (1-based), which
+//                                     the pointer is over
 //   {"kind":"wheel","rows":N,"x":tw,"y":tw}  scrolls the list under the point N rows,
 //                                            down when positive
 //   {"kind":"close","title":"..."}   closes the open form of that title (its close box)

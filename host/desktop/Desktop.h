@@ -117,7 +117,7 @@ class Desktop final : public ObjectHost {
     // View(title) on a text variable: edits text in place; false when cancelled.
     bool view(const std::string& title, std::string& text);
     // Shows a pop-up menu at the pointer; the chosen item's text, "" when dismissed.
-    std::string popupMenu(const std::vector<std::string>& items) override;
+    std::string popupMenu(const std::vector<std::string>& items, int highlighted = 0) override;
     // The message table's dialog for the error code (an information or stop dialog, as its
     // row says), the reason beneath its text; without a row or table, a stop dialog of the
     // reason alone.

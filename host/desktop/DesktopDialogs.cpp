@@ -119,13 +119,14 @@ bool Desktop::view(const std::string& title, std::string& text) {
     return true;
 }
 
-std::string Desktop::popupMenu(const std::vector<std::string>& items) {
+std::string Desktop::popupMenu(const std::vector<std::string>& items, int highlighted) {
     std::string line = "menu";
     for (const auto& i : items) line += " " + inQuotes(i);
     transcript_.add(line);
     auto outer = std::move(menu_);
     auto outerAnswer = std::move(menuAnswer_);
     menu_ = OpenMenu{items, mouse_.x, mouse_.y, 1, ++overlaysShown_};
+    menu_->highlight(highlighted);
     menuAnswer_.reset();
     struct Restore {
         Desktop& d;

@@ -111,6 +111,11 @@ void Desktop::dispatch(const Input& in) {
             if (!menu_) fail("no menu is open to dismiss");
             menuAnswer_ = "";
             break;
+        case InputKind::Highlight:
+            // The pointer may reach an item as its menu goes: then it highlights nothing.
+            if (menu_ && in.rows >= 1 && in.rows <= static_cast<int>(menu_->items.size()))
+                menu_->highlight(in.rows);
+            break;
         case InputKind::Advance: {
             auto* manual = dynamic_cast<ManualClock*>(&clock_);
             if (!manual) fail("time can be advanced only on a manual clock");

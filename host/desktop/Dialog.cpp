@@ -111,6 +111,11 @@ void OpenMenu::jumpTo(std::string_view typed) {
     }
 }
 
+void OpenMenu::highlight(int item) {
+    current = item >= 1 && item <= static_cast<int>(items.size()) ? item : 0;
+    if (current) showCurrent(*this);
+}
+
 std::string OpenMenu::currentItem() const {
     return current >= 1 && current <= static_cast<int>(items.size())
                ? items[static_cast<std::size_t>(current - 1)]

@@ -63,6 +63,9 @@ struct OpenMenu {
     bool moveByKey(std::string_view key);
     // A typed character highlights the next item beginning with it, round past the last.
     void jumpTo(std::string_view typed);
+    // Highlights the item at a 1-based place (0 or a place past the last: none), scrolled into
+    // view: the item a menu opens at, or the one the pointer is over, which the keys move on.
+    void highlight(int item);
     // The highlighted item, "" when none is.
     std::string currentItem() const;
     // The items from the first shown one, at most kMenuRows of them.

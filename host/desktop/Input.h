@@ -26,6 +26,8 @@ enum class InputKind {
     Edit,              // text: the edited text of the open View dialog, which it closes with OK
     Pick,              // text: an item of the open menu
     Dismiss,           // closes the open menu without a choice
+    Highlight,         // rows: the 1-based place of the open menu's item the pointer is over;
+                       // nothing when no menu is open or it has no such item
     Advance,           // ms: time passes (manual clock)
     Resize,            // point: width and height of the application window
     Close,             // text: title of the open form whose window the person closes

@@ -1,6 +1,7 @@
 #pragma once
-// A field shown as a drop-down: a release over it pops up its list's items as a menu, and
-// the picked item becomes the list's current item and the field's value.
+// A field shown as a drop-down: a release over it pops up its list's items as a menu, with the
+// item that is the field's value highlighted, and the picked item becomes the list's current
+// item and the field's value.
 #include "host/objects/FieldObject.h"
 
 namespace quen {

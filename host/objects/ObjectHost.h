@@ -32,8 +32,9 @@ class ObjectHost : public TableContext {
     // a click of the pointer raises them, with the pointer counted over object (HasMouse())
     // until they have run, wherever it stands.
     virtual void clickByKeys(Object& object) = 0;
-    // Shows a pop-up menu at the pointer; the chosen item's text, "" when dismissed.
-    virtual std::string popupMenu(const std::vector<std::string>& items) = 0;
+    // Shows a pop-up menu at the pointer, its highlighted item (1-based, 0 for none) in view;
+    // the chosen item's text, "" when dismissed.
+    virtual std::string popupMenu(const std::vector<std::string>& items, int highlighted = 0) = 0;
     // The last text a person copied.
     virtual const std::string& clipboard() const = 0;
     virtual void setClipboard(std::string text) = 0;

@@ -29,8 +29,11 @@ export default [
       const { page } = await openDesktop(check, { title: TITLE, size: SIZE });
       const form = page.getByRole("region", { name: TITLE });
       await form.waitFor();
-      for (const name of ["BMega", "Bcclose", "setvar2", "Bweirdclose", "setvar"])
-        assert((await form.getByRole("button", { name, exact: true }).count()) === 1, `no button named ${name}`);
+      // The picture buttons are named by their captions; "BMega" is a picture button's and a
+      // push button's.
+      const buttons = { BLatch: 1, BClose: 1, BMega: 2, Bshadow: 1, Bcclose: 1, setvar2: 1, Bweirdclose: 1, setvar: 1 };
+      for (const [name, count] of Object.entries(buttons))
+        assert((await form.getByRole("button", { name, exact: true }).count()) === count, `not ${count} buttons named ${name}`);
       const fields = form.getByRole("textbox", { name: "ListField" });
       assert((await fields.count()) === 5, `${await fields.count()} text boxes named ListField`);
 

@@ -1,4 +1,5 @@
-// The keys a person expects at the demonstration: Enter and Space push a focused button, Space
+// The keys a person expects at the demonstration: Enter and Space push a focused button (a
+// picture button too, which Tab reaches and its caption names), Space
 // ticks a check box, a pop-up menu follows the arrows, letters, Enter and Escape, a long list
 // shows a scroll bar that its arrows, track and thumb scroll and takes a letter to the next
 // item, a field moves and deletes by word and undoes, and the wheel moves a table frame.
@@ -17,11 +18,53 @@ const shownItems = (selector) => [...document.querySelectorAll(`${selector} .lis
 
 export default [
   {
+    name: "a picture button is a button: Tab focuses it, Space and Enter click it through its class, and its caption names it",
+    module: "Pravel",
+    async run(check) {
+      const { page } = await openDesktop(check, { title: DEMO });
+      const form = page.getByRole("region", { name: DEMO });
+      // "BMega" names the host button below them too, by its label.
+      for (const [name, count] of [["BLatch", 1], ["BClose", 1], ["BMega", 2], ["Bshadow", 1]])
+        assert((await form.getByRole("button", { name, exact: true }).count()) === count, `not ${count} buttons named ${name}`);
+      const raised = (box) => page.locator(`[data-name="${box}"] [data-name="fred1"] > [data-name="btnup"]`);
+      // Tab from nowhere: the first picture button, "BLatch", with the keyboard's focus on it.
+      await page.keyboard.press("Tab");
+      await waitUntil(page, "BLatch focused", () => {
+        const f = document.querySelector(".obj.focused");
+        return f?.dataset.name.startsWith("_BLatch_") && document.activeElement === f && f.getAttribute("aria-label") === "BLatch";
+      });
+      // The first space latches it down and pushes nothing; Enter raises it and pushes.
+      await page.keyboard.press(" ");
+      await raised("Box1").waitFor({ state: "hidden" });
+      await page.waitForTimeout(100);
+      assert((await page.locator(".dialog").count()) === 0, "the first space at BLatch pushed it");
+      await page.keyboard.press("Enter");
+      await dialogShown(page, "button on the form responding");
+      await answer(page, "OK");
+      await page.locator(".dialog").waitFor({ state: "detached" });
+      assert(await raised("Box1").isVisible(), "BLatch stays latched after its push");
+      // Past "BClose", which closes the form at once, to "BMega", which asks as for a click.
+      await page.keyboard.press("Tab");
+      await page.keyboard.press("Tab");
+      await waitUntil(page, "the BMega picture button focused", () => document.querySelector(".obj.focused")?.getAttribute("aria-label") === "BMega");
+      // Answered with the keys, the dialogs give the keyboard back to the picture button.
+      await page.keyboard.press(" ");
+      await dialogShown(page, " 1st level of checking from mega");
+      await page.keyboard.press("Escape");
+      await dialogShown(page, "Mega says stay open if you like");
+      await page.keyboard.press("Enter");
+      await page.locator(".dialog").waitFor({ state: "detached" });
+      assert(await raised("Box3").isVisible(), "BMega's picture stays pressed after its push");
+      await waitUntil(page, "the focus back on BMega's picture button", () => document.activeElement?.getAttribute("aria-label") === "BMega");
+    },
+  },
+  {
     name: "Enter and Space push a focused button through its class, and Space ticks and clears a focused check box",
     module: "Pravel",
     async run(check) {
       const { page } = await openDesktop(check, { title: DEMO });
-      await page.keyboard.press("Tab");
+      // Past the four picture buttons, the first host button, "BMega".
+      for (let i = 0; i < 5; i++) await page.keyboard.press("Tab");
       await waitUntil(page, "BMega focused", () => document.querySelector(".obj.focused")?.dataset.name.startsWith("_Bmega_Mybutton"));
       for (const key of ["Enter", " "]) {
         await page.keyboard.press(key);
@@ -67,6 +110,43 @@ export default [
       await page.keyboard.press("Escape");
       await page.locator("[data-menu]").waitFor({ state: "detached" });
       await expectText(page, '[data-name="month"] .text', "Aug");
+    },
+  },
+  {
+    name: "a drop-down field's menu opens at its value, and the pointer and the keys move one highlight",
+    module: "Long list",
+    designs: { "Long list": longList },
+    async run(check) {
+      const { page } = await openDesktop(check, { title: "Long list" });
+      // Whether exactly the rows of `want` are drawn highlighted: in the highlight's colours,
+      // whatever draws them so.
+      const drawnHighlighted = (want) => {
+        const rows = [...document.querySelectorAll("[data-menu] .menu-item")];
+        const plain = rows.find((e) => !e.classList.contains("current") && !e.matches(":hover"));
+        const look = (e) => getComputedStyle(e).backgroundColor;
+        return JSON.stringify(rows.filter((e) => look(e) !== look(plain)).map((e) => e.textContent)) === JSON.stringify(want);
+      };
+      const highlighted = (item) => waitUntil(page, `only ${item} highlighted`, drawnHighlighted, [item]);
+      await clickObject(page, "ListField");
+      await page.locator("[data-menu]").waitFor();
+      assert(await page.evaluate(drawnHighlighted, []), "a menu of a field with no value opens highlighted");
+      await page.keyboard.type("c");
+      await highlighted("Citem 21");
+      await page.keyboard.press("Enter");
+      await expectText(page, '[data-name="ListField"] > .value', "Citem 21");
+      // Opened again, the value is highlighted and scrolled into view, the pointer still on
+      // the field where the menu opened.
+      await clickObject(page, "ListField");
+      await page.locator("[data-menu]").waitFor();
+      await highlighted("Citem 21");
+      // The pointer over another item moves that one highlight there, and Down goes on from it.
+      const item = await page.locator('[data-menu] [data-item="Aitem 04"]').boundingBox();
+      await page.mouse.move(item.x + item.width / 2, item.y + item.height / 2, { steps: 4 });
+      await highlighted("Aitem 04");
+      await page.keyboard.press("ArrowDown");
+      await highlighted("Aitem 05");
+      await page.keyboard.press("Enter");
+      await expectText(page, '[data-name="ListField"] > .value', "Aitem 05");
     },
   },
   {

@@ -172,15 +172,18 @@ export default [
       await page.locator('[data-menu] [data-item="Shade 070"]').click();
       await page.locator("[data-menu]").waitFor({ state: "detached" });
       await expectText(page, '[data-name="Shade"] .value', "Shade 070");
-      // The menu goes at the pick, as on a desktop: a press right after it, not waiting for
-      // the host, drops the menu again.
+      // The menu drops again at the field's value, scrolled as little as shows it. It goes at
+      // the pick, as on a desktop: a press right after it, not waiting for the host, drops
+      // the menu again, at the value picked.
       const field = await box(page, "Shade");
       await clickObject(page, "Shade");
-      const item = await page.locator('[data-menu] [data-item="Shade 002"]').boundingBox();
+      await firstShown("Shade 051", "when it drops at Shade 070");
+      await page.locator('[data-menu] [data-item="Shade 070"].current').waitFor();
+      const item = await page.locator('[data-menu] [data-item="Shade 069"]').boundingBox();
       await page.mouse.click(item.x + item.width / 2, item.y + item.height / 2);
       await page.mouse.click(field.x + field.width / 2, field.y + field.height / 2);
-      await page.locator('[data-menu] [data-item="Shade 001"]').waitFor();
-      await expectText(page, '[data-name="Shade"] .value', "Shade 002");
+      await page.locator('[data-menu] [data-item="Shade 069"].current').waitFor();
+      await expectText(page, '[data-name="Shade"] .value', "Shade 069");
     },
   },
   {

@@ -124,6 +124,12 @@ TEST_F(Pointer, ADropDownMenuTakesTheArrowsLettersEnterAndEscape) {
         "press drop\nkey Up\ntype \"x\"\nkey Escape\nexpect value drop \"black\"\n"
         "press drop\nkey End\nkey Down\ntype \"r\"\nkey Enter\nexpect value drop \"red\"");
     EXPECT_EQ(changes, (std::vector<std::string>{"drop=black", "drop=red"}));
+    // The menu opens at the field's value; the pointer over an item moves that one highlight,
+    // and the keys go on from there.
+    highlighted.clear();
+    t.play("press drop\nhover \"green\"\nkey Up\nhover \"blue\"\nkey Down\nkey Enter");
+    EXPECT_EQ(highlighted, (std::vector<int>{1, 4, 3, 2, 3}));
+    EXPECT_EQ(t.desktop().findForm("Controls")->root().find("drop")->text(), "black");
 }
 
 TEST(PopupMenu, TheKeysMoveItsHighlightBetweenItsEndsKeepingItInView) {

@@ -24,6 +24,7 @@ class RecordingHost final : public ObjectHost, public ObjectForm {
   public:
     std::vector<std::string> events;
     std::vector<std::vector<std::string>> menus;
+    std::vector<int> highlights;  // of each menu shown
     std::string menuAnswer;
     Object* focused = nullptr;
     std::string copied;
@@ -43,8 +44,9 @@ class RecordingHost final : public ObjectHost, public ObjectForm {
         focused = &object;
         return true;
     }
-    std::string popupMenu(const std::vector<std::string>& items) override {
+    std::string popupMenu(const std::vector<std::string>& items, int highlighted) override {
         menus.push_back(items);
+        highlights.push_back(highlighted);
         return menuAnswer;
     }
     const std::string& clipboard() const override { return copied; }
@@ -88,6 +90,7 @@ class Kinds : public ::testing::Test {
     void build() {
         host.events.clear();
         host.menus.clear();
+        host.highlights.clear();
         host.menuAnswer.clear();
         host.focused = nullptr;
         host.copied.clear();
@@ -637,6 +640,12 @@ TEST_F(Kinds, ReleasesTickPushAndDropDown) {
     host.menuAnswer = "blue";
     at("drop").release();
     EXPECT_EQ(list("dropList").selection(), 2) << "the picked item becomes the list's current";
+    // The menu opens at the field's value: none at first, then the item picked.
+    at("drop").release();
+    EXPECT_EQ(host.highlights, (std::vector<int>{0, 2}));
+    at("drop").setValue(Value("green"));
+    at("drop").release();
+    EXPECT_EQ(host.highlights.back(), 0) << "a value that is no item highlights none";
 }
 
 TEST_F(Kinds, ACheckBoxTicksAndClearsWithItsOwnValues) {

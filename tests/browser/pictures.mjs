@@ -1,12 +1,13 @@
 // Pictures held against approved ones: the demonstration, the date tool in two months, the
-// list tool, a question and a table frame in edit mode, at 100% and 200%. Each picture is
+// list tool, a question, a table frame in edit mode and the list tool over a list longer
+// than its rows, with its scroll bar, at 100% and 200%. Each picture is
 // taken into artifacts/pictures/ and compared pixel by pixel with the approved one in
 // pictures/; a difference fails the check and leaves NAME.diff.png beside the picture.
 // QUEN_APPROVE=1 takes the new pictures as the approved ones (see docs/web.md).
 import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import pixelmatch from "pixelmatch";
 import { PNG } from "pngjs";
-import { waitUntil } from "./desktop.mjs";
+import { dropDownForm, waitUntil } from "./desktop.mjs";
 
 const approvedDir = new URL("./pictures/", import.meta.url);
 const takenDir = new URL("./artifacts/pictures/", import.meta.url);
@@ -125,4 +126,33 @@ function pictures(zoom) {
   };
 }
 
-export default [pictures(1), pictures(2)];
+// Forty items, more than the list tool's seventeen rows: the list shows its scroll bar.
+const longList = dropDownForm(Array.from({ length: 40 }, (_, i) => `Item number ${i + 1}`));
+
+function longListPictures(zoom) {
+  const at = `${zoom * 100}`;
+  return {
+    name: `the approved pictures at ${at}%: the list tool over a long list, with its scroll bar`,
+    module: "Long list",
+    designs: { "Long list": longList },
+    async run(check) {
+      const { browser, server, problems } = check;
+      const context = await browser.newContext({ viewport: { width: 1400, height: 1000 }, deviceScaleFactor: 1 });
+      await context.addInitScript((z) => localStorage.setItem("quen.zoom", z), String(zoom));
+      const page = await context.newPage();
+      page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
+      await page.goto(server.address);
+      await page.locator('[data-form][data-title="Long list"]').waitFor();
+      await clickAt(page, '[data-name="_DL_own"]');
+      await page.locator(`${LIST} .scroll-bar`).waitFor();
+      // A row down, so that the thumb stands clear of the track's top.
+      await clickAt(page, `${LIST} .scroll-arrow.down`);
+      await waitUntil(page, "the list a row down", () => document.querySelector('[data-title="Select an item"] .list-item')?.textContent === "Item number 2");
+      await page.mouse.move(0, 0);
+      await settled(page);
+      await picture(page, `list-tool-long-${at}`, LIST, 4 * zoom, problems);
+    },
+  };
+}
+
+export default [pictures(1), pictures(2), longListPictures(1), longListPictures(2)];

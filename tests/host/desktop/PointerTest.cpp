@@ -15,6 +15,7 @@
 #include "host/desktop/Input.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
+#include "host/objects/BoxObject.h"
 #include "host/objects/Event.h"
 #include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
@@ -194,6 +195,43 @@ TEST(PopupMenu, ShowsAWindowOfItsItemsThatScrollsBetweenItsEnds) {
             EXPECT_EQ(shown.front(), std::to_string(c.top));
         }
     }
+}
+
+// A box that a module made a button: Tab stops at it, and Enter and a typed space click it as
+// the pointer would, with the pointer counted over it while the click runs, wherever it is.
+TEST(KeyClick, EnterAndSpaceClickABoxMadeAButtonWithThePointerCountedOverIt) {
+    TestDesktop t;
+    t.writeDesign("Pictures", R"({"title": "Pictures", "page": {"w": 6000, "h": 4000, "children": [
+        {"type": "field", "name": "name", "x": 100, "y": 100, "w": 1500, "h": 300},
+        {"type": "box", "name": "plain", "x": 100, "y": 600, "w": 1000, "h": 600},
+        {"type": "box", "name": "picture", "x": 2000, "y": 600, "w": 1000, "h": 600}]}})");
+    std::vector<std::string> heard;
+    Object* picture = nullptr;
+    t.desktop().addModule(
+        {"Pictures", false, [&](OpenForm& form) {
+             picture = form.root().find("picture");
+             picture->as<BoxObject>().setActsAsButton(true);
+             for (const char* method : {"mouseDown", "mouseUp", "mouseClick"})
+                 picture->bind(method, [&, method](Call& call) {
+                     auto& e = call.event<MouseEvent>(0);
+                     heard.push_back(std::string(method) + (e.isLeftDown() ? " down" : " up") +
+                                     (t.desktop().hasMouse(*picture) ? " over" : " away"));
+                     return Value();
+                 });
+         }});
+    t.play("open Pictures\npointer 0 0\nkey Tab\nkey Tab\nexpect focus picture\nkey Enter");
+    const std::vector<std::string> click = {"mouseDown down over", "mouseUp up over",
+                                            "mouseClick up over"};
+    EXPECT_EQ(heard, click);
+    EXPECT_FALSE(t.desktop().hasMouse(*picture)) << "the pointer is away once the click ran";
+    heard.clear();
+    t.play("type \"a \"\nkey Down");
+    EXPECT_EQ(heard, click) << "one click for the space, none for the rest";
+    // A disabled one takes no focus and no click; Tab goes round the field alone.
+    heard.clear();
+    picture->setEnabled(false);
+    t.play("key Enter\nkey Tab\nexpect focus name\nkey Tab\nexpect focus name");
+    EXPECT_TRUE(heard.empty());
 }
 
 TEST_F(Pointer, TypingReplacesTheValueOnceThenGoesOnAtTheCaret) {

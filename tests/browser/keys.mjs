@@ -2,7 +2,8 @@
 // picture button too, which Tab reaches and its caption names), Space
 // ticks a check box, a pop-up menu follows the arrows, letters, Enter and Escape, a long list
 // shows a scroll bar that its arrows, track and thumb scroll and takes a letter to the next
-// item, a field moves and deletes by word and undoes, and the wheel moves a table frame.
+// item, a field moves and deletes by word and undoes, and the wheel, Ctrl+End and Ctrl+Home
+// move a table frame.
 import { assert, clickObject, dropDownForm, expectText, openDesktop, waitUntil } from "./desktop.mjs";
 
 const DEMO = "quenexample";
@@ -195,7 +196,7 @@ export default [
     },
   },
   {
-    name: "a field moves and deletes by word with Ctrl and undoes and redoes its edits, and the wheel moves a table frame's record",
+    name: "a field moves and deletes by word with Ctrl and undoes and redoes its edits, and the wheel, Ctrl+End and Ctrl+Home move a table frame's record",
     module: "Pravel",
     async run(check) {
       const { page } = await openDesktop(check, { title: DEMO });
@@ -233,6 +234,17 @@ export default [
         // A hidden bar is not drawn at all until it settles.
         return bar && !bar.hidden && Math.abs(bar.getBoundingClientRect().top - records[2]) < 0.5;
       });
+      // With the keyboard in the frame, Ctrl+End and Ctrl+Home take it to its last record and
+      // back to its first.
+      await page.locator('[data-name="fr"] [data-kind="field"][data-name="a"]', { hasText: "Coral" }).click();
+      for (const [key, want] of [["Control+End", "Teal"], ["Control+Home", "Amber"]]) {
+        await page.keyboard.press(key);
+        await waitUntil(page, `${want} current after ${key}`, (w) => {
+          const bar = document.querySelector('[data-name="fr"] > [data-name="RecordBar"]');
+          const field = [...document.querySelectorAll('[data-name="fr"] [data-kind="field"][data-name="a"]')].find((f) => f.textContent === w);
+          return bar && field && !bar.hidden && Math.abs(bar.getBoundingClientRect().top - field.parentElement.getBoundingClientRect().top) < 0.5;
+        }, want);
+      }
     },
   },
 ];

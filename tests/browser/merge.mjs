@@ -2,7 +2,8 @@
 // A write from outside Quen takes the first one's lock away, so the second one can post over
 // the first one's edit; the first one's post then finds the record changed and shows the merge
 // dialog, which keeps both edits. The dialog is answered as the page's other dialogs are, and
-// its pictures are left in artifacts/merge-dialog.png and merge-dialog-asked.png to look at.
+// its pictures are left in artifacts/merge-dialog.png, merge-dialog-asked.png and
+// merge-delete.png to look at.
 import { spawnSync } from "node:child_process";
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -162,6 +163,33 @@ export default [
         await ann.keyboard.press("Escape");
         await shown.waitFor({ state: "detached" });
         assert(firstRecord(file).endsWith("|Dawn"), `the record holds ${firstRecord(file)}`);
+      });
+    },
+  },
+  {
+    ...twoPeople(),
+    name: "a delete of a record changed since the person came to it asks whether to delete it as it now stands",
+    async run(check) {
+      await this.people(check, async (ann, _bob, file) => {
+        const first = await ann.locator('[data-name="words"]').first().boundingBox();
+        await ann.mouse.click(first.x + first.width / 2, first.y + first.height / 2);
+        await ann.keyboard.press("F9");
+        sqlite(file, "UPDATE data SET Text = 'Dawn' WHERE TabName = (SELECT min(TabName) FROM data)");
+        const before = sqlite(file, "SELECT count(*) FROM data");
+        await ann.keyboard.press("Control+Delete");
+        const shown = ann.locator(dialog);
+        await shown.waitFor();
+        const title = await ann.getByRole("dialog").getAttribute("aria-label");
+        assert(title === "Delete the changed record?", `the dialog is titled ${title}`);
+        const text = await ann.$eval(`${dialog} [data-field="Text"]`, (r) => [...r.children].map((c) => c.textContent));
+        assert(text[1] !== "Dawn" && text[2] === "Dawn", `the Text row shows ${JSON.stringify(text)}`);
+        assert((await ann.evaluate(() => document.activeElement?.textContent)) === "Delete", "the focus is not on Delete");
+        await shown.screenshot({ path: new URL("merge-delete.png", artifacts).pathname });
+        await audit(ann, "the delete's merge dialog");
+        await ann.keyboard.press("Enter");
+        await shown.waitFor({ state: "detached" });
+        const after = sqlite(file, "SELECT count(*) FROM data");
+        assert(Number(after) === Number(before) - 1, `${before} records before the delete, ${after} after`);
       });
     },
   },

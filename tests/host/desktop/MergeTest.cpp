@@ -48,7 +48,8 @@ constexpr const char* kForm = R"({"title": "Fruit", "page": {"w": 8000, "h": 400
 
 // The person's answers, and what happens meanwhile, in order: "keep F", "take F", "edit F
 // TEXT", "post", "cancel" answer the open merge; "expect F SIDE VALUE" checks a field of it
-// ("-" for a blank value); "elsewhere SET" writes the first record from outside Quen.
+// ("-" for a blank value); "key NAME" presses a key; "elsewhere SET" writes the first record
+// from outside Quen.
 class Answers : public InputSource {
   public:
     Answers(Desktop& desktop, std::function<void(const std::string&)> elsewhere,
@@ -63,6 +64,7 @@ class Answers : public InputSource {
             std::string verb, field, rest;
             words >> verb >> field;
             std::getline(words >> std::ws, rest);
+            if (verb == "key") return Input{InputKind::Key, {}, field, 0};
             if (verb == "elsewhere") {
                 elsewhere_(step.substr(step.find(' ') + 1));
             } else if (verb == "expect") {
@@ -191,7 +193,8 @@ TEST_P(Merge, APostOverAChangedRecordIsMergedFieldByField) {
         {"both changed the weight, and the person keeps theirs",
          {{"Weight", "151"}, {"Colour", "pink"}},
          "\"Weight\" = 155",
-         {"expect Weight asked -", "keep Weight", "expect Weight mine 151", "post"},
+         {"expect Weight asked -", "key Enter", "expect Weight asked -", "keep Weight",
+          "expect Weight mine 151", "key Enter"},
          "Apple 151 pink"},
         {"both changed the weight, and the person takes the stored one",
          {{"Weight", "151"}, {"Colour", "pink"}},
@@ -225,6 +228,11 @@ TEST_P(Merge, APostOverAChangedRecordIsMergedFieldByField) {
          {{"Weight", "151"}},
          "\"Colour\" = 'green'",
          {"cancel"},
+         "Apple 150 green"},
+        {"Escape cancels the merge",
+         {{"Weight", "151"}},
+         "\"Colour\" = 'green'",
+         {"key Escape"},
          "Apple 150 green"},
     };
     for (const auto& c : cases) {

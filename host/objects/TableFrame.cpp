@@ -205,7 +205,6 @@ bool TableFrame::merge(RecordConflict conflict, const Failure& refusal) {
             post = d && d->mergeDialog(merge);
         } catch (const Failure&) {
             // Nobody can answer: the post stays refused, and the record shows as it now stands.
-            post = false;
             raiseError(*this, peRecordChanged, refusal.what());
         }
         if (!post) {

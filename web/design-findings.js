@@ -1,5 +1,6 @@
-// The findings of the checker on the form being designed, listed; a click on one selects
-// the object it concerns (whose badge on the form says the same on hover).
+// The findings of the checker on the form being designed, listed with the object each
+// concerns and how grave it is; a click on one selects that object (whose badge on the form
+// says the same on hover).
 function node(tag, className, text) {
   const el = document.createElement(tag);
   if (className) el.className = className;
@@ -18,10 +19,11 @@ export function createFindings(el, current) {
       const key = JSON.stringify(findings);
       if (key === shown) return;
       shown = key;
-      heading.textContent = findings.length ? `Findings (${findings.length})` : "Findings: none";
+      const errors = findings.filter((f) => (f.severity ?? "error") === "error").length;
+      heading.textContent = findings.length ? `Findings (${findings.length}, ${errors} ${errors === 1 ? "error" : "errors"})` : "Findings: none";
       list.replaceChildren(
         ...findings.map((f) => {
-          const li = node("li", "design-finding", f.message);
+          const li = node("li", `design-finding ${f.severity ?? "error"}`, f.path ? `${f.path}: ${f.message}` : f.message);
           li.dataset.finding = f.id ?? "";
           li.addEventListener("click", () => {
             const designer = current();

@@ -69,12 +69,15 @@ export function createLayer(win, d, pointAt, scale) {
         }
       parts.push(frame);
     }
-    for (const f of m.design.findings ?? []) {
-      const o = m.get(f.id);
-      if (!o || o === m.page) continue;
-      const badge = node("span", "design-badge", "!");
-      badge.title = f.message;
-      badge.dataset.finding = f.id;
+    // One badge an object, saying each of its findings on hover; an error's is red.
+    const found = new Map();
+    for (const f of m.design.findings ?? []) if (m.has(f.id) && m.get(f.id) !== m.page) found.set(f.id, [...(found.get(f.id) ?? []), f]);
+    for (const [id, fs] of found) {
+      const o = m.get(id);
+      const grave = fs.some((f) => (f.severity ?? "error") === "error");
+      const badge = node("span", `design-badge${grave ? "" : " note"}`, grave ? "!" : "i");
+      badge.title = fs.map((f) => f.message).join("\n");
+      badge.dataset.finding = id;
       const r = spanOf(o);
       badge.style.left = px(r.x + r.w - origin.x);
       badge.style.top = px(r.y - origin.y);

@@ -118,6 +118,8 @@ export function createPanel(parent, current) {
   const parts = [createPalette(palette.body, current), createInspector(inspector.body, current), createTree(tree.body, current), createFindings(findings.body, current)];
   let toldText = "";
   let toldSerial = null;
+  // The save each form's designer was last told of, by the form's title.
+  const toldSaves = new Map();
 
   function showPlace(rect, container) {
     const x = rect.x - (container?.x ?? 0);
@@ -160,6 +162,12 @@ export function createPanel(parent, current) {
         toldSerial = design.refused.serial;
         toldText = design.refused.message;
       }
+      // A save is told once too; one of a design the checker finds errors in says so.
+      const saved = design.saved;
+      const title = m.form.title;
+      if (saved && toldSaves.has(title) && toldSaves.get(title) !== saved.serial)
+        toldText = saved.errors ? `Saved, with ${saved.errors} ${saved.errors === 1 ? "error" : "errors"} that the checker finds: see Checking.` : "Saved.";
+      toldSaves.set(title, saved?.serial ?? 0);
       told.textContent = toldText;
     },
   };

@@ -153,10 +153,12 @@ class Checker {
     Checker(Desktop& desktop, const ClassTree& classes, const DesignSchema& schema)
         : desktop_(desktop), classes_(classes), schema_(schema) {}
 
-    void checkFile(const std::filesystem::path& file) {
+    // The text of the file as it is read, or as a designer holds it; none when the file is
+    // gone by the time it is read.
+    void checkFile(const std::filesystem::path& file, const std::optional<std::string>& text) {
         file_ = file.filename().string();
         const std::size_t first = findings.size();
-        checkDesignFile(file);
+        if (text) checkDesignText(file, *text);
         // In the order of the file, as an editor lists them.
         std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(first), findings.end(),
                          [](const Finding& a, const Finding& b) {
@@ -167,14 +169,10 @@ class Checker {
     std::vector<Finding> findings;
 
   private:
-    void checkDesignFile(const std::filesystem::path& file) {
-        // A design removed since the folder was listed is no longer one to check.
-        const std::optional<std::string> read = readText(file);
-        if (!read) return;
-        const std::string& text = *read;
+    void checkDesignText(const std::filesystem::path& file, const std::string& text) {
         const DesignPositions positions(text);
         positions_ = &positions;
-        CheckedDesign checked = checkDesign(file);
+        CheckedDesign checked = quen::checkDesignText(text, file);
         pointers_ = &checked.pointers;
         std::vector<SchemaFault> refused;
         if (!positions.error()) {
@@ -501,20 +499,51 @@ std::vector<std::filesystem::path> designFiles(const std::filesystem::path& dir)
     return files;
 }
 
-std::vector<Finding> checkDesigns(Desktop& desktop, const DesignSchema& schema,
-                                  const std::vector<std::filesystem::path>& files) {
+struct DesignChecker::Classes {
+    Design design;
+    ClassTree tree;
+};
+
+DesignChecker::DesignChecker(Desktop& desktop, const DesignSchema& schema)
+    : desktop_(desktop), schema_(schema) {
     std::filesystem::path classFile = desktop.aliasDir("Quen") / "Corvane.json";
     Design classDesign = loadDesign(classFile);
-    ClassTree classes(*classDesign.root, classFile.string());
+    ClassTree tree(*classDesign.root, classFile.string());
     // The class methods bound, as the class form's open would, to look them up.
     if (const ModuleDef* corvane = desktop.findModule("Corvane"); corvane && corvane->install) {
         auto classForm = std::make_shared<OpenForm>(desktop, corvane->name, false);
         classForm->setRoot(classDesign.root);
         corvane->install(*classForm);
     }
-    Checker checker(desktop, classes, schema);
-    for (const auto& f : files) checker.checkFile(f);
+    classes_ = std::make_unique<Classes>(Classes{std::move(classDesign), std::move(tree)});
+}
+
+DesignChecker::~DesignChecker() = default;
+
+std::vector<Finding> DesignChecker::check(const std::filesystem::path& file) const {
+    // A design removed since the folder was listed is no longer one to check.
+    Checker checker(desktop_, classes_->tree, schema_);
+    checker.checkFile(file, readText(file));
     return std::move(checker.findings);
+}
+
+std::vector<Finding> DesignChecker::check(const std::filesystem::path& file,
+                                          const std::string& text) const {
+    Checker checker(desktop_, classes_->tree, schema_);
+    checker.checkFile(file, text);
+    return std::move(checker.findings);
+}
+
+std::vector<Finding> checkDesigns(Desktop& desktop, const DesignSchema& schema,
+                                  const std::vector<std::filesystem::path>& files) {
+    const DesignChecker checker(desktop, schema);
+    std::vector<Finding> out;
+    for (const auto& f : files) {
+        std::vector<Finding> found = checker.check(f);
+        out.insert(out.end(), std::make_move_iterator(found.begin()),
+                   std::make_move_iterator(found.end()));
+    }
+    return out;
 }
 
 }  // namespace quen

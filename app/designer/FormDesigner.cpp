@@ -1,8 +1,11 @@
 #include "app/designer/FormDesigner.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
+#include "app/check/Check.h"
+#include "app/designer/AliasTables.h"
 #include "app/designer/ClassPalette.h"
 #include "app/designer/DesignEdits.h"
 #include "host/core/Failure.h"
@@ -95,6 +98,9 @@ FormDesigner::FormDesigner(OpenForm& form, const std::filesystem::path& aliasDir
     lock_ = setup.locks.take(editor_.file(), setup.holder);
     holder_ = lock_ ? setup.holder : setup.locks.holder(editor_.file());
     paletteText_ = palette().dump(-1, ' ', false, json::error_handler_t::replace);
+    tables_ = aliasTables(form.desktop());
+    tablesText_ = tables_.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (setup.checker) checker_ = setup.checker();
     form_.setDesigning(true);
     show();
 }
@@ -143,6 +149,8 @@ void FormDesigner::saveIfAsked(bool save) {
     try {
         editor_.save();
         saveError_.clear();
+        ++saves_;
+        errorsSaved_ = errors_;
     } catch (const Failure& f) {
         saveError_ = f.what();
         throw;
@@ -175,7 +183,32 @@ json FormDesigner::entry() const {
             {"grid", editor_.gridStep()},
             {"saveError", saveError_.empty() ? json() : json(saveError_)},
             {"refused", refusals_ ? json{{"serial", refusals_}, {"message", refused_}} : json()},
-            {"tabOrder", tabOrder}};
+            {"tabOrder", tabOrder},
+            {"findings", checker_ ? findings_ : json()},
+            {"saved", saves_ ? json{{"serial", saves_}, {"errors", errorsSaved_}} : json()}};
+}
+
+// What the checker finds in the design as it now stands, each finding on the snapshot id of
+// the object it concerns (none for the form's own keys).
+void FormDesigner::findFaults(const Object& page) {
+    findings_ = json::array();
+    errors_ = 0;
+    if (!checker_) return;
+    std::map<std::string, std::string> idOfPath{{"the page", page.snapshotId()}};
+    std::function<void(const Object&)> walk = [&](const Object& o) {
+        idOfPath.emplace(o.path(), o.snapshotId());
+        for (const auto& kid : o.children()) walk(*kid);
+    };
+    walk(page);
+    for (const Finding& f : checker_->check(editor_.file(), editor_.text())) {
+        auto id = idOfPath.find(f.path);
+        findings_.push_back({{"id", id == idOfPath.end() ? json() : json(id->second)},
+                             {"path", f.path},
+                             {"severity", severityName(f.severity)},
+                             {"line", f.line},
+                             {"message", f.message}});
+        if (f.severity == Severity::Error) ++errors_;
+    }
 }
 
 void FormDesigner::show() {
@@ -190,6 +223,7 @@ void FormDesigner::show() {
     window.h = design.window.h;
     form_.setWindow(window);
     form_.setRoot(design.root);
+    findFaults(page);
     // The records and the design entry, read at each snapshot on the desktop's thread.
     form_.setSnapshotDecorator([this](SnapshotForm& out) {
         std::map<std::string, const DesignNode*> byId;
@@ -208,6 +242,7 @@ void FormDesigner::show() {
         out.entries.push_back(
             {"design", entry().dump(-1, ' ', false, json::error_handler_t::replace)});
         out.entries.push_back({"designPalette", paletteText_});
+        out.entries.push_back({"designTables", tablesText_});
     });
 }
 

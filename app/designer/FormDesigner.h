@@ -4,6 +4,7 @@
 // shows each object's design record and the form's design state. The first designer of a
 // form file holds its lock and edits; another only looks.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,7 +15,9 @@
 namespace quen {
 
 class ClassPalette;
+class DesignChecker;
 class DesignKeyOrder;
+class Object;
 class OpenForm;
 
 struct DesignSetup {
@@ -22,6 +25,9 @@ struct DesignSetup {
     const ClassPalette& classes;
     DesignLocks& locks;
     std::string holder;  // who designs, as the second designer is told
+    // What finds the design's faults, asked for as design mode begins; without it, or when
+    // it gives none, the design entry has no findings.
+    std::function<const DesignChecker*()> checker = nullptr;
 };
 
 class FormDesigner {
@@ -43,19 +49,30 @@ class FormDesigner {
     const DesignEditor& editor() const { return editor_; }
     // The form's "design" entry of the snapshot: what changes as the design is edited.
     nlohmann::json entry() const;
+    // Its "designTables" entry, read once as design mode begins: the tables of the desktop's
+    // aliases by ":Alias:Name", each with its columns, that a field or table frame binds to.
+    const nlohmann::json& tables() const { return tables_; }
     // Its "designPalette" entry, which stays while the form is designed and so is sent once:
     // the record each kind places and the classes of the class form.
     nlohmann::json palette() const;
 
   private:
     void show();
+    void findFaults(const Object& page);
     void refuse(const std::string& why);
     OpenForm& form_;
     DesignSetup setup_;
     DesignEditor editor_;
     std::unique_ptr<DesignLocks::Held> lock_;
     std::string holder_;  // who holds the lock
+    const DesignChecker* checker_ = nullptr;
     std::string paletteText_;
+    nlohmann::json tables_;
+    std::string tablesText_;
+    nlohmann::json findings_;  // as the checker found them after the last change
+    int errors_ = 0;           // how many of them are errors
+    int saves_ = 0;
+    int errorsSaved_ = 0;  // the errors of the design last saved
     std::string saveError_;
     std::string refused_;
     int refusals_ = 0;

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "app/check/Check.h"
+#include "app/check/DesignSchema.h"
 #include "app/designer/ClassPalette.h"
 #include "app/designer/DesignKeyOrder.h"
 #include "app/designer/SessionDesigner.h"
@@ -30,20 +32,36 @@ namespace quen {
 namespace {
 
 // The designer of a desktop, with the classes of the class form its alias holds (none when it
-// holds no class form). At the tokened address the desktop designs as "the developer"; a
-// desktop of people who log in designs only once a designer logged in to it.
+// holds no class form) and the checker of quen check, made when the desktop first designs
+// (none without a class form to check instances against). At the tokened address the
+// desktop designs as "the developer"; a desktop of people who log in designs only once a
+// designer logged in to it.
 std::shared_ptr<void> designerOf(Desktop& desktop, const DesignKeyOrder& order, bool people) {
     struct Beside {
         ClassPalette classes;
+        bool checks = false;
+        std::unique_ptr<DesignSchema> schema;
+        std::unique_ptr<DesignChecker> checker;
         std::unique_ptr<SessionDesigner> designer;
     };
     auto out = std::make_shared<Beside>();
     const std::filesystem::path classForm =
         desktop.resolveName(":Quen:Corvane").first / "Corvane.json";
-    if (std::filesystem::exists(classForm))
+    if (std::filesystem::exists(classForm)) {
         out->classes = ClassPalette(*loadDesign(classForm).root->children().front());
+        out->checks = true;
+    }
+    Beside* beside = out.get();
+    auto checker = [beside, &desktop]() -> const DesignChecker* {
+        if (beside->checks && !beside->checker) {
+            beside->schema = std::make_unique<DesignSchema>(designSchemaFile());
+            beside->checker = std::make_unique<DesignChecker>(desktop, *beside->schema);
+        }
+        return beside->checker.get();
+    };
     out->designer = std::make_unique<SessionDesigner>(
-        desktop, DesignSetup{order, out->classes, DesignLocks::ofProgram(), "the developer"});
+        desktop,
+        DesignSetup{order, out->classes, DesignLocks::ofProgram(), "the developer", checker});
     // The login's task, which runs after this, says whether the person designs.
     if (people) desktop.setMayDesign(false);
     return out;

@@ -342,10 +342,22 @@ Design loadDesign(const std::filesystem::path& file) {
 }
 
 CheckedDesign checkDesign(const std::filesystem::path& file) {
+    std::string text;
+    try {
+        text = readDesignText(file);
+    } catch (const Failure& f) {
+        CheckedDesign checked;
+        checked.faults.push_back({"the file", f.what(), ""});
+        return checked;
+    }
+    return checkDesignText(text, file);
+}
+
+CheckedDesign checkDesignText(const std::string& text, const std::filesystem::path& file) {
     CheckedDesign checked;
     json doc;
     try {
-        doc = parseJson(readDesignText(file), "design " + file.string());
+        doc = parseJson(text, "design " + file.string());
     } catch (const Failure& f) {
         checked.faults.push_back({"the file", f.what(), ""});
         return checked;

@@ -59,5 +59,7 @@ struct CheckedDesign {
 // Reads a design file listing every fault: an object at fault is left out with what it
 // holds and reading goes on with the next; an unknown key is listed and passed over.
 CheckedDesign checkDesign(const std::filesystem::path& file);
+// The same for a design's text, as though it were the file's.
+CheckedDesign checkDesignText(const std::string& text, const std::filesystem::path& file);
 
 }  // namespace quen

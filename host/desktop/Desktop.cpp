@@ -43,6 +43,12 @@ void Desktop::setAlias(std::string_view name, AliasTarget target) {
     ++namesVersion_;
 }
 
+std::vector<std::string> Desktop::aliasNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, target] : aliases_) names.push_back(name);
+    return names;
+}
+
 const AliasTarget& Desktop::aliasTarget(std::string_view name) const {
     auto it = aliases_.find(name);
     if (it == aliases_.end()) fail("there is no directory alias " + inQuotes(std::string(name)));

@@ -50,6 +50,7 @@ class Desktop final : public ObjectHost {
     // Aliases name folders or databases; names without an alias use the default alias.
     void setAlias(std::string_view name, AliasTarget target);
     const AliasTarget& aliasTarget(std::string_view name) const;  // fails on an unknown alias
+    std::vector<std::string> aliasNames() const;                  // every alias, sorted
     // The folder an alias names; fails on an unknown alias and on one naming a database.
     std::filesystem::path aliasDir(std::string_view name) const;
     void setDefaultAlias(std::string_view name) {

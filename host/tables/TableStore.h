@@ -178,6 +178,11 @@ std::shared_ptr<StoredTable> openStoredTable(const TablePath& path, std::string 
                                              const LockOwner& owner,
                                              StoreConnections* connections = nullptr);
 
+// The names of the tables the target keeps, as the store spells them, sorted: a folder's
+// table files, or a database's tables of ours. Fails naming the target and why when its
+// store cannot be read.
+std::vector<std::string> storedTableNames(const AliasTarget& target);
+
 // Makes the table name from the definition in the store the target names, replacing an
 // older one; source names the definition in messages. A failed build leaves nothing half made.
 void buildStoredTable(const TableDefinition& table, const std::string& name,

@@ -26,6 +26,12 @@ std::shared_ptr<StoredTable> openStoredTable(const TablePath& path, std::string 
     return openSqliteTable(path, std::move(requested), owner);
 }
 
+std::vector<std::string> storedTableNames(const AliasTarget& target) {
+    if (const auto* database = std::get_if<DatabaseUrl>(&target))
+        return postgresTableNames(*database);
+    return sqliteTableNames(std::get<std::filesystem::path>(target));
+}
+
 void buildStoredTable(const TableDefinition& table, const std::string& name,
                       const AliasTarget& target, const std::string& source) {
     if (const auto* database = std::get_if<DatabaseUrl>(&target))

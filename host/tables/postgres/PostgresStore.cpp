@@ -730,6 +730,26 @@ void buildPostgresTable(const TableDefinition& table, const std::string& name,
     }
 }
 
+std::vector<std::string> postgresTableNames(const DatabaseUrl& database) {
+    try {
+        pqxx::connection conn(database.connectionString());
+        pqxx::read_transaction tx(conn);
+        std::vector<std::string> names;
+        // Ours are those with the record column; the lock table is the store's own.
+        for (const auto& row : tx.exec_params(
+                 "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                 " WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() AND c.relname"
+                 " <> $1 AND EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = c.oid AND"
+                 " a.attname = $2 AND NOT a.attisdropped) ORDER BY c.relname",
+                 std::string(kLockTable), std::string(kRecordColumn)))
+            names.push_back(row[0].c_str());
+        return names;
+    } catch (const pqxx::failure& e) {
+        fail("the tables of " + database.redacted() +
+             " cannot be listed: " + firstLineOf(e.what()));
+    }
+}
+
 std::shared_ptr<StoredTable> openPostgresTable(const TablePath& path, std::string requested,
                                                const LockOwner& owner,
                                                PostgresConnections* connections) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/tables/DatabaseUrl.h"
 #include "host/tables/TableDefinition.h"
@@ -22,6 +23,10 @@ inline constexpr std::string_view kRecordColumn = "quen_id";
 // source names the definition in messages.
 void buildPostgresTable(const TableDefinition& table, const std::string& name,
                         const DatabaseUrl& database, const std::string& source);
+
+// The tables of ours in the database's current schema (those with the record column), as
+// it spells them, sorted; fails naming the database when it cannot be reached.
+std::vector<std::string> postgresTableNames(const DatabaseUrl& database);
 
 // Opens the table through the owner's connection to the path's database among connections,
 // or through one of its own without them; the table is found when its schema is read.

@@ -11,6 +11,7 @@
 
 #include "host/core/Constants.h"
 #include "host/core/Failure.h"
+#include "host/core/Folder.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
 #include "host/tables/OrderRanges.h"
@@ -486,6 +487,23 @@ const StoreOrder& SqliteTable::order(std::string_view index) {
 std::shared_ptr<StoredTable> openSqliteTable(const TablePath& path, std::string requested,
                                              const LockOwner& owner) {
     return std::make_shared<SqliteTable>(path, std::move(requested), owner);
+}
+
+std::vector<std::string> sqliteTableNames(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : listFolder(dir, ec)) {
+        // Only plain files of the folder itself, as a table name resolves.
+        if (entry.link || !entry.regularFile) continue;
+        const std::string file = entry.path.filename().string();
+        if (file.size() > kTableExtension.size() &&
+            sameName(std::string_view(file).substr(file.size() - kTableExtension.size()),
+                     kTableExtension))
+            names.push_back(file.substr(0, file.size() - kTableExtension.size()));
+    }
+    if (ec) fail("the tables in " + dir.string() + " cannot be listed: " + ec.message());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace quen

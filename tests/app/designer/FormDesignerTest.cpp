@@ -1,5 +1,7 @@
-// A form in design mode: no events reach it, the snapshot carries its design, a second
-// designer only looks, and a design lying outside its alias is not designed.
+// A form in design mode: no events reach it, the snapshot carries its design, its ids stay,
+// the checker's findings follow each edit, a second designer only looks, and a design lying
+// outside its alias is not designed.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +11,8 @@
 #include <iterator>
 #include <set>
 
+#include "app/check/Check.h"
+#include "app/check/DesignSchema.h"
 #include "app/designer/ClassPalette.h"
 #include "app/designer/DesignEdits.h"
 #include "app/designer/DesignKeyOrder.h"
@@ -182,6 +186,59 @@ TEST_F(FormDesignerTest, EachDesignObjectIsOneSnapshotObjectWhoseIdOutlivesEdits
     designer.handle(json::parse(R"({"op":"redo"})"));
     EXPECT_EQ(keysOf(objectsById(t.desktop(), "quenexample")), added)
         << "a redone add brings back the id it had";
+}
+
+// The findings of the design entry that concern the object of that id.
+std::vector<std::string> findingsOn(const json& design, const std::string& id) {
+    std::vector<std::string> out;
+    for (const json& f : design.at("findings"))
+        if (f.at("id") == id) out.push_back(f.at("message").get<std::string>());
+    return out;
+}
+
+TEST_F(FormDesignerTest, TheCheckersFindingsFollowEachEditAndASaveWithErrorsSaysSo) {
+    const DesignSchema schema(QUEN_SOURCE_DIR "/docs/design.schema.json");
+    const DesignChecker checker(t.desktop(), schema);
+    OpenForm& form = example();
+    DesignSetup withChecks = setup("ann");
+    withChecks.checker = [&checker] { return &checker; };
+    FormDesigner designer(form, t.dir(), withChecks);
+    Shown s = shown(t.desktop());
+    ASSERT_TRUE(s.design.at("findings").is_array());
+    const std::size_t clean = s.design.at("findings").size();
+    EXPECT_TRUE(s.design.at("saved").is_null());
+    const std::string page = s.objects.at("heading").at("parent");
+    const std::string field = s.objects.at("name").at("id");
+
+    designer.handle(json::parse(R"({"op":"edit","edits":[{"do":"add","parent":")" + page +
+                                R"(","object":{"type":"button","name":"_Nope_Go","x":0,"y":0,)"
+                                R"("w":900,"h":300}}]})"));
+    designer.handle(json::parse(R"({"op":"edit","edits":[{"do":"set","id":")" + field +
+                                R"(","key":"table","value":":Quen:TABTEXT"},{"do":"set","id":")" +
+                                field + R"(","key":"field","value":"Nothing"}]})"));
+    s = shown(t.desktop());
+    ASSERT_TRUE(s.objects.count("_Nope_Go"));
+    const auto onButton = findingsOn(s.design, s.objects.at("_Nope_Go").at("id"));
+    EXPECT_THAT(onButton, ::testing::Contains(::testing::HasSubstr(
+                              "the class \"Nope\" is not a class object of the class form")));
+    EXPECT_THAT(findingsOn(s.design, field),
+                ::testing::ElementsAre(::testing::HasSubstr("is bound to \"Nothing\"")));
+    int errors = 0;
+    for (const json& f : s.design.at("findings")) errors += f.at("severity") == "error";
+    EXPECT_GE(errors, 2);
+
+    // Saved all the same, and said so.
+    designer.handle(json::parse(R"({"op":"save"})"));
+    s = shown(t.desktop());
+    EXPECT_TRUE(s.design.at("saveError").is_null());
+    EXPECT_EQ(s.design.at("saved"), json({{"serial", 1}, {"errors", errors}}));
+    EXPECT_NE(designer.editor().text().find("_Nope_Go"), std::string::npos);
+
+    designer.handle(json::parse(R"({"op":"undo"})"));
+    designer.handle(json::parse(R"({"op":"undo"})"));
+    EXPECT_EQ(shown(t.desktop()).design.at("findings").size(), clean);
+    designer.handle(json::parse(R"({"op":"save"})"));
+    EXPECT_EQ(shown(t.desktop()).design.at("saved"), json({{"serial", 2}, {"errors", 0}}));
 }
 
 TEST_F(FormDesignerTest, ASecondDesignerOnlyLooks) {

@@ -71,6 +71,8 @@ json paletteKinds() {
             if (kind == "text" || kind == "button")
                 object["text"] = kind == "text" ? "Text" : "Button";
         }
+        // Named after its kind (made unique as it is added), since a Tab order names objects.
+        object["name"] = kind;
         out.push_back({{"kind", kind}, {"object", object}});
     }
     return out;

@@ -1,0 +1,159 @@
+// A form drawn from nothing in design mode, by mouse and keyboard only, against quen serve
+// --design: a box, three fields, a button and a class instance placed from the palette, the
+// fields aligned and distributed, nudged by the arrows and resized by a handle, three steps
+// undone and two redone, a field bound to a real column from the inspector, and the design
+// saved, with the checker's findings following the edits on the way; then the saved file is
+// canonical, quen check passes on it and a scenario script sees the instance answer through
+// its class.
+import { spawnSync } from "node:child_process";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { assert, openDesktop, waitUntil } from "./desktop.mjs";
+import { buildDir } from "./serve.mjs";
+
+const BLANK = { title: "Blank", classForm: ":Quen:Corvane", window: { x: 300, y: 300 }, page: { w: 7500, h: 5000 } };
+// The class placed: a button whose press asks through the message service.
+const CLASS = "Bsetvar";
+
+const fields = (page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll('[data-title="Blank"] .client [data-kind="field"]')].map((e) => {
+      const r = e.getBoundingClientRect();
+      return { id: e.dataset.id, name: e.dataset.name, x: r.x, y: r.y, w: r.width, h: r.height };
+    }),
+  );
+const count = (page) => page.locator('[data-title="Blank"] .client .obj').count();
+
+export default [
+  {
+    name: "a form drawn in design mode by mouse and keyboard saves a design that quen check passes and a script runs",
+    module: "Blank",
+    designs: { Blank: BLANK },
+    serveArgs: ["--design"],
+    async run(check) {
+      const { page } = await openDesktop(check, { title: "Blank", size: { width: 1400, height: 900 } });
+      await page.locator('[data-title="Blank"] .design-box').click();
+      await page.locator(".design-layer").waitFor();
+      const layer = await page.locator(".design-layer").boundingBox();
+
+      // Each placing is a press on the palette and one on the form; the new object is selected.
+      const place = async (item, x, y) => {
+        const before = await count(page);
+        await page.locator(`[data-palette="${item}"]`).click();
+        await page.mouse.click(layer.x + x, layer.y + y);
+        await waitUntil(page, `the ${item} placed`, (n) => document.querySelectorAll('[data-title="Blank"] .client .obj').length > n, before);
+      };
+      await place("box", 20, 20);
+      // Clear of the box and its handles, at places that need aligning.
+      await place("field", 260, 30);
+      await place("field", 276, 80);
+      await place("field", 268, 170);
+      await place("button", 260, 240);
+      await place(`class:${CLASS}`, 20, 240);
+
+      // The three fields: aligned left, then spread down with equal gaps.
+      const placed = await fields(page);
+      assert(placed.length === 3, `${placed.length} fields placed`);
+      for (const [i, f] of placed.entries()) {
+        if (i) await page.keyboard.down("Shift");
+        await page.mouse.click(f.x + 4, f.y + 4);
+        if (i) await page.keyboard.up("Shift");
+      }
+      await page.locator('[data-command="alignLeft"]').click();
+      await waitUntil(page, "the fields aligned left", () => {
+        const xs = [...document.querySelectorAll('[data-title="Blank"] .client [data-kind="field"]')].map((e) => e.getBoundingClientRect().x);
+        return xs.every((x) => x === xs[0]);
+      });
+      await page.locator('[data-command="distributeY"]').click();
+      await waitUntil(page, "the fields spread with equal gaps", () => {
+        const rs = [...document.querySelectorAll('[data-title="Blank"] .client [data-kind="field"]')].map((e) => e.getBoundingClientRect()).sort((a, b) => a.y - b.y);
+        return Math.abs(rs[1].y - rs[0].bottom - (rs[2].y - rs[1].bottom)) <= 1 && rs[1].y !== 0;
+      });
+      const arranged = await fields(page);
+
+      // One field alone: nudged right and down a grid step each, then widened by a handle.
+      await page.mouse.click(arranged[0].x + 4, arranged[0].y + 4);
+      await page.keyboard.press("ArrowRight");
+      await waitUntil(page, "the nudge right", ([id, x]) => document.querySelector(`[data-id="${id}"]`).getBoundingClientRect().x === x + 1, [arranged[0].id, arranged[0].x]);
+      await page.keyboard.press("ArrowDown");
+      await waitUntil(page, "the nudge down", ([id, y]) => document.querySelector(`[data-id="${id}"]`).getBoundingClientRect().y === y + 1, [arranged[0].id, arranged[0].y]);
+      const nudged = (await fields(page)).find((f) => f.id === arranged[0].id);
+      const handle = await page.locator(".design-selected .handle-e").boundingBox();
+      await page.mouse.move(handle.x + 3, handle.y + 3);
+      await page.mouse.down();
+      await page.mouse.move(handle.x + 33, handle.y + 3, { steps: 4 });
+      await page.mouse.up();
+      await waitUntil(page, "the field widened", ([id, w]) => document.querySelector(`[data-id="${id}"]`).getBoundingClientRect().width === w + 30, [nudged.id, nudged.w]);
+
+      // Three steps undone (the resize and both nudges), two redone (the nudges).
+      for (let i = 0; i < 3; i++) await page.keyboard.press("Control+z");
+      await waitUntil(page, "three steps undone", ([id, x, w]) => {
+        const r = document.querySelector(`[data-id="${id}"]`).getBoundingClientRect();
+        return r.x === x && r.width === w;
+      }, [arranged[0].id, arranged[0].x, arranged[0].w]);
+      await page.keyboard.press("Control+y");
+      await page.keyboard.press("Control+Shift+Z");
+      await waitUntil(page, "two steps redone", ([id, x, y, w]) => {
+        const r = document.querySelector(`[data-id="${id}"]`).getBoundingClientRect();
+        return r.x === x && r.y === y && r.width === w;
+      }, [nudged.id, nudged.x, nudged.y, nudged.w]);
+
+      // The field bound to a column of the example's table, chosen in the inspector.
+      await page.locator('[data-property="table"] select').waitFor();
+      const tables = await page.locator('[data-property="table"] option').allTextContents();
+      const table = tables.find((t) => /tabtext/i.test(t));
+      assert(table, `the inspector offers no table TabText among ${tables}`);
+      await page.locator('[data-property="table"] select').selectOption(table);
+      await waitUntil(page, "the columns of the table", () => !document.querySelector('[data-property="field"] select').disabled);
+      const columns = (await page.locator('[data-property="field"] option').allTextContents()).filter((c) => c !== "(default)");
+      await page.locator('[data-property="field"] select').selectOption(columns[0]);
+      await waitUntil(page, "the column set", (c) => document.querySelector('[data-property="field"] select').value === c, columns[0]);
+
+      // The checker's findings follow the edits: an instance of no class gets a badge saying
+      // so, and the list names it; undone, it is gone. (The class's button has only a note:
+      // it has no pressed pictures beside it.)
+      const errorsFound = () => page.locator(".design-section-findings h3").textContent();
+      assert(/, 0 errors\)$/.test(await errorsFound()), `the checker finds ${await errorsFound()}`);
+      const instanceBox = await page.locator(`[data-title="Blank"] .client [data-name^="_${CLASS}_"]`).first().boundingBox();
+      await page.mouse.click(instanceBox.x + 4, instanceBox.y + 4);
+      const name = page.locator('[data-property="name"] input');
+      await name.fill("_Nope_Go");
+      await name.press("Enter");
+      const badge = page.locator(".design-badge:not(.note)");
+      await badge.waitFor();
+      assert((await badge.getAttribute("title")).includes('the class "Nope" is not a class object of the class form'), `the badge says ${await badge.getAttribute("title")}`);
+      assert(await page.locator(".design-finding", { hasText: "_Nope_Go" }).isVisible(), "the list does not name the instance");
+      await page.locator('[data-command="undo"]').click();
+      await badge.waitFor({ state: "detached" });
+      assert(/, 0 errors\)$/.test(await errorsFound()), `after the undo the checker finds ${await errorsFound()}`);
+
+      assert(await page.locator(".design-unsaved").isVisible(), "no unsaved marker before the save");
+      await page.locator('[data-command="save"]').click();
+      await page.locator(".design-unsaved").waitFor({ state: "hidden" });
+      await waitUntil(page, "the save told", () => document.querySelector(".design-told")?.textContent === "Saved.");
+      mkdirSync(new URL("./artifacts/", import.meta.url), { recursive: true });
+      await page.screenshot({ path: new URL("./artifacts/design-session.png", import.meta.url).pathname });
+
+      const quen = join(buildDir(), "quen");
+      const alias = ["--alias", `Quen=${check.server.quenDir}`];
+      const saved = JSON.parse(readFileSync(join(check.server.quenDir, "Blank.json"), "utf8"));
+      const all = [];
+      const walk = (o) => (all.push(o), (o.children ?? []).forEach(walk));
+      walk(saved.page);
+      const bound = all.find((o) => o.type === "field" && o.field === columns[0]);
+      assert(bound && /tabtext/i.test(bound.table), `the saved design binds no field to ${columns[0]}`);
+      const instance = all.find((o) => (o.name ?? "").startsWith(`_${CLASS}_`));
+      assert(instance, `the saved design holds no _${CLASS}_ instance`);
+
+      const formatted = spawnSync(quen, ["fmt", "--check", join(check.server.quenDir, "Blank.json")], { encoding: "utf8" });
+      assert(formatted.status === 0, `the saved design is not in canonical text: ${formatted.stdout}${formatted.stderr}`);
+      const checked = spawnSync(quen, ["check", ...alias, "Blank"], { encoding: "utf8" });
+      assert(checked.status === 0, `quen check found: ${checked.stdout}${checked.stderr}`);
+
+      const script = join(check.server.quenDir, "blank.quen");
+      writeFileSync(script, `open Blank\npress ${instance.name}*\nexpect dialog question "Set the Var" "set it"\nanswer No\nexpect dialog stop "fred is" ""\nanswer OK\n`);
+      const ran = spawnSync(quen, ["run", ...alias, script], { encoding: "utf8" });
+      assert(ran.status === 0, `the script failed: ${ran.stdout}${ran.stderr}`);
+    },
+  },
+];

@@ -1,0 +1,115 @@
+// What the designer writes, as a diff reads it: every shipped design loaded and saved
+// unchanged gives the bytes of one quen fmt, and moving one object of a hundred changes only
+// that object's line between the two saves.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/designer/AtomicFile.h"
+#include "app/designer/DesignEditor.h"
+#include "app/designer/DesignEdits.h"
+#include "app/designer/FormatDesigns.h"
+#include "tests/support/DesignerData.h"
+
+namespace quen {
+namespace {
+
+using nlohmann::json;
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
+        out.push_back(text.substr(from, nl - from));
+    return out;
+}
+
+class DesignerSaves : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[] = "/tmp/quen-saves-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir_ = name;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    DesignEditor editorOf(const std::filesystem::path& file) const {
+        return DesignEditor(file, testing::publishedKeyOrder(), testing::shippedClassPalette());
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(DesignerSaves, EveryShippedDesignLoadedAndSavedUnchangedGivesTheBytesOfOneFormat) {
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(QUEN_SOURCE_DIR "/data/designs")) {
+        if (entry.path().extension() != ".json") continue;
+        ++seen;
+        SCOPED_TRACE(entry.path().filename().string());
+        const auto formatted = dir_ / ("fmt-" + entry.path().filename().string());
+        const auto designed = dir_ / entry.path().filename();
+        std::filesystem::copy_file(entry.path(), formatted);
+        std::filesystem::copy_file(entry.path(), designed);
+        formatDesigns({formatted}, testing::publishedKeyOrder(), false);
+
+        editorOf(designed).save();
+        EXPECT_EQ(readWholeFile(designed), readWholeFile(formatted));
+        editorOf(designed).save();
+        EXPECT_EQ(readWholeFile(designed), readWholeFile(formatted)) << "and again";
+    }
+    EXPECT_GE(seen, 6);
+}
+
+TEST_F(DesignerSaves, MovingOneObjectOfAHundredChangesOnlyItsLineBetweenTwoSaves) {
+    // Ten boxes of nine fields, with the page a hundred objects.
+    json boxes = json::array();
+    for (int b = 0; b < 10; ++b) {
+        json kids = json::array();
+        for (int i = 0; i < 9; ++i)
+            kids.push_back({{"type", "field"},
+                            {"name", "F" + std::to_string(i)},
+                            {"x", 15 * i},
+                            {"y", 300 * i},
+                            {"w", 900},
+                            {"h", 255}});
+        boxes.push_back({{"type", "box"},
+                         {"name", "Box" + std::to_string(b)},
+                         {"x", 1500 * b},
+                         {"y", 15},
+                         {"w", 1400},
+                         {"h", 3000},
+                         {"children", kids}});
+    }
+    const auto file = dir_ / "Many.json";
+    std::ofstream(file) << json{{"title", "Many"},
+                                {"page", {{"w", 20000}, {"h", 20000}, {"children", boxes}}}}
+                               .dump();
+    DesignEditor editor = editorOf(file);
+    std::size_t objects = editor.document().nodes().size();
+    EXPECT_EQ(objects, 101u) << "the page and a hundred objects";
+    editor.save();
+    const std::string before = readWholeFile(file);
+
+    std::string id;
+    for (const DesignNode* n : editor.document().nodes())
+        if (n->text("name") == "F6" && n->parent->text("name") == "Box4") id = nodeId(n->id);
+    editor.edit(json::parse(R"([{"do":"set","id":")" + id +
+                            R"(","key":"x","value":615},{"do":"set","id":")" + id +
+                            R"(","key":"y","value":2010}])"));
+    editor.save();
+    const std::string after = readWholeFile(file);
+
+    const auto a = linesOf(before), b = linesOf(after);
+    ASSERT_EQ(a.size(), b.size());
+    std::vector<std::string> changed;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) changed.push_back(b[i]);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_NE(changed[0].find("\"name\": \"F6\", \"x\": 615, \"y\": 2010"), std::string::npos)
+        << changed[0];
+}
+
+}  // namespace
+}  // namespace quen

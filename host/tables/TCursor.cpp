@@ -104,6 +104,7 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec, std:
 
     // Commit to the new table only now that everything has been read.
     table_ = std::move(t);
+    history_ = context.historyOptions();
     order_ = &order;
     index_ = order.index;
     edit_ = false;
@@ -601,6 +602,10 @@ bool TCursor::post() {
     }
     StoredRecord posted;
     if (!t.readRecord(*order_, id, posted)) fail(t.label() + ": the posted record vanished");
+    if (inserting_)
+        recordHistory(HistoryAction::Insert, nullptr, &posted.row, id);
+    else
+        recordHistory(HistoryAction::Post, editedFrom_ ? &*editedFrom_ : &row_, &posted.row, id);
     releaseLock();
     write->commit();
     lockUntilCommit.committed = true;
@@ -657,8 +662,9 @@ void TCursor::deleteRecord() {
     if (auto holder = t.lockedElsewhere(id_))
         fail(peRecordLocked, "the record of " + t.label() +
                                  " cannot be deleted: it is locked: " + *holder + " is editing it");
-    requireUnchanged(arrivedAs_, false);
+    requireUnchanged(arrivedAs_, false);  // the whole record: so it goes in its history
     t.remove(id_);
+    recordHistory(HistoryAction::Delete, &arrivedAs_, nullptr, id_);
     releaseLock();
     write->commit();
     seen_ = check();
@@ -674,6 +680,7 @@ void TCursor::attach(const TCursor& other) {
     table_ = other.table_;
     order_ = other.order_;
     index_ = other.index_;
+    history_ = other.history_;
     edit_ = false;
     inserting_ = false;
     onRecord_ = other.onRecord_;

@@ -162,6 +162,20 @@ class TCursor {
     // there: the versions of the record to merge. None after any other outcome.
     const std::optional<RecordConflict>& conflict() const { return conflict_; }
 
+    // The current record's history (History.h), oldest first, with what changed it outside
+    // Quen between its rows and since the last; none without a current record. Of every
+    // record of the table, as written, with all.
+    std::vector<HistoryRow> history(bool all = false);
+    // Puts the record of a history row back as it was before the row's change: its values then
+    // over the record of the row's key, or the record brought back when none has that key now.
+    // A change of its own, posted at once and in the history as a restore. Fails, changing
+    // nothing, on a row of an insert (no record stood before it), a record another owner is
+    // editing, a key another record took since, and where the post fails.
+    void restore(const HistoryRow& row);
+    // Makes changes that other programs write to the table leave history rows too, where its
+    // store can (a trigger); fails where it cannot, saying how they show instead.
+    void installHistoryTrigger();
+
     // Binds to the same table and current record as other (sharing its connection), in other's
     // order, not in edit mode.
     void attach(const TCursor& other);
@@ -187,7 +201,14 @@ class TCursor {
     void postBeforeMove();
     void releaseLock();  // gives back the lock this cursor took, if any
     std::string lockedMessage(const std::string& holder) const;  // the record is, by holder
-    void forgetChanges();     // the unposted changes and the record they began from
+    void forgetChanges();  // the unposted changes and the record they began from
+    // Writes the history row of a change just written, inside its transaction: the record
+    // before (none for an insert) and after (none for a delete). Fails under a store fault's
+    // code when the row cannot be written, so that the change goes with it.
+    void recordHistory(HistoryAction action, const std::vector<Value>* before,
+                       const std::vector<Value>* after, RecordId id);
+    // The record of the history row's key now, standing on it; false when there is none.
+    bool standOnKey(const HistoryRow& row);
     bool keepsOrder() const;  // whether posting the unposted changes leaves the record's place
 
     std::shared_ptr<StoredTable> table_;
@@ -217,6 +238,8 @@ class TCursor {
     std::uint64_t countsAsked_ = 0;
     std::string keyViolation_;
     std::optional<RecordId> locked_;  // the record this cursor holds the lock of
+    HistoryOptions history_;          // the context's, from the open
+    bool restoring_ = false;          // the change now written is a restore
     std::string lockConflict_;
 };
 

@@ -4,6 +4,7 @@
 // The desktop answers; the table code never sees it.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,16 @@
 namespace quen {
 
 class TableCache;
+
+// How the changes made through a context keep their history (History.h).
+struct HistoryOptions {
+    // Whether each change writes its history row: a context that loads tables in bulk, say,
+    // may keep none.
+    bool keep = true;
+    // Runs inside each change's transaction, between the change and its history row; for
+    // tests that end the process there.
+    std::function<void()> betweenChangeAndRow;
+};
 
 class TableContext {
   public:
@@ -35,6 +46,8 @@ class TableContext {
     virtual TableCache* tableCache() const { return nullptr; }
     // Who the records edited through this context are locked for.
     virtual const LockOwner& lockOwner() const { return processLockOwner(); }
+    // How the cursors opened through this context keep the history of their changes.
+    virtual HistoryOptions historyOptions() const { return {}; }
 
   protected:
     ~TableContext() = default;

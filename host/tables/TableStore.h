@@ -13,6 +13,7 @@
 
 #include "host/core/Value.h"
 #include "host/tables/FieldType.h"
+#include "host/tables/History.h"
 #include "host/tables/RecordLocks.h"
 #include "host/tables/TableName.h"
 
@@ -144,6 +145,16 @@ class StoredTable {
     virtual std::optional<std::string> lockedElsewhere(RecordId id) = 0;
     virtual void unlock(RecordId id) = 0;
 
+    // The table's history (History.h), kept in kHistoryTable beside it. Writes one row, the
+    // table's own name filled in, inside the caller's write transaction, the history table made
+    // at the first; fails under peStoreFailed when it cannot, so that the change goes too.
+    virtual void writeHistory(HistoryRow row) = 0;
+    // The table's rows, of one record's historyKey() or of all, oldest first.
+    virtual std::vector<HistoryRow> readHistory(const std::optional<std::string>& key) = 0;
+    // Makes changes that other programs write to the table leave history rows too, where the
+    // store can; fails where it cannot, saying how such changes show instead.
+    virtual void installHistoryTrigger() = 0;
+
   protected:
     StoredTable(std::string requested, std::string label, const LockOwner& owner)
         : requested_(std::move(requested)), label_(std::move(label)), owner_(owner) {}
@@ -182,6 +193,10 @@ std::shared_ptr<StoredTable> openStoredTable(const TablePath& path, std::string 
 // table files, or a database's tables of ours. Fails naming the target and why when its
 // store cannot be read.
 std::vector<std::string> storedTableNames(const AliasTarget& target);
+
+// Drops the history rows older than time (historyTime()) of every table the target holds;
+// returns how many went.
+std::size_t dropStoredHistory(const AliasTarget& target, const std::string& time);
 
 // Makes the table name from the definition in the store the target names, replacing an
 // older one; source names the definition in messages. A failed build leaves nothing half made.

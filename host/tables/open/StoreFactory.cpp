@@ -5,6 +5,7 @@
 #include "host/tables/postgres/PostgresConnection.h"
 #include "host/tables/postgres/PostgresStore.h"
 #include "host/tables/sqlite/SqliteBuild.h"
+#include "host/tables/sqlite/SqliteHistory.h"
 #include "host/tables/sqlite/SqliteStore.h"
 
 namespace quen {
@@ -30,6 +31,12 @@ std::vector<std::string> storedTableNames(const AliasTarget& target) {
     if (const auto* database = std::get_if<DatabaseUrl>(&target))
         return postgresTableNames(*database);
     return sqliteTableNames(std::get<std::filesystem::path>(target));
+}
+
+std::size_t dropStoredHistory(const AliasTarget& target, const std::string& time) {
+    if (const auto* database = std::get_if<DatabaseUrl>(&target))
+        return dropPostgresHistory(*database, time);
+    return history::dropOlder(std::get<std::filesystem::path>(target), time);
 }
 
 void buildStoredTable(const TableDefinition& table, const std::string& name,

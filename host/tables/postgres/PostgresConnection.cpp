@@ -43,7 +43,7 @@ pqxx::connection_base& PostgresConnection::open() {
         pqxx::nontransaction n(*conn_);
         n.exec(
             "SET DateStyle = ISO, YMD; SET client_encoding = UTF8; "
-            "SET extra_float_digits = 1");
+            "SET extra_float_digits = 1; SET quen.writer = 'quen'");
         n.commit();
         receiver_ = std::make_unique<Receiver>(*conn_, notices_);
     } catch (...) {

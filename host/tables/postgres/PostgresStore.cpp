@@ -139,6 +139,7 @@ class PgTable final : public StoredTable {
 
     std::unique_ptr<StoreTransaction> read() override { return std::make_unique<NoTransaction>(); }
     std::unique_ptr<StoreTransaction> write() override {
+        ensureHistory();
         std::uint64_t number =
             guarded("the table cannot be written", [&] { return connection_->begin(); });
         return std::make_unique<PgTransaction>(number ? this : nullptr, number);
@@ -312,6 +313,30 @@ class PgTable final : public StoredTable {
     std::optional<std::string> lockedElsewhere(RecordId id) override;
     void unlock(RecordId id) override;
 
+    void writeHistory(HistoryRow row) override {
+        row.table = relname_;
+        ensureHistory();
+        Params p;
+        p.add(std::optional<std::string>(row.table));
+        p.add(std::optional<std::string>(row.key));
+        p.add(std::optional<std::string>(row.action));
+        p.add(std::optional<std::string>(row.person));
+        p.add(std::optional<std::string>(row.time));
+        p.add(row.before);
+        p.add(row.after);
+        try {
+            exec("INSERT INTO " + history_ +
+                     " (table_name, record_key, action, person, \"time\", before, after) VALUES"
+                     " ($1, $2, $3, $4, $5, $6, $7)",
+                 p);
+        } catch (const pqxx::failure& e) {
+            historyReady_ = false;  // dropped since, perhaps: the next change looks again
+            failed("its history cannot be written", e);
+        }
+    }
+    std::vector<HistoryRow> readHistory(const std::optional<std::string>& key) override;
+    void installHistoryTrigger() override;
+
   private:
     friend class PgTransaction;
 
@@ -435,13 +460,19 @@ class PgTable final : public StoredTable {
     std::optional<std::pair<std::string, std::string>> lockRow(RecordId id);
     Params advisoryKey(RecordId id) const;
     bool tryAdvisory(RecordId id);
+    bool hasHistoryTable();
+    // Makes the history table when the schema has none, outside any transaction where it can,
+    // so that a change that makes it and another process's that makes it too never meet.
+    void ensureHistory();
 
     std::string name_;
     std::shared_ptr<PostgresConnection> connection_;
     std::shared_ptr<std::atomic<std::uint64_t>> writes_;
     std::string table_;  // quoted, with its schema
     std::string schema_;
-    std::string locks_;  // the lock table, quoted, with its schema
+    std::string locks_;    // the lock table, quoted, with its schema
+    std::string history_;  // the history table, quoted, with its schema
+    bool historyReady_ = false;
     std::string relname_;
     std::string channelPayload_;
     std::int64_t oid_ = 0;
@@ -468,7 +499,7 @@ void PgTable::readSchema() {
     pqxx::result found =
         run("SELECT c.oid, n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid ="
             " c.relnamespace WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema() AND"
-            " lower(c.relname) = lower($1) AND c.relname <> 'quen_locks'",
+            " lower(c.relname) = lower($1) AND c.relname NOT IN ('quen_locks', 'quen_history')",
             p);
     if (found.empty()) fail("there is no table " + inQuotes(requested_) + " in " + label_);
     if (found.size() > 1)
@@ -479,6 +510,7 @@ void PgTable::readSchema() {
     relname_ = found[0][2].c_str();
     table_ = quoted(schema_) + "." + quoted(relname_);
     locks_ = quoted(schema_) + "." + quoted(std::string(kLockTable));
+    history_ = quoted(schema_) + "." + quoted(std::string(kHistoryTable));
     channelPayload_ = schema_ + "." + relname_;
     recordColumn_ = quoted(std::string(kRecordColumn));
     writes_ = writeCounterFor(
@@ -655,7 +687,120 @@ void PgTable::unlock(RecordId id) {
     run("SELECT pg_advisory_unlock($1::int, $2::int)", advisoryKey(id));
 }
 
+bool PgTable::hasHistoryTable() {
+    Params p;
+    p.add(std::optional<std::string>(history_));
+    return !run("SELECT to_regclass($1)", p)[0][0].is_null();
+}
+
+void PgTable::ensureHistory() {
+    if (historyReady_) return;
+    if (!hasHistoryTable()) {
+        try {
+            exec("CREATE TABLE IF NOT EXISTS " + history_ +
+                     " (id bigserial PRIMARY KEY, table_name text NOT NULL, record_key text NOT"
+                     " NULL, action text NOT NULL, person text NOT NULL, \"time\" text NOT NULL,"
+                     " before text, after text)",
+                 {});
+            exec("CREATE INDEX IF NOT EXISTS " + quoted(std::string(kHistoryTable) + "_key") +
+                     " ON " + history_ + " (table_name, record_key, id)",
+                 {});
+        } catch (const pqxx::failure& e) {
+            // Another process may have made it at the same moment.
+            if (connection_->inTransaction() || !hasHistoryTable())
+                failed("its history table cannot be made", e);
+        }
+    }
+    historyReady_ = true;
+}
+
+std::vector<HistoryRow> PgTable::readHistory(const std::optional<std::string>& key) {
+    std::vector<HistoryRow> rows;
+    if (!hasHistoryTable()) return rows;
+    Params p;
+    p.add(std::optional<std::string>(relname_));
+    if (key) p.add(std::optional<std::string>(*key));
+    pqxx::result r =
+        run("SELECT id, table_name, record_key, action, person, \"time\", before,"
+            " after FROM " +
+                history_ + " WHERE table_name = $1" + (key ? " AND record_key = $2" : "") +
+                " ORDER BY id",
+            p);
+    auto optional = [](const pqxx::field& f) {
+        return f.is_null() ? std::nullopt : std::optional<std::string>(f.c_str());
+    };
+    for (const auto& row : r)
+        rows.push_back({row[0].as<std::int64_t>(), row[1].c_str(), row[2].c_str(), row[3].c_str(),
+                        row[4].c_str(), row[5].c_str(), optional(row[6]), optional(row[7])});
+    return rows;
+}
+
+void PgTable::installHistoryTrigger() {
+    ensureHistory();
+    // Quen's own connections say so (quen.writer), and write their rows themselves, with the
+    // person; every other writer's change is recorded by the trigger, under its database role.
+    std::string function = quoted(schema_) + "." + quoted("quen_history_record");
+    std::string time =
+        "to_char(clock_timestamp() AT TIME ZONE 'UTC', "
+        "'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')";
+    run("CREATE OR REPLACE FUNCTION " + function +
+            "() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+            "DECLARE old_row jsonb; new_row jsonb; whole jsonb; k text;\n"
+            "BEGIN\n"
+            "  IF current_setting('quen.writer', true) = 'quen' THEN RETURN NULL; END IF;\n"
+            "  IF TG_OP = 'DELETE' THEN whole := to_jsonb(OLD); ELSE whole := to_jsonb(NEW);"
+            " END IF;\n"
+            "  IF TG_OP <> 'INSERT' THEN old_row := to_jsonb(OLD) - '" +
+            std::string(kRecordColumn) +
+            "'; END IF;\n"
+            "  IF TG_OP <> 'DELETE' THEN new_row := to_jsonb(NEW) - '" +
+            std::string(kRecordColumn) +
+            "'; END IF;\n"
+            "  IF TG_NARGS = 0 THEN k := '#' || (whole ->> '" +
+            std::string(kRecordColumn) +
+            "');\n"
+            "  ELSE k := (SELECT jsonb_agg(whole -> a.name ORDER BY a.n) FROM unnest(TG_ARGV)"
+            " WITH ORDINALITY AS a(name, n))::text; END IF;\n"
+            "  INSERT INTO " +
+            history_ +
+            " (table_name, record_key, action, person, \"time\", before, after) VALUES"
+            " (TG_TABLE_NAME, k, 'outside', session_user, " +
+            time +
+            ", old_row::text, new_row::text);\n"
+            "  RETURN NULL;\n"
+            "END $body$",
+        {});
+    std::string keyNames;
+    for (std::size_t k : key_) {
+        if (!keyNames.empty()) keyNames += ", ";
+        keyNames += guarded("a name cannot be quoted",
+                            [&] { return connection_->open().quote(fields_[k].name); });
+    }
+    run("CREATE OR REPLACE TRIGGER " + quoted("quen_history") +
+            " AFTER INSERT OR UPDATE OR DELETE"
+            " ON " +
+            table_ + " FOR EACH ROW EXECUTE FUNCTION " + function + "(" + keyNames + ")",
+        {});
+}
+
 }  // namespace
+
+std::size_t dropPostgresHistory(const DatabaseUrl& database, const std::string& time) {
+    try {
+        pqxx::connection conn(database.connectionString());
+        pqxx::work tx(conn);
+        if (tx.exec_params("SELECT to_regclass($1)", std::string(kHistoryTable))[0][0].is_null())
+            return 0;
+        auto r = tx.exec_params(
+            "DELETE FROM " + conn.quote_name(std::string(kHistoryTable)) + " WHERE \"time\" < $1",
+            time);
+        tx.commit();
+        return static_cast<std::size_t>(r.affected_rows());
+    } catch (const pqxx::failure& e) {
+        fail(peStoreFailed, "the history of " + database.redacted() +
+                                " cannot be trimmed: " + firstLineOf(e.what()));
+    }
+}
 
 void buildPostgresTable(const TableDefinition& table, const std::string& name,
                         const DatabaseUrl& database, const std::string& source) {

@@ -28,6 +28,10 @@ void buildPostgresTable(const TableDefinition& table, const std::string& name,
 // it spells them, sorted; fails naming the database when it cannot be reached.
 std::vector<std::string> postgresTableNames(const DatabaseUrl& database);
 
+// Drops the history rows older than time of every table of the database's current schema;
+// how many went.
+std::size_t dropPostgresHistory(const DatabaseUrl& database, const std::string& time);
+
 // Opens the table through the owner's connection to the path's database among connections,
 // or through one of its own without them; the table is found when its schema is read.
 std::shared_ptr<StoredTable> openPostgresTable(const TablePath& path, std::string requested,

@@ -16,6 +16,7 @@
 #include "host/core/Quoted.h"
 #include "host/tables/OrderRanges.h"
 #include "host/tables/sqlite/Sqlite.h"
+#include "host/tables/sqlite/SqliteHistory.h"
 #include "host/tables/sqlite/SqliteLocks.h"
 #include "host/tables/sqlite/SqliteValues.h"
 
@@ -76,7 +77,8 @@ class SqliteTable final : public StoredTable {
                       "the table " + inQuotes(requested) + " (" + path.file.string() + ")", owner),
           db(path.file, sql::Database::Mode::Open, label_),
           listing(path.listing),
-          folder(path.file.parent_path()) {
+          folder(path.file.parent_path()),
+          name(path.file.stem().string()) {
         // Readers and one writer at a time go side by side, from any number of desktops.
         db.useWriteAheadLog();
     }
@@ -257,6 +259,39 @@ class SqliteTable final : public StoredTable {
     }
     void unlock(RecordId id) override { locks::release(db, id, owner_); }
 
+    void writeHistory(HistoryRow row) override {
+        row.table = name;
+        // A history table made in a transaction that rolled back is gone again: the statement
+        // kept for it fails once, and the table is made anew.
+        for (bool again = false;; again = true) {
+            try {
+                if (!historyInsert) {
+                    history::ensureTable(db);
+                    historyInsert.emplace(history::prepareInsert(db));
+                }
+                sql::Statement& s = *historyInsert;
+                ResetOnExit reset{s};
+                history::bindRow(s, row);
+                if (s.step() == sql::Step::Constraint)
+                    fail(label_ + ": its history refuses the row: " + s.constraintMessage());
+                return;
+            } catch (const Failure&) {
+                historyInsert.reset();
+                if (again) throw;
+            }
+        }
+    }
+    std::vector<HistoryRow> readHistory(const std::optional<std::string>& key) override {
+        return history::read(db, key);
+    }
+    void installHistoryTrigger() override {
+        fail(label_ +
+             ": a table file takes no trigger (it would run the file's own SQL on every write);"
+             " changes that other programs make to it show in its history as " +
+             inQuotes(historyActionText(HistoryAction::Outside)) +
+             " when Quen next reads the record");
+    }
+
   private:
     const std::string& by(const StoreOrder& order) const {
         return static_cast<const SqliteOrder&>(order).by;
@@ -375,6 +410,8 @@ class SqliteTable final : public StoredTable {
     std::int64_t schemaVersion = 0;
     std::uint64_t listing = 0;  // the kept listing the file was last known to be at its path in
     std::filesystem::path folder;
+    std::string name;                             // the table's, as its file is named
+    std::optional<sql::Statement> historyInsert;  // once the file has its history table
     StoreStamp confirmed;    // the file's stamp when its schema was last known to be ours
     std::string rowid;       // a name of the rowid that no field hides
     std::string columnList;  // every field, quoted, in schema order
@@ -394,11 +431,12 @@ void SqliteTable::readSchema() {
     // trigger would run code of the file's own on our writes, and a view or a second table is
     // nothing a fixture makes; such files are refused before anything else is read.
     sql::Statement extra = db.prepare(
-        "SELECT type, name FROM sqlite_schema WHERE NOT ((type = 'table' AND (name = ?1 OR name"
-        " = ?2 OR name LIKE 'sqlite\\_%' ESCAPE '\\')) OR (type = 'index' AND tbl_name = ?1))"
+        "SELECT type, name FROM sqlite_schema WHERE NOT ((type = 'table' AND (name IN (?1, ?2, ?3)"
+        " OR name LIKE 'sqlite\\_%' ESCAPE '\\')) OR (type = 'index' AND tbl_name IN (?1, ?3)))"
         " LIMIT 1");
     extra.bindText(1, kDataTable);
     extra.bindText(2, kLockTable);
+    extra.bindText(3, kHistoryTable);
     if (extra.next())
         fail(label_ + " is refused: the file holds the " + extra.columnText(0) + " " +
              inQuotes(extra.columnText(1)) +

@@ -1,0 +1,197 @@
+#include "host/tables/History.h"
+
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "host/core/Failure.h"
+#include "host/core/HostTexts.h"
+#include "host/core/Name.h"
+#include "host/core/Quoted.h"
+#include "host/tables/Json.h"
+#include "host/tables/TableStore.h"
+
+namespace quen {
+
+namespace {
+
+constexpr std::string_view kActionNames[] = {"insert", "post", "delete", "restore", "outside"};
+
+nlohmann::json jsonOf(FieldType type, const Value& value) {
+    if (value.isBlank()) return type.kind == FieldKind::Alpha ? nlohmann::json("") : nullptr;
+    switch (type.kind) {
+        case FieldKind::Alpha:
+            return value.asString();
+        case FieldKind::Short:
+        case FieldKind::Long:
+            return value.asInt();
+        case FieldKind::Number:
+            return value.asNumber();
+        case FieldKind::Date:
+            return isoDate(value.asDate());
+        case FieldKind::Logical:
+            return value.asLogical();
+    }
+    return nullptr;
+}
+
+Value valueOf(const FieldInfo& field, const nlohmann::json& j) {
+    try {
+        if (j.is_null()) return blankFieldValue(field.type);
+        if (field.type.kind == FieldKind::Date) return Value(fromIsoDate(j.get<std::string>()));
+        if (j.is_string()) return toFieldValue(field.type, Value(j.get<std::string>()));
+        if (j.is_boolean()) return toFieldValue(field.type, Value(j.get<bool>()));
+        if (j.is_number_integer()) {
+            auto n = j.get<std::int64_t>();
+            if (n < INT32_MIN || n > INT32_MAX) return toFieldValue(field.type, Value(double(n)));
+            return toFieldValue(field.type, Value(static_cast<std::int32_t>(n)));
+        }
+        if (j.is_number()) return toFieldValue(field.type, Value(j.get<double>()));
+    } catch (const nlohmann::json::exception& e) {
+        fail(std::string(e.what()));
+    }
+    fail("no value of a field: " + j.dump());
+}
+
+std::string formatTime(std::chrono::system_clock::time_point t) {
+    using namespace std::chrono;
+    auto ms = duration_cast<milliseconds>(t.time_since_epoch()).count() % 1000;
+    auto day = floor<days>(t);
+    year_month_day ymd{day};
+    hh_mm_ss clock{floor<seconds>(t - day)};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02lldZ", int(ymd.year()),
+                  unsigned(ymd.month()), unsigned(ymd.day()), long(clock.hours().count()),
+                  long(clock.minutes().count()), static_cast<long long>(clock.seconds().count()));
+    std::string out = text;
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03lld", static_cast<long long>(ms));
+    out.insert(out.size() - 1, fraction);
+    return out;
+}
+
+// Whether two JSON texts of a record (or none) hold the same values.
+bool sameRecord(const std::vector<FieldInfo>& fields, const std::optional<std::string>& a,
+                const std::optional<std::string>& b) {
+    if (!a || !b) return a.has_value() == b.has_value();
+    if (*a == *b) return true;
+    try {
+        return recordFromJson(fields, *a) == recordFromJson(fields, *b);
+    } catch (const Failure&) {
+        return false;  // a row of another shape than the table now has
+    }
+}
+
+}  // namespace
+
+std::string_view historyActionName(HistoryAction action) {
+    return kActionNames[static_cast<std::size_t>(action)];
+}
+
+std::optional<HistoryAction> historyActionOf(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(kActionNames); ++i)
+        if (kActionNames[i] == name) return static_cast<HistoryAction>(i);
+    return std::nullopt;
+}
+
+std::string_view historyActionText(HistoryAction action) {
+    switch (action) {
+        case HistoryAction::Insert:
+            return texts::kHistoryInsert;
+        case HistoryAction::Post:
+            return texts::kHistoryPost;
+        case HistoryAction::Delete:
+            return texts::kHistoryDelete;
+        case HistoryAction::Restore:
+            return texts::kHistoryRestore;
+        case HistoryAction::Outside:
+            return texts::kHistoryOutside;
+    }
+    return texts::kHistoryPost;
+}
+
+std::string recordJson(const std::vector<FieldInfo>& fields, const std::vector<Value>& row) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (std::size_t i = 0; i < fields.size() && i < row.size(); ++i)
+        out[fields[i].name] = jsonOf(fields[i].type, row[i]);
+    return out.dump();
+}
+
+std::vector<Value> recordFromJson(const std::vector<FieldInfo>& fields, std::string_view json) {
+    nlohmann::json parsed = parseJson(json, "a record of the history");
+    if (!parsed.is_object()) fail("a record of the history is no JSON object: " + parsed.dump());
+    std::vector<Value> row;
+    for (const auto& f : fields) {
+        const nlohmann::json* found = nullptr;
+        for (const auto& [name, value] : parsed.items())
+            if (sameName(name, f.name)) found = &value;
+        try {
+            row.push_back(found ? valueOf(f, *found) : blankFieldValue(f.type));
+        } catch (const Failure& e) {
+            fail("a record of the history: the field " + inQuotes(f.name) + ": " + e.what());
+        }
+    }
+    return row;
+}
+
+std::string historyKey(const std::vector<FieldInfo>& fields, const std::vector<std::size_t>& key,
+                       const std::vector<Value>& row, std::int64_t recordId) {
+    if (key.empty()) return "#" + std::to_string(recordId);
+    std::string out = "[";
+    for (std::size_t k = 0; k < key.size(); ++k) {
+        if (k) out += ", ";
+        out += jsonOf(fields[key[k]].type, row[key[k]]).dump();
+    }
+    return out + "]";
+}
+
+std::vector<Value> keyFromHistory(const std::vector<FieldInfo>& fields,
+                                  const std::vector<std::size_t>& key, std::string_view text) {
+    nlohmann::json parsed = parseJson(text, "a key of the history");
+    if (!parsed.is_array() || parsed.size() != key.size())
+        fail("the key " + std::string(text) + " is not one of " + std::to_string(key.size()) +
+             " values");
+    std::vector<Value> values;
+    for (std::size_t k = 0; k < key.size(); ++k)
+        values.push_back(valueOf(fields[key[k]], parsed[k]));
+    return values;
+}
+
+std::string historyTime() {
+    return formatTime(std::chrono::system_clock::now());
+}
+
+std::string historyTimeDaysAgo(int days) {
+    return formatTime(std::chrono::system_clock::now() - std::chrono::days{days});
+}
+
+std::vector<HistoryRow> withOutsideChanges(
+    const std::vector<FieldInfo>& fields, const std::vector<HistoryRow>& rows,
+    const std::optional<std::optional<std::vector<Value>>>& current) {
+    std::vector<HistoryRow> out;
+    auto outside = [&](const HistoryRow& near, std::optional<std::string> before,
+                       std::optional<std::string> after, std::string time) {
+        HistoryRow found;
+        found.table = near.table;
+        found.key = near.key;
+        found.action = std::string(historyActionName(HistoryAction::Outside));
+        found.time = std::move(time);
+        found.before = std::move(before);
+        found.after = std::move(after);
+        out.push_back(std::move(found));
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0 && !sameRecord(fields, rows[i - 1].after, rows[i].before))
+            outside(rows[i], rows[i - 1].after, rows[i].before, rows[i].time);
+        out.push_back(rows[i]);
+    }
+    if (current && !rows.empty()) {
+        std::optional<std::string> now;
+        if (*current) now = recordJson(fields, **current);
+        if (!sameRecord(fields, rows.back().after, now))
+            outside(rows.back(), rows.back().after, now, historyTime());
+    }
+    return out;
+}
+
+}  // namespace quen

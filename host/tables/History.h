@@ -1,0 +1,70 @@
+#pragma once
+// A record's history: every insert, post and delete made through Quen leaves a row in the
+// table kHistoryTable beside the table (the same file, the same database), written in the
+// change's own transaction, with the record's values before and after it as JSON text. This
+// is the store-free part: what a row holds, how values become JSON and back, and what a
+// record's rows say happened between them when another program changed it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/Value.h"
+#include "host/tables/FieldType.h"
+
+namespace quen {
+
+struct FieldInfo;
+
+inline constexpr std::string_view kHistoryTable = "quen_history";
+
+// What a history row says was done; its name is what the store keeps.
+enum class HistoryAction : std::uint8_t { Insert, Post, Delete, Restore, Outside };
+std::string_view historyActionName(HistoryAction action);  // "insert", "post", ...
+// The action of a stored name; nothing for a name no Quen wrote.
+std::optional<HistoryAction> historyActionOf(std::string_view name);
+// What a person is told was done: "added", "changed", ..., "changed outside Quen".
+std::string_view historyActionText(HistoryAction action);
+
+struct HistoryRow {
+    std::int64_t id = 0;  // the store's, growing in the order rows were written; 0 for a
+                          // change found between rows rather than written
+    std::string table;    // the table's name in its store
+    std::string key;      // historyKey() of the record
+    std::string action;   // historyActionName()
+    std::string person;   // who changed it: a person, or "session ..." for no one logged in
+    std::string time;     // historyTime(): UTC, so that rows sort and compare as text
+    std::optional<std::string> before;  // recordJson() of the record; none for an insert
+    std::optional<std::string> after;   // none for a delete
+};
+
+// A record's values as a JSON object by field name, as its store holds them: texts, numbers,
+// dates "YYYY-MM-DD", true and false; a blank of a field other than an A field is null.
+std::string recordJson(const std::vector<FieldInfo>& fields, const std::vector<Value>& row);
+// The values of a record's JSON in field order; a field it leaves out is blank. Fails on JSON
+// that is no record or a value its field cannot hold.
+std::vector<Value> recordFromJson(const std::vector<FieldInfo>& fields, std::string_view json);
+// What names a record in its history: the JSON array of its key's values (["Apple", 150],
+// with ", " between them, as PostgreSQL writes an array of JSON); a table without a key names
+// its records by their number in the store, "#12".
+std::string historyKey(const std::vector<FieldInfo>& fields, const std::vector<std::size_t>& key,
+                       const std::vector<Value>& row, std::int64_t recordId);
+// The key values a historyKey() holds, in key order; fails on one of another table's shape.
+std::vector<Value> keyFromHistory(const std::vector<FieldInfo>& fields,
+                                  const std::vector<std::size_t>& key, std::string_view text);
+// Now, as history rows keep times: "2027-01-03T11:06:01.123Z".
+std::string historyTime();
+// The same for a moment days before now, for dropping older rows.
+std::string historyTimeDaysAgo(int days);
+
+// A record's rows, oldest first, with what changed it outside Quen shown between them: where a
+// row's values before differ from the values after the row before it, a row of the action
+// "outside" stands between them, timed as the row that found it. current is the record as it
+// now stands (none when it is gone, not given when it was not read); a record unlike the last
+// row's values after ends the list with such a row, timed now.
+std::vector<HistoryRow> withOutsideChanges(
+    const std::vector<FieldInfo>& fields, const std::vector<HistoryRow>& rows,
+    const std::optional<std::optional<std::vector<Value>>>& current = std::nullopt);
+
+}  // namespace quen

@@ -3,7 +3,9 @@
 // end. Over 100, 1,000 and 10,000 rows, per post, against a reference measured in the same
 // run: raw SQLite updating the same field of every record, one prepared statement, each
 // update its own commit. A cursor whose cost grows with the table shows a ratio of 10,000
-// rows to 100 well above 1; the ratios are printed at the end.
+// rows to 100 well above 1; the ratios are printed at the end. The same loop with the history
+// of its changes kept (every post writes its row in its own transaction) and without, for
+// what history costs a post.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -27,7 +29,7 @@ constexpr int kSizes[] = {100, 1000, 10000};
 // One directory of tables; every name resolves into it.
 class Directory : public TableContext {
   public:
-    explicit Directory(int rows) {
+    explicit Directory(int rows, bool history = true) : history_(history) {
         dir_ = std::filesystem::temp_directory_path() /
                ("quen-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir_);
@@ -49,9 +51,11 @@ class Directory : public TableContext {
         return {dir_, std::string(spec)};
     }
     std::filesystem::path file() const { return dir_ / "Rows.db"; }
+    HistoryOptions historyOptions() const override { return {history_, {}}; }
 
   private:
     std::filesystem::path dir_;
+    bool history_;
 };
 
 void perPost(benchmark::State& state, int rows) {
@@ -92,9 +96,9 @@ BENCHMARK(BM_RawUpdates)
     ->Arg(kSizes[2])
     ->Unit(benchmark::kMillisecond);
 
-void BM_CursorPostLoop(benchmark::State& state) {
+void postLoop(benchmark::State& state, bool history) {
     const int rows = static_cast<int>(state.range(0));
-    Directory dir(rows);
+    Directory dir(rows, history);
     TCursor cursor;
     cursor.open(dir, "Rows");
     cursor.edit();
@@ -112,7 +116,20 @@ void BM_CursorPostLoop(benchmark::State& state) {
     }
     perPost(state, rows);
 }
+
+void BM_CursorPostLoop(benchmark::State& state) {
+    postLoop(state, true);
+}
 BENCHMARK(BM_CursorPostLoop)
+    ->Arg(kSizes[0])
+    ->Arg(kSizes[1])
+    ->Arg(kSizes[2])
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CursorPostLoopWithoutHistory(benchmark::State& state) {
+    postLoop(state, false);
+}
+BENCHMARK(BM_CursorPostLoopWithoutHistory)
     ->Arg(kSizes[0])
     ->Arg(kSizes[1])
     ->Arg(kSizes[2])
@@ -128,8 +145,13 @@ int main(int argc, char** argv) {
         for (int rows : kSizes) {
             double raw = us("BM_RawUpdates", rows);
             double cursor = us("BM_CursorPostLoop", rows);
+            double bare = us("BM_CursorPostLoopWithoutHistory", rows);
             std::printf("post loop over %d rows: %.1f us a post, raw SQLite %.1f us (%.2fx)\n",
                         rows, cursor, raw, raw > 0 ? cursor / raw : 0);
+            std::printf(
+                "post with history / without over %d rows: %.1f us / %.1f us (%.2fx, "
+                "target under 1.30x)\n",
+                rows, cursor, bare, bare > 0 ? cursor / bare : 0);
         }
         double small = us("BM_CursorPostLoop", kSizes[0]);
         double big = us("BM_CursorPostLoop", kSizes[2]);

@@ -12,6 +12,7 @@
 #include "app/cli/Command.h"
 #include "app/cli/CommandLineErrors.h"
 #include "app/cli/FmtCommand.h"
+#include "app/cli/HistoryCommand.h"
 #include "app/cli/NewCommand.h"
 #include "app/cli/RunCommand.h"
 #include "app/cli/ServeCommand.h"
@@ -51,8 +52,9 @@ int main(int argc, char** argv) {
     quen::NewCommand newCommand;
     quen::BuildDataCommand buildData;
     quen::UserCommand user;
-    const std::vector<quen::Command*> commands{&run, &serve,      &design,    &check,
-                                               &fmt, &newCommand, &buildData, &user};
+    quen::HistoryCommand history;
+    const std::vector<quen::Command*> commands{&run,        &serve,     &design, &check,  &fmt,
+                                               &newCommand, &buildData, &user,   &history};
     for (quen::Command* command : commands) command->addTo(app);
     // Listed with the others, but taken before parsing: its word is a command's name,
     // which the parser would run.

@@ -23,5 +23,10 @@ inline constexpr std::string_view kHistoryRestore = "restored";
 inline constexpr std::string_view kHistoryOutside = "changed outside Quen";
 // Who made a change that no person of Quen's made.
 inline constexpr std::string_view kHistoryNobody = "(unknown)";
+// How a change is told: a field's old value, the arrow, its new one; a blank value; a change
+// that left every field as it was.
+inline constexpr std::string_view kHistoryArrow = " \u2192 ";
+inline constexpr std::string_view kHistoryBlank = "(blank)";
+inline constexpr std::string_view kHistoryNoChange = "no field changed";
 
 }  // namespace quen::texts

@@ -157,12 +157,91 @@ std::vector<Value> keyFromHistory(const std::vector<FieldInfo>& fields,
     return values;
 }
 
+std::string historyKeyOfText(const std::vector<FieldInfo>& fields,
+                             const std::vector<std::size_t>& key, std::string_view text) {
+    if (key.empty()) {
+        std::string number(text.starts_with('#') ? text.substr(1) : text);
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+            fail("a record of a table without a key is named by its number, not " + inQuotes(text));
+        return "#" + number;
+    }
+    std::vector<Value> row(fields.size());
+    if (text.starts_with('[')) {
+        std::vector<Value> values = keyFromHistory(fields, key, text);
+        for (std::size_t k = 0; k < key.size(); ++k) row[key[k]] = values[k];
+        return historyKey(fields, key, row, 0);
+    }
+    std::vector<std::string> parts;
+    if (key.size() == 1) {
+        parts.emplace_back(text);
+    } else {
+        std::string_view rest = text;
+        for (std::size_t comma; (comma = rest.find(',')) != std::string_view::npos;) {
+            parts.emplace_back(rest.substr(0, comma));
+            rest.remove_prefix(comma + 1);
+        }
+        parts.emplace_back(rest);
+    }
+    if (parts.size() != key.size())
+        fail("the key has " + std::to_string(key.size()) + " fields, and " + inQuotes(text) +
+             " gives " + std::to_string(parts.size()) + " values");
+    for (std::size_t k = 0; k < key.size(); ++k) {
+        try {
+            row[key[k]] = toFieldValue(fields[key[k]].type, Value(parts[k]));
+        } catch (const Failure& e) {
+            fail("the key field " + inQuotes(fields[key[k]].name) + " cannot hold " +
+                 inQuotes(parts[k]) + ": " + e.what());
+        }
+    }
+    return historyKey(fields, key, row, 0);
+}
+
+std::string describeKey(std::string_view key) {
+    if (!key.starts_with('[')) return std::string(key);
+    try {
+        nlohmann::json parsed = nlohmann::json::parse(key);
+        std::string out;
+        for (const auto& item : parsed) {
+            if (!out.empty()) out += ", ";
+            out += item.is_string() ? item.get<std::string>() : item.dump();
+        }
+        return out;
+    } catch (const nlohmann::json::exception&) {
+        return std::string(key);
+    }
+}
+
 std::string historyTime() {
     return formatTime(std::chrono::system_clock::now());
 }
 
 std::string historyTimeDaysAgo(int days) {
     return formatTime(std::chrono::system_clock::now() - std::chrono::days{days});
+}
+
+std::string describeChange(const std::vector<FieldInfo>& fields, const HistoryRow& row) {
+    auto shown = [](const Value& v) {
+        return v.isBlank() ? std::string(texts::kHistoryBlank) : v.asString();
+    };
+    std::vector<Value> before, after;
+    try {
+        if (row.before) before = recordFromJson(fields, *row.before);
+        if (row.after) after = recordFromJson(fields, *row.after);
+    } catch (const Failure&) {
+        return row.before.value_or("") + std::string(texts::kHistoryArrow) + row.after.value_or("");
+    }
+    std::string out;
+    auto add = [&](const std::string& part) { out += (out.empty() ? "" : "; ") + part; };
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (before.empty())
+            add(fields[i].name + " " + shown(after[i]));
+        else if (after.empty())
+            add(fields[i].name + " " + shown(before[i]));
+        else if (before[i] != after[i])
+            add(fields[i].name + " " + shown(before[i]) + std::string(texts::kHistoryArrow) +
+                shown(after[i]));
+    }
+    return out.empty() ? std::string(texts::kHistoryNoChange) : out;
 }
 
 std::vector<HistoryRow> withOutsideChanges(

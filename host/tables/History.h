@@ -53,10 +53,22 @@ std::string historyKey(const std::vector<FieldInfo>& fields, const std::vector<s
 // The key values a historyKey() holds, in key order; fails on one of another table's shape.
 std::vector<Value> keyFromHistory(const std::vector<FieldInfo>& fields,
                                   const std::vector<std::size_t>& key, std::string_view text);
+// The historyKey() of a key as a person types it: the key field's value ("Apple"), several
+// fields' values separated by commas ("CheckDel,0"), or the JSON array itself; a record number
+// ("12" or "#12") for a table without a key. Fails on values the key's fields cannot hold.
+std::string historyKeyOfText(const std::vector<FieldInfo>& fields,
+                             const std::vector<std::size_t>& key, std::string_view text);
+// A historyKey() as a person reads it: the values, "CheckDel, 0".
+std::string describeKey(std::string_view key);
 // Now, as history rows keep times: "2027-01-03T11:06:01.123Z".
 std::string historyTime();
 // The same for a moment days before now, for dropping older rows.
 std::string historyTimeDaysAgo(int days);
+
+// What a row's change did to the record, for a person: the fields it changed ("Weight 150 →
+// 160; Colour red → green"), or, for a record added or deleted, its values ("Name Fig;
+// Weight 50"). A row of a shape the table no longer has is shown as its JSON.
+std::string describeChange(const std::vector<FieldInfo>& fields, const HistoryRow& row);
 
 // A record's rows, oldest first, with what changed it outside Quen shown between them: where a
 // row's values before differ from the values after the row before it, a row of the action

@@ -163,9 +163,15 @@ class TCursor {
     const std::optional<RecordConflict>& conflict() const { return conflict_; }
 
     // The current record's history (History.h), oldest first, with what changed it outside
-    // Quen between its rows and since the last; none without a current record. Of every
-    // record of the table, as written, with all.
-    std::vector<HistoryRow> history(bool all = false);
+    // Quen between its rows and since the last; none without a current record.
+    std::vector<HistoryRow> history();
+    // The same of the record a historyKey() names, there or gone, moving nothing; of every
+    // record of the table, in the order written, without a key.
+    std::vector<HistoryRow> historyOf(const std::optional<std::string>& key);
+    // The historyKey() of a key as a person types it (historyKeyOfText, History.h).
+    std::string historyKeyOfText(std::string_view text) const;
+    // Moves to the record a historyKey() names; false, not moved, when none has that key now.
+    bool locateKey(const std::string& key);
     // Puts the record of a history row back as it was before the row's change: its values then
     // over the record of the row's key, or the record brought back when none has that key now.
     // A change of its own, posted at once and in the history as a restore. Fails, changing
@@ -207,8 +213,9 @@ class TCursor {
     // code when the row cannot be written, so that the change goes with it.
     void recordHistory(HistoryAction action, const std::vector<Value>* before,
                        const std::vector<Value>* after, RecordId id);
-    // The record of the history row's key now, standing on it; false when there is none.
-    bool standOnKey(const HistoryRow& row);
+    // The record a historyKey() names now, read in the key's order, moving nothing; false when
+    // there is none.
+    bool findKey(const std::string& key, StoredRecord& found);
     bool keepsOrder() const;  // whether posting the unposted changes leaves the record's place
 
     std::shared_ptr<StoredTable> table_;

@@ -42,55 +42,67 @@ void TCursor::recordHistory(HistoryAction action, const std::vector<Value>* befo
     }
 }
 
-std::vector<HistoryRow> TCursor::history(bool all) {
+std::vector<HistoryRow> TCursor::history() {
     StoredTable& t = table();
     auto read = t.read();
     refresh();
-    if (all) return t.readHistory(std::nullopt);
     if (!onRecord_ || inserting_) return {};
-    std::string key = historyKey(t.fields(), t.key(), row_, id_);
-    return withOutsideChanges(t.fields(), t.readHistory(key),
+    return withOutsideChanges(t.fields(), t.readHistory(historyKey(t.fields(), t.key(), row_, id_)),
                               std::optional<std::vector<Value>>(row_));
 }
 
-bool TCursor::standOnKey(const HistoryRow& row) {
+std::vector<HistoryRow> TCursor::historyOf(const std::optional<std::string>& key) {
     StoredTable& t = table();
+    auto read = t.read();
+    refresh();
+    if (!key) return t.readHistory(std::nullopt);
+    StoredRecord now;
+    std::optional<std::vector<Value>> current;
+    if (findKey(*key, now)) current = std::move(now.row);
+    return withOutsideChanges(t.fields(), t.readHistory(*key), current);
+}
+
+bool TCursor::findKey(const std::string& key, StoredRecord& found) {
+    StoredTable& t = table();
+    auto read = t.read();
+    const StoreOrder& byKey = t.order({});
     if (t.key().empty()) {
         RecordId id = 0;
         try {
-            id = std::stoll(row.key.substr(1));
+            id = std::stoll(key.substr(1));
         } catch (const std::exception&) {
-            fail(t.label() + ": no record of the table is named " + inQuotes(row.key));
+            fail(t.label() + ": no record of the table is named " + inQuotes(key));
         }
-        return moveTo(OrderPlace{{}, id});
+        return t.readRecord(byKey, id, found);
     }
-    std::vector<Value> key = keyFromHistory(t.fields(), t.key(), row.key);
-    // Found in the key's order, whatever the cursor's: records of one first key field stand
-    // together there.
-    const StoreOrder& byKey = t.order({});
+    std::vector<Value> values = keyFromHistory(t.fields(), t.key(), key);
+    // Records of one first key field stand together in the key's order, whatever the cursor's.
     const std::size_t first = t.key().front();
     auto matches = [&](const StoredRecord& r) {
-        for (std::size_t k = 0; k < key.size(); ++k)
-            if (r.row[t.key()[k]] != key[k]) return false;
+        for (std::size_t k = 0; k < values.size(); ++k)
+            if (r.row[t.key()[k]] != values[k]) return false;
         return true;
     };
-    OrderPlace place;
-    bool found = false;
-    {
-        auto read = t.read();
-        std::vector<StoredRecord> candidates;
-        if (auto located = t.locate(byKey, first, key.front()))
-            candidates.push_back(std::move(*located));
-        while (!candidates.empty() && candidates.front().row[first] == key.front()) {
-            if (matches(candidates.front())) {
-                place = candidates.front().place;
-                found = true;
-                break;
-            }
-            candidates = t.beside(byKey, &candidates.front().place, true, 1);
+    std::vector<StoredRecord> candidates;
+    if (auto located = t.locate(byKey, first, values.front()))
+        candidates.push_back(std::move(*located));
+    while (!candidates.empty() && candidates.front().row[first] == values.front()) {
+        if (matches(candidates.front())) {
+            found = std::move(candidates.front());
+            return true;
         }
+        candidates = t.beside(byKey, &candidates.front().place, true, 1);
     }
-    return found && moveTo(place);
+    return false;
+}
+
+std::string TCursor::historyKeyOfText(std::string_view text) const {
+    return quen::historyKeyOfText(table().fields(), table().key(), text);
+}
+
+bool TCursor::locateKey(const std::string& key) {
+    StoredRecord found;
+    return findKey(key, found) && moveTo(found.place);
 }
 
 void TCursor::restore(const HistoryRow& row) {
@@ -101,7 +113,7 @@ void TCursor::restore(const HistoryRow& row) {
              "stood there then");
     std::vector<Value> values = recordFromJson(t.fields(), *row.before);
     edit();
-    if (!standOnKey(row)) insertRecord();
+    if (!locateKey(row.key)) insertRecord();
     restoring_ = true;
     struct Restoring {
         bool& on;

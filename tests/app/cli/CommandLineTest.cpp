@@ -15,6 +15,7 @@
 #include "host/tables/TCursor.h"
 #include "tests/support/RunQuen.h"
 #include "tests/support/TableStores.h"
+#include "tests/support/Tables.h"
 #include "tests/support/TestCertificate.h"
 #include "tests/support/TestDesktop.h"
 
@@ -240,6 +241,86 @@ TEST_P(BuildInto, BuildsTheShippedTablesIntoTheAlias) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BuildInto, testing::kStores, testing::storeName);
+
+// quen history prints a table's rows, or one record's, in readable columns, on both stores.
+class HistoryOf : public ::testing::TestWithParam<testing::Store> {
+  protected:
+    void SetUp() override {
+        tables.prepare();
+        if (!tables.available()) return;
+        testing::writeTable(tables.where(), "Fruit", R"({
+          "columns": [{"name": "Name", "type": "A10"}, {"name": "Weight", "type": "S"}],
+          "key": ["Name"], "rows": [["Apple", 150], ["Banana", 120]]})");
+        t.desktop().setAlias("Shared", tables.where());
+        t.desktop().setPerson("ann");
+        TCursor c;
+        c.open(t.desktop(), ":Shared:Fruit");
+        c.edit();
+        c.setField("Weight", Value(160));
+        ASSERT_TRUE(c.post());
+        ASSERT_TRUE(c.locate("Name", Value("Banana")));
+        c.deleteRecord();
+    }
+    Outcome history(std::vector<std::string> args) {
+        args.insert(args.begin(), "history");
+        args.insert(args.end(), {"--alias", "Shared=" + tables.whereText()});
+        return runQuen(args);
+    }
+    testing::TestDesktop t;
+    testing::StoreUnderTest tables{GetParam(), t.dir()};
+};
+
+TEST_P(HistoryOf, PrintsTheRowsOfATableOrOfOneRecord) {
+    if (!tables.available()) return;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> said;  // in order, on the stream the status says
+        std::vector<std::string> unsaid;
+    } cases[] = {
+        {{":Shared:Fruit"},
+         0,
+         {"TIME (UTC)", "PERSON", "WHAT", "KEY", "CHANGE", "ann", "changed", "Apple",
+          "Weight 150 \u2192 160", "ann", "deleted", "Banana", "Name Banana; Weight 120"},
+         {}},
+        {{":Shared:Fruit", "Apple"},
+         0,
+         {"CHANGE", "changed", "Weight 150 \u2192 160"},
+         {"Banana", "KEY"}},
+        {{":Shared:Fruit", "Cherry"}, 0, {"has no history of Cherry"}, {}},
+        {{":Shared:Nothing"}, 1, {"quen history: "}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Outcome o = history(c.args);
+        ASSERT_EQ(o.status, c.status) << o.out << o.err;
+        const std::string& text = c.status == 0 ? o.out : o.err;
+        EXPECT_TRUE((c.status == 0 ? o.err : o.out).empty());
+        std::size_t at = 0;
+        for (const auto& s : c.said) {
+            at = text.find(s, at);
+            ASSERT_NE(at, std::string::npos) << s << " in\n" << text;
+        }
+        for (const auto& s : c.unsaid) EXPECT_EQ(text.find(s), std::string::npos) << s;
+    }
+}
+
+TEST_P(HistoryOf, InstallsATriggerInADatabaseAndSaysWhyNotInAFile) {
+    if (!tables.available()) return;
+    Outcome o = history({"--install", ":Shared:Fruit"});
+    if (GetParam() == testing::Store::Postgres) {
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(o.out.find("are now recorded"), std::string::npos) << o.out;
+        tables.runElsewhere("Fruit", "UPDATE {T} SET \"Weight\" = 1 WHERE \"Name\" = 'Apple'");
+        Outcome shown = history({":Shared:Fruit", "Apple"});
+        EXPECT_NE(shown.out.find("changed outside Quen"), std::string::npos) << shown.out;
+    } else {
+        EXPECT_EQ(o.status, 1);
+        EXPECT_NE(o.err.find("takes no trigger"), std::string::npos) << o.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, HistoryOf, testing::kStores, testing::storeName);
 
 // What quen serve lets through to the listening, seen on a port that is taken already: the
 // listen then fails, after the rule and the certificate have had their say.

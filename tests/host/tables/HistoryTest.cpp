@@ -67,7 +67,7 @@ class History_ : public ::testing::TestWithParam<Store> {
     std::vector<HistoryRow> rowsOf(const std::string& key = {}) {
         TCursor c;
         c.open(t.desktop(), "Fruit");
-        auto all = c.history(true);
+        auto all = c.historyOf(std::nullopt);
         if (key.empty()) return all;
         std::erase_if(all, [&](const HistoryRow& r) { return r.key != key; });
         return all;

@@ -1,11 +1,14 @@
 #include "app/cli/DesktopOptions.h"
 
+#include <algorithm>
 #include <iostream>
 #include <variant>
 
 #include "app/cli/Command.h"
+#include "app/project/Resources.h"
 #include "app/project/ShippedModules.h"
 #include "host/core/Failure.h"
+#include "host/core/Name.h"
 #include "host/desktop/Desktop.h"
 
 namespace quen {
@@ -50,6 +53,34 @@ void DesktopOptions::read(const std::string& command) {
 void DesktopOptions::setUpModules(Desktop& desktop) const {
     registerShippedModules(desktop);
     if (project_) useProject(desktop, *project_);
+}
+
+std::vector<AliasTarget> DesktopOptions::aliasTargets() const {
+    std::vector<std::pair<std::string, AliasTarget>> named{{"Quen", defaultQuenDir()}};
+    auto name = [&](const std::string& alias, const AliasTarget& target) {
+        auto it = std::find_if(named.begin(), named.end(),
+                               [&](const auto& n) { return sameName(n.first, alias); });
+        if (it != named.end())
+            it->second = target;
+        else
+            named.emplace_back(alias, target);
+    };
+    if (project_) {
+        name(project_->name, project_->forms);
+        for (const auto& [alias, target] : project_->aliases) name(alias, target);
+    }
+    for (const auto& [alias, target] : aliases_) name(alias, target);
+    std::vector<AliasTarget> targets;
+    std::vector<std::string> seen;  // a folder's path or a database's connection
+    for (auto& [alias, target] : named) {
+        const auto* database = std::get_if<DatabaseUrl>(&target);
+        std::string place = database ? database->connectionString()
+                                     : std::get<std::filesystem::path>(target).string();
+        if (std::find(seen.begin(), seen.end(), place) != seen.end()) continue;
+        seen.push_back(std::move(place));
+        targets.push_back(std::move(target));
+    }
+    return targets;
 }
 
 void DesktopOptions::setUp(Desktop& desktop) const {

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/cli/AliasOption.h"
 #include "app/project/Project.h"
@@ -24,6 +25,9 @@ class DesktopOptions {
     void setUpModules(Desktop& desktop) const;
     // Those, then the aliases given on the command line, which override the project's.
     void setUp(Desktop& desktop) const;
+    // Every folder and database that the aliases of such a desktop name, the Quen directory's
+    // first.
+    std::vector<AliasTarget> aliasTargets() const;
 
   private:
     AliasOption aliasOption_;

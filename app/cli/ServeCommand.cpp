@@ -73,6 +73,12 @@ CLI::App* ServeCommand::define(CLI::App& program) {
                      "whose PROXY protocol v2 header or Forwarded / X-Forwarded-For headers name "
                      "the client; repeat it for more. Other peers' such headers are ignored")
         ->type_name("CIDR");
+    serve
+        ->add_option("--history-days", historyDays_,
+                     "Keep N days of every record's history in the tables, dropping older rows "
+                     "at the start and daily; the project's \"historyDays\", else all of it")
+        ->type_name("N")
+        ->check(CLI::Range(1, kMaxHistoryDays));
     serve->add_flag("--insecure", options_.insecure,
                     "Listen beyond loopback without --users or TLS all the same, with a warning");
     desktop_.addTo(*serve);
@@ -90,6 +96,11 @@ int ServeCommand::run() {
     if (options_.module.empty() && desktop_.project()) options_.module = desktop_.project()->open;
     // The command line's aliases apply after each desktop's own setup.
     options_.aliases = desktop_.aliases();
+    if (historyDays_ > 0)
+        options_.historyDays = historyDays_;
+    else if (desktop_.project() && desktop_.project()->historyDays)
+        options_.historyDays = *desktop_.project()->historyDays;
+    if (options_.historyDays > 0) options_.historyPlaces = desktop_.aliasTargets();
     return runServe(options_, [&](Desktop& desktop) { desktop_.setUpModules(desktop); });
 }
 

@@ -24,6 +24,7 @@ class ServeCommand : public Command {
     // Read as text, so that a bad port is said in the words of the other bad values.
     std::string port_ = "0";
     std::vector<std::string> trustedProxies_;
+    int historyDays_ = 0;
     DesktopOptions desktop_;
 };
 

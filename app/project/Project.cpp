@@ -115,9 +115,15 @@ Project loadProject(const fs::path& dir) {
                 checkFolder(target, alias, where);
                 p.aliases.emplace_back(alias, std::move(target));
             }
+        } else if (key == "historyDays") {
+            if (!value.is_number_integer() || value.get<std::int64_t>() < 1 ||
+                value.get<std::int64_t>() > kMaxHistoryDays)
+                fail(where + ": \"historyDays\" is not a whole number of days from 1 to " +
+                     std::to_string(kMaxHistoryDays));
+            p.historyDays = value.get<int>();
         } else {
             fail(where + ": unknown key " + inQuotes(key) +
-                 "; a project has name, forms, open, modules and aliases");
+                 "; a project has name, forms, open, modules, aliases and historyDays");
         }
     }
     if (!isProjectName(p.name))

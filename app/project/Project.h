@@ -4,12 +4,13 @@
 // it when given --project DIR, or when the current folder holds a quen.json.
 //
 //     {"name": "Hello", "forms": "forms", "open": "Greeter",
-//      "modules": ["build/libHello.so"], "aliases": {"Data": "data"}}
+//      "modules": ["build/libHello.so"], "aliases": {"Data": "data"}, "historyDays": 90}
 //
 // An alias may name a PostgreSQL database instead: "Shared": "postgresql://db.example/shop".
 //
 // The forms folder becomes the alias NAME and the default alias, so "Greeter" opens
-// forms/Greeter.json; the Quen directory stays ":Quen:".
+// forms/Greeter.json; the Quen directory stays ":Quen:". historyDays, when given, is how many
+// days of their records' history quen serve keeps in the tables (History.h); without it, all.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@
 
 namespace quen {
 
+// The longest a history may be kept for, in days, short of keeping it all.
+inline constexpr int kMaxHistoryDays = 100 * 366;
+
 struct Project {
     std::filesystem::path root;   // the folder holding quen.json
     std::string name;             // the alias of its forms folder
@@ -28,6 +32,7 @@ struct Project {
     std::string open;             // what quen serve opens when no module is named; may be ""
     std::vector<std::filesystem::path> modules;
     std::vector<std::pair<std::string, AliasTarget>> aliases;  // folders or databases
+    std::optional<int> historyDays;                            // at least 1
 };
 
 // Reads dir/quen.json; fails naming the file and the fault. Paths in it are taken from dir.

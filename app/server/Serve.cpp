@@ -26,6 +26,8 @@
 #include "host/core/Failure.h"
 #include "host/desktop/Design.h"
 #include "host/desktop/Desktop.h"
+#include "host/tables/History.h"
+#include "host/tables/TableStore.h"
 
 namespace quen {
 
@@ -99,6 +101,22 @@ class StopSignals {
     std::atomic<bool> done_ = false;
     std::thread thread_;
 };
+
+// Drops the history rows older than the days kept from every place, saying how many went; a
+// place whose history cannot be trimmed is said and left for the next time.
+void dropOldHistory(const ServeOptions& options) {
+    const std::string before = historyTimeDaysAgo(options.historyDays);
+    std::size_t dropped = 0;
+    for (const AliasTarget& place : options.historyPlaces) {
+        try {
+            dropped += dropStoredHistory(place, before);
+        } catch (const Failure& f) {
+            std::cerr << "quen serve: warning: " << f.what() << "\n";
+        }
+    }
+    std::cout << "quen serve: kept " << options.historyDays << " days of history, dropped "
+              << dropped << (dropped == 1 ? " older row" : " older rows") << std::endl;
+}
 
 }  // namespace
 
@@ -184,10 +202,19 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     }
     std::cout << "quen serves " << module << " at " << server.address() << std::endl;
 
-    // Idle sessions are looked for now and then; their time is counted in minutes.
-    for (std::unique_lock lock(stopMutex); !stop;)
-        if (!stopped.wait_for(lock, std::chrono::seconds(1), [&] { return stop; }))
-            sessions.endIdle();
+    // Idle sessions are looked for now and then; their time is counted in minutes. Old history
+    // goes at the start and then daily.
+    auto historyDropped = std::chrono::steady_clock::now();
+    if (options.historyDays > 0) dropOldHistory(options);
+    for (std::unique_lock lock(stopMutex); !stop;) {
+        if (stopped.wait_for(lock, std::chrono::seconds(1), [&] { return stop; })) break;
+        sessions.endIdle();
+        if (options.historyDays > 0 &&
+            std::chrono::steady_clock::now() - historyDropped >= std::chrono::hours(24)) {
+            historyDropped = std::chrono::steady_clock::now();
+            dropOldHistory(options);
+        }
+    }
     server.stop();
     std::cout << "quen serve: stopped" << std::endl;
     return 0;

@@ -32,6 +32,10 @@ struct ServeOptions {
     std::string tlsKey;
     // The load balancers and proxies whose word on the client's address counts.
     TrustedProxies trustedProxies;
+    // Keep this many days of the records' history in the tables of these places, dropping
+    // older rows at the start and daily; 0 keeps it all.
+    int historyDays = 0;
+    std::vector<AliasTarget> historyPlaces;
 };
 
 // setupDesktop registers the modules and aliases of each desktop before the options' own

@@ -232,7 +232,7 @@ std::string describeChange(const std::vector<FieldInfo>& fields, const HistoryRo
     }
     std::string out;
     auto add = [&](const std::string& part) { out += (out.empty() ? "" : "; ") + part; };
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (std::size_t i = 0; i < fields.size() && !(before.empty() && after.empty()); ++i) {
         if (before.empty())
             add(fields[i].name + " " + shown(after[i]));
         else if (after.empty())

@@ -2,6 +2,8 @@
 // the exit status and what must be printed (on standard output for success, on standard
 // error otherwise, with nothing on the other stream).
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/asio/io_context.hpp>
@@ -318,6 +320,42 @@ TEST_P(HistoryOf, InstallsATriggerInADatabaseAndSaysWhyNotInAFile) {
         EXPECT_EQ(o.status, 1);
         EXPECT_NE(o.err.find("takes no trigger"), std::string::npos) << o.err;
     }
+}
+
+TEST_P(HistoryOf, ServeDropsTheRowsOlderThanTheDaysKept) {
+    if (!tables.available()) return;
+    // A row of long ago beside the two of today.
+    tables.runElsewhere("Fruit",
+                        "INSERT INTO quen_history (table_name, record_key, action, person, "
+                        "\"time\", before, after) VALUES ('Fruit', '[\"Apple\"]', 'post', 'bob', "
+                        "'2001-01-01T00:00:00.000Z', '{\"Weight\": 140}', '{\"Weight\": 150}')");
+    ASSERT_NE(history({":Shared:Fruit"}).out.find("bob"), std::string::npos);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::execl(QUEN_PROGRAM, QUEN_PROGRAM, "serve", "--port", "0", "--history-days", "30",
+                "--alias", ("Quen=" + std::string(QUEN_DATA_DIR)).c_str(), "--alias",
+                ("Shared=" + tables.whereText()).c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; said.find("older row") == std::string::npos &&
+                    (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(out[0]);
+    EXPECT_NE(said.find("kept 30 days of history, dropped 1 older row"), std::string::npos) << said;
+    Outcome kept = history({":Shared:Fruit"});
+    EXPECT_EQ(kept.out.find("bob"), std::string::npos) << kept.out;
+    EXPECT_NE(kept.out.find("ann"), std::string::npos) << kept.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, HistoryOf, testing::kStores, testing::storeName);

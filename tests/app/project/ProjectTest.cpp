@@ -193,6 +193,9 @@ TEST_F(ProjectTest, AFaultyProjectFileIsNamedWithItsFault) {
         {R"({"name": "P", "forms": "elsewhere"})", ": the forms folder "},
         {R"({"name": "P", "modules": "lib.so"})", ": \"modules\" is not a list of files"},
         {R"({"name": "P", "aliases": ["a"]})", ": \"aliases\" is not an object of NAME: DIR"},
+        {R"({"name": "P", "historyDays": 0})", ": \"historyDays\" is not a whole number of days"},
+        {R"({"name": "P", "historyDays": "30"})", ": \"historyDays\" is not a whole number"},
+        {R"({"name": "P", "historyDays": 2.5})", ": \"historyDays\" is not a whole number"},
         {R"({"name": "P", "aliases": {"S": "postgresql://u:pw@db:x/y"}})",
          ": the alias \"S\": the database URL postgresql://u:***@db:x/y has a port that is not a "
          "number"},

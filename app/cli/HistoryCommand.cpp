@@ -14,13 +14,6 @@ namespace quen {
 
 namespace {
 
-// "2027-01-03T11:06:01.123Z" as a person reads it, to the second.
-std::string shownTime(const std::string& time) {
-    std::string out = time.substr(0, 19);
-    std::replace(out.begin(), out.end(), 'T', ' ');
-    return out;
-}
-
 // The rows as columns, each as wide as its widest cell; the last column runs on.
 void printColumns(const std::vector<std::vector<std::string>>& rows) {
     std::vector<std::size_t> widths;
@@ -125,7 +118,7 @@ int HistoryCommand::run() {
     for (const auto& row : rows) {
         auto action = historyActionOf(row.action);
         std::vector<std::string> line{
-            shownTime(row.time),
+            shownHistoryTime(row.time),
             row.person.empty() ? std::string(texts::kHistoryNobody) : row.person,
             action ? std::string(historyActionText(*action)) : row.action};
         if (!key) line.push_back(describeKey(row.key));

@@ -6,6 +6,10 @@
 
 namespace quen::texts {
 
+// A field's right-button menu.
+inline constexpr std::string_view kCopy = "Copy";
+inline constexpr std::string_view kPaste = "Paste";
+
 // A record's history, from a table frame's right-button menu.
 inline constexpr std::string_view kHistoryMenuItem = "History\u2026";
 inline constexpr std::string_view kHistoryTitle = "History";

@@ -119,6 +119,8 @@ class Desktop final : public ObjectHost {
     bool view(const std::string& title, std::string& text);
     // Shows a pop-up menu at the pointer; the chosen item's text, "" when dismissed.
     std::string popupMenu(const std::vector<std::string>& items, int highlighted = 0) override;
+    bool askYesNo(const std::string& title, const std::string& text) override;
+    void tell(const std::string& title, const std::string& text, bool failure) override;
     // The message table's dialog for the error code (an information or stop dialog, as its
     // row says), the reason beneath its text; without a row or table, a stop dialog of the
     // reason alone.

@@ -111,6 +111,14 @@ void Desktop::errorDialog(int code, const std::string& reason) {
            row->text + "\n\n" + said);
 }
 
+bool Desktop::askYesNo(const std::string& title, const std::string& text) {
+    return dialog(DialogKind::Question, title, text) == "Yes";
+}
+
+void Desktop::tell(const std::string& title, const std::string& text, bool failure) {
+    dialog(failure ? DialogKind::Stop : DialogKind::Info, title, text);
+}
+
 bool Desktop::view(const std::string& title, std::string& text) {
     viewText_ = text;
     std::string answer = dialog(DialogKind::View, title, text);

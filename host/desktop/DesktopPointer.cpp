@@ -162,8 +162,11 @@ void Desktop::mouseButton(InputKind kind, std::optional<std::int64_t> at, bool e
             if (!target || !target->form() || target->form()->closed()) return;
             mouseEvent(EventKind::MouseRightUp, *target);
             if (lastMouseError_ == 0 && target->form() && !target->form()->closed() &&
-                target->enabledOnScreen())
-                target->rightRelease();
+                target->enabledOnScreen()) {
+                ContextMenu menu;
+                for (Object* o = target.get(); o; o = o->container()) o->offerMenu(mouse_, menu);
+                if (!menu.empty()) menu.choose(popupMenu(menu.items()));
+            }
             return;
         }
         case InputKind::DoubleClick: {

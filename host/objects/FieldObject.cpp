@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "host/core/Characters.h"
+#include "host/core/HostTexts.h"
 #include "host/core/Limits.h"
 #include "host/core/Text.h"
 #include "host/objects/ListObject.h"
@@ -111,13 +112,17 @@ std::string FieldObject::selectedText() const {
     return edited_.substr(from, to - from);
 }
 
-void FieldObject::rightRelease() {
+void FieldObject::offerMenu(Point, ContextMenu& menu) {
     ObjectHost* h = host();
     if (!h) return;
-    auto keep = shared_from_this();
-    std::string choice = h->popupMenu({"Copy", "Paste"});
-    if (choice == "Copy") h->setClipboard(text());
-    if (choice == "Paste" && form() && !form()->closed()) editAsPerson(Value(h->clipboard()));
+    std::weak_ptr<Object> self = weak_from_this();
+    menu.add(std::string(texts::kCopy), [this, h, self] {
+        if (self.lock()) h->setClipboard(text());
+    });
+    menu.add(std::string(texts::kPaste), [this, h, self] {
+        auto keep = self.lock();
+        if (keep && form() && !form()->closed()) editAsPerson(Value(h->clipboard()));
+    });
 }
 
 std::int64_t FieldObject::caret() const {

@@ -45,7 +45,8 @@ class FieldObject : public Object {
 
     void press(Point p) override;
     void pointAtText(TextGesture gesture, std::int64_t at) override;
-    void rightRelease() override;
+    // Copy and Paste.
+    void offerMenu(Point p, ContextMenu& menu) override;
     bool handleKey(std::string_view key) override;
     void typeText(const std::string& text) override;
     void focusArrived() override;

@@ -15,6 +15,7 @@
 #include "host/core/Name.h"
 #include "host/core/Symbol.h"
 #include "host/core/Value.h"
+#include "host/objects/ContextMenu.h"
 #include "host/objects/MethodFn.h"
 #include "host/objects/ObjectHost.h"
 #include "host/objects/SnapshotWriter.h"
@@ -178,8 +179,10 @@ class Object : public std::enable_shared_from_this<Object> {
     // Default processing of a left release over the pressed object after a mouseUp that no
     // handler refused.
     virtual void release() {}
-    // The same for the right button.
-    virtual void rightRelease() {}
+    // The items of the right-button menu that this object offers when the right button was
+    // released at p (screen twips) over it or one inside it, after a mouseRightUp that no
+    // handler refused: the object under the pointer offers first, then each container.
+    virtual void offerMenu(Point, ContextMenu&) {}
     // Whether Tab stops at this object: fields, buttons and lists do, and what a kind makes a
     // stop of its own; what lies inside a stop is no stop of its own.
     virtual bool isTabStop() const;

@@ -38,6 +38,11 @@ class ObjectHost : public TableContext {
     // The last text a person copied.
     virtual const std::string& clipboard() const = 0;
     virtual void setClipboard(std::string text) = 0;
+    // A question of the host's own in a modal dialog, answered Yes or No; true for Yes.
+    virtual bool askYesNo(const std::string& title, const std::string& text) = 0;
+    // A message of the host's own in a modal dialog with OK: a stop dialog where it tells of
+    // a failure.
+    virtual void tell(const std::string& title, const std::string& text, bool failure) = 0;
     // The host's dialog for an error that no handler took: the message table's for the code,
     // with the reason beneath it.
     virtual void errorDialog(int code, const std::string& reason) = 0;

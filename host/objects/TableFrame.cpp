@@ -5,6 +5,7 @@
 
 #include "host/core/Constants.h"
 #include "host/core/Failure.h"
+#include "host/core/HostTexts.h"
 #include "host/core/Text.h"
 #include "host/objects/CheckBoxField.h"
 #include "host/objects/Event.h"
@@ -561,6 +562,54 @@ bool TableFrame::defaultPress(Point p) {
     if (static_cast<std::size_t>(row) < shown_.rows())
         withStore([&] { moveBy(row - static_cast<long>(shownRow_)); });
     return true;
+}
+
+void TableFrame::offerMenu(Point p, ContextMenu& menu) {
+    long row = rowAt(p);
+    if (!cursor_.isOpen() || row < 0 || static_cast<std::size_t>(row) >= shown_.rows()) return;
+    std::weak_ptr<Object> self = weak_from_this();
+    menu.add(std::string(texts::kHistoryMenuItem), [this, self, row] {
+        if (auto keep = self.lock(); keep && form() && !form()->closed()) showHistory(row);
+    });
+}
+
+void TableFrame::showHistory(long row) {
+    ObjectHost* d = host();
+    if (!d) return;
+    // The record of the row becomes the current one, as a left press there makes it.
+    const long delta = row - static_cast<long>(shownRow_);
+    if (delta != 0) {
+        bool moved = false;
+        if (!withStore([&] { moved = moveBy(delta); }) || !moved) return;
+        arrived();
+    }
+    std::vector<HistoryRow> rows;
+    if (!withStore([&] { rows = cursor_.history(); })) return;
+    if (rows.empty())
+        return d->tell(std::string(texts::kHistoryTitle), std::string(texts::kHistoryEmpty), false);
+    // The newest first, each numbered so that two alike stay apart.
+    std::vector<std::string> lines;
+    for (std::size_t i = rows.size(); i-- > 0;)
+        lines.push_back(std::to_string(rows.size() - i) + ". " +
+                        historyLine(cursor_.fields(), rows[i]));
+    const std::string picked = d->popupMenu(lines);
+    auto at = std::find(lines.begin(), lines.end(), picked);
+    if (at == lines.end() || !form() || form()->closed()) return;
+    const HistoryRow& change = rows[rows.size() - 1 - static_cast<std::size_t>(at - lines.begin())];
+    if (!d->askYesNo(std::string(texts::kRestoreTitle),
+                     *at + "\n\n" + std::string(texts::kRestoreQuestion)))
+        return;
+    if (!form() || form()->closed()) return;
+    const std::uint64_t moves = cursor_.moves();
+    try {
+        // What was typed is posted first, as leaving the record would.
+        if (!postRecord()) return;
+        withStore([&] { cursor_.restore(change); });
+    } catch (const Failure& f) {
+        d->tell(std::string(texts::kRestoreRefused), f.what(), true);
+    }
+    showCurrent();
+    if (cursor_.moves() != moves) arrived();
 }
 
 void TableFrame::describeOwn(SnapshotWriter& out) const {

@@ -92,6 +92,11 @@ class TableFrame : public Object {
     bool wheel(int rows) override;
     bool leftWhole() const override { return true; }
     void describe(SnapshotWriter& out, Point origin) const override;
+    // "History…" over a row: the record's history in a list, and, for the change picked, a
+    // restore of the record as it was before it.
+    void offerMenu(Point p, ContextMenu& menu) override;
+    // Makes the record shown on that row the current one and shows its history (above).
+    void showHistory(long row);
     Object* hit(Point p) override;
     bool defaultPress(Point p) override;
     void attachData() override;

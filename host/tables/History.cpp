@@ -1,5 +1,6 @@
 #include "host/tables/History.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -242,6 +243,20 @@ std::string describeChange(const std::vector<FieldInfo>& fields, const HistoryRo
                 shown(after[i]));
     }
     return out.empty() ? std::string(texts::kHistoryNoChange) : out;
+}
+
+std::string shownHistoryTime(const std::string& time) {
+    std::string out = time.substr(0, 19);
+    std::replace(out.begin(), out.end(), 'T', ' ');
+    return out;
+}
+
+std::string historyLine(const std::vector<FieldInfo>& fields, const HistoryRow& row) {
+    auto action = historyActionOf(row.action);
+    return shownHistoryTime(row.time) + "  " +
+           (row.person.empty() ? std::string(texts::kHistoryNobody) : row.person) + "  " +
+           (action ? std::string(historyActionText(*action)) : row.action) + "  " +
+           describeChange(fields, row);
 }
 
 std::vector<HistoryRow> withOutsideChanges(

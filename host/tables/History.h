@@ -70,6 +70,11 @@ std::string historyTimeDaysAgo(int days);
 // Weight 50"). A row of a shape the table no longer has is shown as its JSON.
 std::string describeChange(const std::vector<FieldInfo>& fields, const HistoryRow& row);
 
+// A history row's time as a person reads it, to the second: "2027-01-03 11:06:01".
+std::string shownHistoryTime(const std::string& time);
+// A row on one line, for a person: its time, who, what was done and the change.
+std::string historyLine(const std::vector<FieldInfo>& fields, const HistoryRow& row);
+
 // A record's rows, oldest first, with what changed it outside Quen shown between them: where a
 // row's values before differ from the values after the row before it, a row of the action
 // "outside" stands between them, timed as the row that found it. current is the record as it

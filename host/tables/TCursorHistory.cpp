@@ -112,6 +112,14 @@ void TCursor::restore(const HistoryRow& row) {
              ": the record cannot be restored from before it was added: no record "
              "stood there then");
     std::vector<Value> values = recordFromJson(t.fields(), *row.before);
+    // The cursor leaves edit mode again as it found it.
+    struct EditBack {
+        TCursor& c;
+        bool was;
+        ~EditBack() {
+            if (!was) c.edit_ = false;
+        }
+    } editBack{*this, edit_};
     edit();
     if (!locateKey(row.key)) insertRecord();
     restoring_ = true;

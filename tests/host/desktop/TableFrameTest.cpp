@@ -12,6 +12,7 @@
 #include "host/objects/Event.h"
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
+#include "host/tables/History.h"
 #include "host/tables/TCursor.h"
 #include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
@@ -391,6 +392,52 @@ TEST_P(Frame, AFrameWhoseTableCannotBeOpenedOpensEmpty) {
     key("Down");
     key("F9");
     EXPECT_FALSE(field.isEdit());
+}
+
+// The right button over a record offers its history; a change picked from it, and a Yes, puts
+// the record back as it was before that change.
+TEST_P(Frame, TheRightButtonShowsARecordsHistoryAndRestoresFromIt) {
+    if (!tables.available()) return;
+    TCursor c;
+    c.open(t.desktop(), ":Data:Fruit");
+    ASSERT_TRUE(c.locate("Name", Value("Apple")));
+    c.edit();
+    c.setField("Weight", Value(160));
+    ASSERT_TRUE(c.post());
+    c.setField("Weight", Value(170));
+    ASSERT_TRUE(c.post());
+    auto rows = c.history();
+    ASSERT_EQ(rows.size(), 2u);
+    // The newest first, numbered.
+    const std::string newest = "1. " + historyLine(c.fields(), rows[1]);
+    const std::string oldest = "2. " + historyLine(c.fields(), rows[0]);
+    EXPECT_THAT(oldest, HasSubstr("changed  Weight 150 \u2192 160"));
+    const std::string open =
+        "rightclick w\nexpect menu \"Copy\" \"Paste\" \"History\u2026\"\n"
+        "pick \"History\u2026\"\nexpect menu \"" +
+        newest + "\" \"" + oldest + "\"\n";
+    struct Case {
+        const char* what;
+        std::string then;
+        const char* weight;
+        std::size_t rows;
+    } cases[] = {
+        {"dismissed", "dismiss\n", "170", 2},
+        {"answered No", "pick \"" + oldest + "\"\nanswer No\n", "170", 2},
+        {"restored", "pick \"" + oldest + "\"\nanswer Yes\n", "150", 3},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        t.play(open + k.then + "expect value w \"" + k.weight + "\"");
+        ASSERT_TRUE(c.locate("Name", Value("Apple")));
+        EXPECT_EQ(c.history().size(), k.rows);
+    }
+    EXPECT_EQ(c.history().back().action, "restore");
+    // A record without history says so.
+    clickRow(1);
+    t.play(
+        "rightclick w\npick \"History\u2026\"\n"
+        "expect dialog info \"History\" \"This record has no history yet.\"\nanswer OK");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Frame, testing::kStores, testing::storeName);

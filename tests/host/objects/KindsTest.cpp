@@ -51,6 +51,13 @@ class RecordingHost final : public ObjectHost, public ObjectForm {
     }
     const std::string& clipboard() const override { return copied; }
     void setClipboard(std::string text) override { copied = std::move(text); }
+    bool askYesNo(const std::string& title, const std::string&) override {
+        events.push_back("question " + title);
+        return false;
+    }
+    void tell(const std::string& title, const std::string&, bool) override {
+        events.push_back("told " + title);
+    }
     void errorDialog(int code, const std::string& reason) override {
         events.push_back("error dialog " + std::to_string(code) + ": " + reason);
     }
@@ -662,16 +669,21 @@ TEST_F(Kinds, ACheckBoxTicksAndClearsWithItsOwnValues) {
 }
 
 TEST_F(Kinds, TheRightButtonOnAFieldCopiesAndPastes) {
-    host.menuAnswer = "Copy";
-    at("plain").rightRelease();
+    auto menuOf = [&](const char* name) {
+        ContextMenu menu;
+        at(name).offerMenu(at(name).screenOrigin(), menu);
+        return menu;
+    };
+    ContextMenu plain = menuOf("plain");
+    EXPECT_EQ(plain.items(), (std::vector<std::string>{"Copy", "Paste"}));
+    plain.choose("Copy");
     EXPECT_EQ(host.copied, "abc");
-    host.menuAnswer = "Paste";
-    at("tick").rightRelease();
+    menuOf("tick").choose("Paste");
     EXPECT_EQ(at("tick").text(), "abc");
     EXPECT_EQ(events(), "changeValue tick, newValue tick");
-    host.events.clear();
-    at("push").rightRelease();
-    EXPECT_EQ(host.menus.size(), 2u) << "a button has no menu of its own";
+    menuOf("tick").choose("");  // dismissed: nothing
+    EXPECT_EQ(events(), "changeValue tick, newValue tick");
+    EXPECT_TRUE(menuOf("push").empty()) << "a button has no menu of its own";
 }
 
 TEST_F(Kinds, PressesFocusFieldsAndPickListRows) {

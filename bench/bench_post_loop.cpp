@@ -90,11 +90,6 @@ void BM_RawUpdates(benchmark::State& state) {
     sqlite3_close(db);
     perPost(state, rows);
 }
-BENCHMARK(BM_RawUpdates)
-    ->Arg(kSizes[0])
-    ->Arg(kSizes[1])
-    ->Arg(kSizes[2])
-    ->Unit(benchmark::kMillisecond);
 
 void postLoop(benchmark::State& state, bool history) {
     const int rows = static_cast<int>(state.range(0));
@@ -120,20 +115,28 @@ void postLoop(benchmark::State& state, bool history) {
 void BM_CursorPostLoop(benchmark::State& state) {
     postLoop(state, true);
 }
-BENCHMARK(BM_CursorPostLoop)
-    ->Arg(kSizes[0])
-    ->Arg(kSizes[1])
-    ->Arg(kSizes[2])
-    ->Unit(benchmark::kMillisecond);
 
 void BM_CursorPostLoopWithoutHistory(benchmark::State& state) {
     postLoop(state, false);
 }
-BENCHMARK(BM_CursorPostLoopWithoutHistory)
-    ->Arg(kSizes[0])
-    ->Arg(kSizes[1])
-    ->Arg(kSizes[2])
-    ->Unit(benchmark::kMillisecond);
+
+// Each size's three loops one after another, so that what the machine does meanwhile weighs
+// on the three alike.
+[[maybe_unused]] const bool kRegistered = [] {
+    for (int rows : kSizes) {
+        benchmark::RegisterBenchmark("BM_RawUpdates", BM_RawUpdates)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_CursorPostLoop", BM_CursorPostLoop)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_CursorPostLoopWithoutHistory",
+                                     BM_CursorPostLoopWithoutHistory)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 #include "host/core/Characters.h"
 #include "host/core/Clock.h"
 #include "host/core/Failure.h"
-#include "host/core/HostTexts.h"
 #include "host/desktop/Desktop.h"
 #include "host/tables/TCursor.h"
 
@@ -111,18 +110,16 @@ int HistoryCommand::run() {
                   << (key ? " has no history of " + key_ : " has no history yet") << "\n";
         return 0;
     }
+    const HistoryWords words([&](std::string_view id) { return desktop.hostText(id).title; });
     std::vector<std::vector<std::string>> table;
     table.push_back({"TIME (UTC)", "PERSON", "WHAT"});
     if (!key) table.back().push_back("KEY");
     table.back().push_back("CHANGE");
     for (const auto& row : rows) {
-        auto action = historyActionOf(row.action);
-        std::vector<std::string> line{
-            shownHistoryTime(row.time),
-            row.person.empty() ? std::string(texts::kHistoryNobody) : row.person,
-            action ? std::string(historyActionText(*action)) : row.action};
+        std::vector<std::string> line{shownHistoryTime(row.time), historyPerson(row, words),
+                                      historyDone(row, words)};
         if (!key) line.push_back(describeKey(row.key));
-        line.push_back(describeChange(cursor.fields(), row));
+        line.push_back(describeChange(cursor.fields(), row, words));
         table.push_back(std::move(line));
     }
     printColumns(table);

@@ -119,6 +119,7 @@ class Desktop final : public ObjectHost {
     bool view(const std::string& title, std::string& text);
     // Shows a pop-up menu at the pointer; the chosen item's text, "" when dismissed.
     std::string popupMenu(const std::vector<std::string>& items, int highlighted = 0) override;
+    MessageRow hostText(std::string_view id) override;
     bool askYesNo(const std::string& title, const std::string& text) override;
     void tell(const std::string& title, const std::string& text, bool failure) override;
     // The message table's dialog for the error code (an information or stop dialog, as its

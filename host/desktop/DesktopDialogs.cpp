@@ -111,6 +111,17 @@ void Desktop::errorDialog(int code, const std::string& reason) {
            row->text + "\n\n" + said);
 }
 
+MessageRow Desktop::hostText(std::string_view id) {
+    try {
+        if (auto found = messages_->find(*this, id, false, 0)) return *found;
+        reportFailure("the host's texts", Failure("the message table " + inQuotes(":Quen:Message") +
+                                                  " has no row for " + std::string(id)));
+    } catch (const Failure& f) {
+        reportFailure("the host's texts", f);
+    }
+    return MessageRow{"I", std::string(id), std::string(id)};
+}
+
 bool Desktop::askYesNo(const std::string& title, const std::string& text) {
     return dialog(DialogKind::Question, title, text) == "Yes";
 }

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "host/core/Characters.h"
-#include "host/core/HostTexts.h"
 #include "host/core/Limits.h"
 #include "host/core/Text.h"
 #include "host/objects/ListObject.h"
@@ -116,10 +115,10 @@ void FieldObject::offerMenu(Point, ContextMenu& menu) {
     ObjectHost* h = host();
     if (!h) return;
     std::weak_ptr<Object> self = weak_from_this();
-    menu.add(std::string(texts::kCopy), [this, h, self] {
+    menu.add("Copy", [this, h, self] {
         if (self.lock()) h->setClipboard(text());
     });
-    menu.add(std::string(texts::kPaste), [this, h, self] {
+    menu.add("Paste", [this, h, self] {
         auto keep = self.lock();
         if (keep && form() && !form()->closed()) editAsPerson(Value(h->clipboard()));
     });

@@ -12,6 +12,7 @@
 #include "host/core/Value.h"
 #include "host/objects/Arg.h"
 #include "host/objects/MethodFn.h"
+#include "host/tables/MessageTable.h"
 #include "host/tables/RecordMerge.h"
 #include "host/tables/TableContext.h"
 
@@ -38,6 +39,9 @@ class ObjectHost : public TableContext {
     // The last text a person copied.
     virtual const std::string& clipboard() const = 0;
     virtual void setClipboard(std::string text) = 0;
+    // One of the host's own texts: the row of that DialogId in the message table
+    // (":Quen:Message"), its title and its text. A missing row is reported, and shows as the id.
+    virtual MessageRow hostText(std::string_view id) = 0;
     // A question of the host's own in a modal dialog, answered Yes or No; true for Yes.
     virtual bool askYesNo(const std::string& title, const std::string& text) = 0;
     // A message of the host's own in a modal dialog with OK: a stop dialog where it tells of

@@ -5,7 +5,6 @@
 
 #include "host/core/Constants.h"
 #include "host/core/Failure.h"
-#include "host/core/HostTexts.h"
 #include "host/core/Text.h"
 #include "host/objects/CheckBoxField.h"
 #include "host/objects/Event.h"
@@ -568,7 +567,9 @@ void TableFrame::offerMenu(Point p, ContextMenu& menu) {
     long row = rowAt(p);
     if (!cursor_.isOpen() || row < 0 || static_cast<std::size_t>(row) >= shown_.rows()) return;
     std::weak_ptr<Object> self = weak_from_this();
-    menu.add(std::string(texts::kHistoryMenuItem), [this, self, row] {
+    ObjectHost* d = host();
+    if (!d) return;
+    menu.add(d->hostText("HistoryMenu").title, [this, self, row] {
         if (auto keep = self.lock(); keep && form() && !form()->closed()) showHistory(row);
     });
 }
@@ -585,20 +586,22 @@ void TableFrame::showHistory(long row) {
     }
     std::vector<HistoryRow> rows;
     if (!withStore([&] { rows = cursor_.history(); })) return;
-    if (rows.empty())
-        return d->tell(std::string(texts::kHistoryTitle), std::string(texts::kHistoryEmpty), false);
+    if (rows.empty()) {
+        MessageRow empty = d->hostText("HistoryEmpty");
+        return d->tell(empty.title, empty.text, false);
+    }
+    const HistoryWords words([d](std::string_view id) { return d->hostText(id).title; });
     // The newest first, each numbered so that two alike stay apart.
     std::vector<std::string> lines;
     for (std::size_t i = rows.size(); i-- > 0;)
         lines.push_back(std::to_string(rows.size() - i) + ". " +
-                        historyLine(cursor_.fields(), rows[i]));
+                        historyLine(cursor_.fields(), rows[i], words));
     const std::string picked = d->popupMenu(lines);
     auto at = std::find(lines.begin(), lines.end(), picked);
     if (at == lines.end() || !form() || form()->closed()) return;
     const HistoryRow& change = rows[rows.size() - 1 - static_cast<std::size_t>(at - lines.begin())];
-    if (!d->askYesNo(std::string(texts::kRestoreTitle),
-                     *at + "\n\n" + std::string(texts::kRestoreQuestion)))
-        return;
+    MessageRow restore = d->hostText("HistoryRestore");
+    if (!d->askYesNo(restore.title, *at + "\n\n" + restore.text)) return;
     if (!form() || form()->closed()) return;
     const std::uint64_t moves = cursor_.moves();
     try {
@@ -606,7 +609,8 @@ void TableFrame::showHistory(long row) {
         if (!postRecord()) return;
         withStore([&] { cursor_.restore(change); });
     } catch (const Failure& f) {
-        d->tell(std::string(texts::kRestoreRefused), f.what(), true);
+        MessageRow refused = d->hostText("HistoryRefused");
+        d->tell(refused.title, std::string(f.what()) + "\n\n" + refused.text, true);
     }
     showCurrent();
     if (cursor_.moves() != moves) arrived();

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "host/core/Failure.h"
-#include "host/core/HostTexts.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
 #include "host/tables/Json.h"
@@ -95,20 +94,25 @@ std::optional<HistoryAction> historyActionOf(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view historyActionText(HistoryAction action) {
-    switch (action) {
-        case HistoryAction::Insert:
-            return texts::kHistoryInsert;
-        case HistoryAction::Post:
-            return texts::kHistoryPost;
-        case HistoryAction::Delete:
-            return texts::kHistoryDelete;
-        case HistoryAction::Restore:
-            return texts::kHistoryRestore;
-        case HistoryAction::Outside:
-            return texts::kHistoryOutside;
-    }
-    return texts::kHistoryPost;
+HistoryWords::HistoryWords(const std::function<std::string(std::string_view id)>& title)
+    : actions{title("HistoryAdded"), title("HistoryChanged"), title("HistoryDeleted"),
+              title("HistoryRestored"), title("HistoryOutside")},
+      nobody(title("HistoryNobody")),
+      blank(title("HistoryBlank")),
+      noChange(title("HistoryNoChange")),
+      arrow(" " + title("HistoryArrow") + " ") {}
+
+const std::string& HistoryWords::action(HistoryAction action) const {
+    return actions[static_cast<std::size_t>(action)];
+}
+
+std::string historyPerson(const HistoryRow& row, const HistoryWords& words) {
+    return row.person.empty() ? words.nobody : row.person;
+}
+
+std::string historyDone(const HistoryRow& row, const HistoryWords& words) {
+    auto action = historyActionOf(row.action);
+    return action ? words.action(*action) : row.action;
 }
 
 std::string recordJson(const std::vector<FieldInfo>& fields, const std::vector<Value>& row) {
@@ -220,16 +224,15 @@ std::string historyTimeDaysAgo(int days) {
     return formatTime(std::chrono::system_clock::now() - std::chrono::days{days});
 }
 
-std::string describeChange(const std::vector<FieldInfo>& fields, const HistoryRow& row) {
-    auto shown = [](const Value& v) {
-        return v.isBlank() ? std::string(texts::kHistoryBlank) : v.asString();
-    };
+std::string describeChange(const std::vector<FieldInfo>& fields, const HistoryRow& row,
+                           const HistoryWords& words) {
+    auto shown = [&](const Value& v) { return v.isBlank() ? words.blank : v.asString(); };
     std::vector<Value> before, after;
     try {
         if (row.before) before = recordFromJson(fields, *row.before);
         if (row.after) after = recordFromJson(fields, *row.after);
     } catch (const Failure&) {
-        return row.before.value_or("") + std::string(texts::kHistoryArrow) + row.after.value_or("");
+        return row.before.value_or("") + words.arrow + row.after.value_or("");
     }
     std::string out;
     auto add = [&](const std::string& part) { out += (out.empty() ? "" : "; ") + part; };
@@ -239,10 +242,9 @@ std::string describeChange(const std::vector<FieldInfo>& fields, const HistoryRo
         else if (after.empty())
             add(fields[i].name + " " + shown(before[i]));
         else if (before[i] != after[i])
-            add(fields[i].name + " " + shown(before[i]) + std::string(texts::kHistoryArrow) +
-                shown(after[i]));
+            add(fields[i].name + " " + shown(before[i]) + words.arrow + shown(after[i]));
     }
-    return out.empty() ? std::string(texts::kHistoryNoChange) : out;
+    return out.empty() ? words.noChange : out;
 }
 
 std::string shownHistoryTime(const std::string& time) {
@@ -251,12 +253,10 @@ std::string shownHistoryTime(const std::string& time) {
     return out;
 }
 
-std::string historyLine(const std::vector<FieldInfo>& fields, const HistoryRow& row) {
-    auto action = historyActionOf(row.action);
-    return shownHistoryTime(row.time) + "  " +
-           (row.person.empty() ? std::string(texts::kHistoryNobody) : row.person) + "  " +
-           (action ? std::string(historyActionText(*action)) : row.action) + "  " +
-           describeChange(fields, row);
+std::string historyLine(const std::vector<FieldInfo>& fields, const HistoryRow& row,
+                        const HistoryWords& words) {
+    return shownHistoryTime(row.time) + "  " + historyPerson(row, words) + "  " +
+           historyDone(row, words) + "  " + describeChange(fields, row, words);
 }
 
 std::vector<HistoryRow> withOutsideChanges(

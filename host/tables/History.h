@@ -5,6 +5,7 @@
 // is the store-free part: what a row holds, how values become JSON and back, and what a
 // record's rows say happened between them when another program changed it.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,20 @@ enum class HistoryAction : std::uint8_t { Insert, Post, Delete, Restore, Outside
 std::string_view historyActionName(HistoryAction action);  // "insert", "post", ...
 // The action of a stored name; nothing for a name no Quen wrote.
 std::optional<HistoryAction> historyActionOf(std::string_view name);
-// What a person is told was done: "added", "changed", ..., "changed outside Quen".
-std::string_view historyActionText(HistoryAction action);
+
+// The words a history is told in, the host's own texts: each the title of its row of the
+// message table (":Quen:Message", "HistoryAdded" and so on, docs/tables.md).
+struct HistoryWords {
+    // title gives a row's title by its DialogId.
+    explicit HistoryWords(const std::function<std::string(std::string_view id)>& title);
+    // What a person is told was done: "added", "changed", ..., "changed outside Quen".
+    const std::string& action(HistoryAction action) const;
+    std::string actions[5];
+    std::string nobody;    // who made a change no person of Quen's made
+    std::string blank;     // a blank value
+    std::string noChange;  // a change that left every field as it was
+    std::string arrow;     // between a field's old value and its new one
+};
 
 struct HistoryRow {
     std::int64_t id = 0;  // the store's, growing in the order rows were written; 0 for a
@@ -68,12 +81,19 @@ std::string historyTimeDaysAgo(int days);
 // What a row's change did to the record, for a person: the fields it changed ("Weight 150 →
 // 160; Colour red → green"), or, for a record added or deleted, its values ("Name Fig;
 // Weight 50"). A row of a shape the table no longer has is shown as its JSON.
-std::string describeChange(const std::vector<FieldInfo>& fields, const HistoryRow& row);
+std::string describeChange(const std::vector<FieldInfo>& fields, const HistoryRow& row,
+                           const HistoryWords& words);
 
 // A history row's time as a person reads it, to the second: "2027-01-03 11:06:01".
 std::string shownHistoryTime(const std::string& time);
 // A row on one line, for a person: its time, who, what was done and the change.
-std::string historyLine(const std::vector<FieldInfo>& fields, const HistoryRow& row);
+std::string historyLine(const std::vector<FieldInfo>& fields, const HistoryRow& row,
+                        const HistoryWords& words);
+// Who a row names, for a person: its person, or the words' nobody.
+std::string historyPerson(const HistoryRow& row, const HistoryWords& words);
+// What a row says was done, for a person: the words' action, or the stored name of one no
+// Quen wrote.
+std::string historyDone(const HistoryRow& row, const HistoryWords& words);
 
 // A record's rows, oldest first, with what changed it outside Quen shown between them: where a
 // row's values before differ from the values after the row before it, a row of the action

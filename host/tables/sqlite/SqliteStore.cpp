@@ -287,9 +287,8 @@ class SqliteTable final : public StoredTable {
     void installHistoryTrigger() override {
         fail(label_ +
              ": a table file takes no trigger (it would run the file's own SQL on every write);"
-             " changes that other programs make to it show in its history as " +
-             inQuotes(historyActionText(HistoryAction::Outside)) +
-             " when Quen next reads the record");
+             " the changes that other programs make to it show in its history when Quen next"
+             " reads the record");
     }
 
   private:

@@ -12,6 +12,7 @@
 #include "host/objects/Event.h"
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
+#include "host/tables/Fixtures.h"
 #include "host/tables/History.h"
 #include "host/tables/TCursor.h"
 #include "tests/support/TableStores.h"
@@ -398,6 +399,9 @@ TEST_P(Frame, AFrameWhoseTableCannotBeOpenedOpensEmpty) {
 // the record back as it was before that change.
 TEST_P(Frame, TheRightButtonShowsARecordsHistoryAndRestoresFromIt) {
     if (!tables.available()) return;
+    // The host's words for it are rows of the message table.
+    buildTable(std::filesystem::path(QUEN_SOURCE_DIR) / "data/tables/Message.json", t.dir());
+    const HistoryWords words([&](std::string_view id) { return t.desktop().hostText(id).title; });
     TCursor c;
     c.open(t.desktop(), ":Data:Fruit");
     ASSERT_TRUE(c.locate("Name", Value("Apple")));
@@ -409,8 +413,8 @@ TEST_P(Frame, TheRightButtonShowsARecordsHistoryAndRestoresFromIt) {
     auto rows = c.history();
     ASSERT_EQ(rows.size(), 2u);
     // The newest first, numbered.
-    const std::string newest = "1. " + historyLine(c.fields(), rows[1]);
-    const std::string oldest = "2. " + historyLine(c.fields(), rows[0]);
+    const std::string newest = "1. " + historyLine(c.fields(), rows[1], words);
+    const std::string oldest = "2. " + historyLine(c.fields(), rows[0], words);
     EXPECT_THAT(oldest, HasSubstr("changed  Weight 150 \u2192 160"));
     const std::string open =
         "rightclick w\nexpect menu \"Copy\" \"Paste\" \"History\u2026\"\n"

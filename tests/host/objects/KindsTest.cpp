@@ -51,6 +51,9 @@ class RecordingHost final : public ObjectHost, public ObjectForm {
     }
     const std::string& clipboard() const override { return copied; }
     void setClipboard(std::string text) override { copied = std::move(text); }
+    MessageRow hostText(std::string_view id) override {
+        return {"I", std::string(id), std::string(id)};
+    }
     bool askYesNo(const std::string& title, const std::string&) override {
         events.push_back("question " + title);
         return false;

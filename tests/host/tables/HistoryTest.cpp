@@ -11,7 +11,6 @@
 
 #include "host/core/Constants.h"
 #include "host/core/Failure.h"
-#include "host/core/HostTexts.h"
 #include "host/tables/History.h"
 #include "host/tables/TCursor.h"
 #include "host/tables/TableStore.h"
@@ -287,7 +286,6 @@ TEST_P(History_, ChangesOutsideQuenShowBetweenTheRowsAndAfterTheLast) {
     // And between the rows once Quen changed it again.
     EXPECT_THAT(actions(),
                 ::testing::ElementsAre("post 150>160", "outside 160>165", "post 165>170"));
-    EXPECT_EQ(historyActionText(HistoryAction::Outside), texts::kHistoryOutside);
 }
 
 TEST_P(History_, AHistoryThatCannotBeWrittenRefusesTheChange) {
@@ -337,7 +335,7 @@ TEST_P(History_, TheTriggerRecordsAnotherProgramsUpdateOnPostgresAlone) {
             c.installHistoryTrigger();
             ADD_FAILURE() << "a table file took a trigger";
         } catch (const Failure& f) {
-            EXPECT_THAT(f.what(), HasSubstr(std::string(texts::kHistoryOutside)));
+            EXPECT_THAT(f.what(), HasSubstr("takes no trigger"));
         }
         return;
     }

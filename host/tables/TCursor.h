@@ -172,8 +172,10 @@ class TCursor {
     std::string historyKeyOfText(std::string_view text) const;
     // Moves to the record a historyKey() names; false, not moved, when none has that key now.
     bool locateKey(const std::string& key);
-    // Puts the record of a history row back as it was before the row's change: its values then
-    // over the record of the row's key, or the record brought back when none has that key now.
+    // Puts the record of a history row back as it was before the row's change: the fields the
+    // change changed take their values before it again on the record of the row's key (the
+    // others stay as they now stand), or, when none has that key now, the record comes back
+    // whole.
     // A change of its own, posted at once and in the history as a restore. Fails, changing
     // nothing, on a row of an insert (no record stood before it), a record another owner is
     // editing, a key another record took since, and where the post fails.

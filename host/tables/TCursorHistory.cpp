@@ -127,8 +127,14 @@ void TCursor::restore(const HistoryRow& row) {
         bool& on;
         ~Restoring() { on = false; }
     } restoring{restoring_};
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (inserting_ || row_[i] != values[i]) setField(t.fields()[i].name, values[i]);
+    // The fields the change changed go back; what others changed since in other fields stays.
+    std::vector<Value> after;
+    if (row.after) after = recordFromJson(t.fields(), *row.after);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        bool changed = after.empty() || after[i] != values[i];
+        if (inserting_ || (changed && row_[i] != values[i]))
+            setField(t.fields()[i].name, values[i]);
+    }
     if (!isModified())
         fail(t.label() + ": the record holds those values already; nothing was restored");
     if (!post()) {

@@ -32,6 +32,7 @@ import designPictures from "./design-pictures.mjs";
 import designers from "./designers.mjs";
 import designSession from "./design-session.mjs";
 import editing from "./editing.mjs";
+import history from "./history.mjs";
 import windows from "./windows.mjs";
 import zoom from "./zoom.mjs";
 import { startServe } from "./serve.mjs";
@@ -57,7 +58,7 @@ let passed = 0;
 let failed = 0;
 // An argument keeps only the checks whose names hold it.
 const only = process.argv[2] ?? "";
-const checks = [...layout, ...interaction, ...editing, ...composition, ...keys, ...lists, ...safety, ...sessions, ...people, ...databases, ...merge, ...demonstration, ...demonstrationClasses, ...windows, ...reach, ...dialogFocus, ...designs, ...designGeometry, ...designPage, ...designers, ...designSession, ...zoom, ...accessibility, ...audit, ...changes, ...pictures, ...designPictures, ...screenshots];
+const checks = [...layout, ...interaction, ...editing, ...composition, ...keys, ...lists, ...safety, ...sessions, ...people, ...databases, ...merge, ...history, ...demonstration, ...demonstrationClasses, ...windows, ...reach, ...dialogFocus, ...designs, ...designGeometry, ...designPage, ...designers, ...designSession, ...zoom, ...accessibility, ...audit, ...changes, ...pictures, ...designPictures, ...screenshots];
 for (const check of checks.filter((c) => c.name.includes(only))) {
   let server;
   try {

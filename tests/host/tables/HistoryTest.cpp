@@ -213,6 +213,8 @@ TEST_P(History_, RestoreBringsBackAnOldValueAndADeletedRecordAsChangesOfTheirOwn
     ASSERT_TRUE(c.post());
     ASSERT_TRUE(c.locate("Name", Value("Banana")));
     c.deleteRecord();
+    // A field the restored changes did not touch, changed since by another program.
+    tables.runElsewhere("Fruit", "UPDATE {T} SET \"Picked\" = NULL WHERE \"Name\" = 'Apple'");
 
     struct Case {
         const char* what;
@@ -236,6 +238,10 @@ TEST_P(History_, RestoreBringsBackAnOldValueAndADeletedRecordAsChangesOfTheirOwn
         EXPECT_EQ(rows.back().action, "restore");
         EXPECT_EQ(weightOf(k.name), k.weight);
     }
+    TCursor apple;
+    apple.open(t.desktop(), "Fruit");
+    ASSERT_TRUE(apple.locate("Name", Value("Apple")));
+    EXPECT_TRUE(apple.field("Picked").isBlank()) << "the other program's change stays";
     // What cannot be restored changes nothing.
     TCursor r;
     r.open(t.desktop(), "Fruit");

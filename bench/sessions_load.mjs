@@ -15,6 +15,15 @@
 //   QUEN_BUILD_DIR=$PWD/build bash scripts/with-postgres node bench/sessions_load.mjs
 // (STORES=sqlite runs without one.) The table is built afresh there for every round.
 //
+// IDLE (default 0) is the share of each round's people who open their session and hold its
+// stream but never act, as most of a real server's people are at any one time; the figures
+// of presses and posts are the acting people's, the memory per session counts everyone.
+//
+// PEOPLE (default "loopback") says where people speak from: "loopback" gives each a
+// loopback address of its own (at most 245 people); "forwarded" has every person connect
+// from 127.0.0.1, which the servers trust as a proxy, naming an address of its own in
+// X-Forwarded-For, as people behind a load balancer arrive (any number of people).
+//
 // The people are shared among CLIENT_THREADS worker threads (default: half the cores, at
 // most 8), so that what is measured is the servers and not one client thread reading fifty
 // streams.
@@ -34,6 +43,16 @@ const threads = Number(process.env.CLIENT_THREADS ?? Math.min(8, Math.max(1, ava
 const now = () => performance.timeOrigin + performance.now();
 const stores = (process.env.STORES ?? "sqlite,postgres").split(",");
 const database = process.env.QUEN_TEST_POSTGRES ?? "";
+const idleShare = Number(process.env.IDLE ?? 0);
+if (!(idleShare >= 0 && idleShare < 1)) throw new Error(`IDLE: ${process.env.IDLE} is no share from 0 up to 1`);
+const via = process.env.PEOPLE ?? "loopback";
+if (via !== "loopback" && via !== "forwarded") throw new Error(`PEOPLE: no way ${JSON.stringify(via)} (loopback, forwarded)`);
+// Each server holds every person of the round, with two connections each (the stream and
+// the inputs') and room to spare.
+const serveArgs = (count) => [
+  "--max-sessions", String(count + 8), "--max-connections", String(4 * count + 64),
+  ...(via === "forwarded" ? ["--trusted-proxy", "127.0.0.1"] : []),
+];
 for (const store of stores) if (store !== "sqlite" && store !== "postgres") throw new Error(`STORES: no store ${JSON.stringify(store)} (sqlite, postgres)`);
 if (stores.includes("postgres") && !database) {
   console.error("the PostgreSQL rounds need a server: run under bash scripts/with-postgres, or set STORES=sqlite");
@@ -72,15 +91,28 @@ function buildSharedTable() {
   }
 }
 
+// The transactions the database has run (each statement outside a transaction is one), to
+// tell what a round's inputs cost it.
+function databaseTransactions() {
+  const asked = spawnSync("psql", [database, "-Atc", "SELECT xact_commit + xact_rollback FROM pg_stat_database WHERE datname = current_database()"], { encoding: "utf8" });
+  if (asked.status !== 0) throw new Error(`psql failed: ${asked.stderr}`);
+  return Number(asked.stdout.trim());
+}
+
 // Where a round runs: the servers its people are split between.
 const setups = {
-  sqlite: { label: "SQLite, 1 process", start: async () => [await startServe("Shades", { Shades: design(":Quen:TABTEXT.DB") })] },
+  sqlite: {
+    label: "SQLite, 1 process",
+    transactions: () => NaN,
+    start: async (count) => [await startServe("Shades", { Shades: design(":Quen:TABTEXT.DB") }, null, serveArgs(count))],
+  },
   postgres: {
     label: "PostgreSQL, 2 processes",
-    async start() {
+    transactions: databaseTransactions,
+    async start(count) {
       buildSharedTable();
       const designs = { Shades: design(`:Shared:${sharedTable}`) };
-      return Promise.all([0, 1].map(() => startServe("Shades", designs, null, sharedArgs)));
+      return Promise.all([0, 1].map(() => startServe("Shades", designs, null, [...sharedArgs, ...serveArgs(count)])));
     },
   },
 };
@@ -92,14 +124,17 @@ const firstHost = 10;
 const maxPeople = 255 - firstHost;
 
 // One person's HTTP client: requests from its own address over kept-alive connections.
-function client(server, host) {
-  const localAddress = `127.0.0.${host}`;
+function client(server, who) {
+  if (via === "loopback" && who >= maxPeople) throw new Error(`at most ${maxPeople} people have loopback addresses of their own (PEOPLE=forwarded takes more)`);
+  const localAddress = via === "loopback" ? `127.0.0.${firstHost + who}` : "127.0.0.1";
+  // An address of the documentation's own networks, one a person, as a balancer names them.
+  const forwarded = via === "forwarded" ? { "X-Forwarded-For": `10.${(who >> 16) & 255}.${(who >> 8) & 255}.${who & 255}` } : {};
   const agent = new http.Agent({ keepAlive: true, localAddress });
   const origin = new URL(server.origin);
   const request = (method, path, headers = {}, body, again = true) =>
     new Promise((resolve, reject) => {
       const req = http.request(
-        { hostname: origin.hostname, port: origin.port, method, path, headers, agent, localAddress },
+        { hostname: origin.hostname, port: origin.port, method, path, headers: { ...forwarded, ...headers }, agent, localAddress },
         resolve,
       );
       req.on("error", (e) => {
@@ -134,8 +169,7 @@ const F9 = { kind: "key", key: "F9" };
 
 // One simulated person: a session, its stream, and a way to wait for a snapshot.
 async function person(server, who) {
-  if (who >= maxPeople) throw new Error(`at most ${maxPeople} people have loopback addresses of their own`);
-  const web = client(server, firstHost + who);
+  const web = client(server, who);
   const headers = await admitFrom(server, web);
   const res = await web.request("GET", "/events", headers);
   if (res.statusCode !== 200) throw new Error(`the event stream answered ${res.statusCode}: ${await web.text(res)}`);
@@ -169,8 +203,8 @@ async function person(server, who) {
       const timer = setTimeout(() => resolve(null), ms);
       me.waiter = { test, resolve: (s) => (clearTimeout(timer), resolve(s)) };
     });
-  // Waits for a snapshot that passes the test, pressing OK on each dialog that shows on the
-  // way (the host's word that another person holds the record), as the person would. A key
+  // Waits for a snapshot that passes the test, answering each dialog that shows on the way
+  // (the host's word that another person holds the record, or changed it), as the person would. A key
   // that reaches an open dialog does nothing, so again (the step's input) is sent once more
   // whenever a dialog closes short of the test.
   me.dialogs = 0;
@@ -179,7 +213,9 @@ async function person(server, who) {
       const s = await me.next((t) => t.dialog || test(t), ms);
       if (!s?.dialog) return s;
       me.dialogs++;
-      await me.post({ kind: "answer", caption: "OK" });
+      // A record another person changed meanwhile asks for a merge: this person gives up
+      // their edit, which counts as refused.
+      await me.post(s.dialog.kind === "merge" ? { kind: "merge", answer: "cancel" } : { kind: "answer", caption: "OK" });
       const after = await me.next((t) => t.version > s.version, ms);
       if (again && after && !after.dialog && !test(after)) await me.post(again);
     }
@@ -217,10 +253,11 @@ function residentKb(pid) {
 
 // One thread's share of the people, from admission to their results: told "go" with the
 // time the round ends, they work until then.
-async function workerMain({ servers, who }) {
+async function workerMain({ servers, who, idle }) {
   const people = [];
+  const idlePeople = [];
   // Person i speaks to server i mod n, as sticky sessions behind a balancer do.
-  for (const i of who) people.push(await person(servers[i % servers.length], i));
+  for (const i of who) (idle.includes(i) ? idlePeople : people).push(await person(servers[i % servers.length], i));
   for (const me of people) me.received = me.inputs = 0;
   const until = await new Promise((resolve) => {
     parentPort.once("message", (m) => resolve(m.until));
@@ -272,13 +309,13 @@ async function workerMain({ servers, who }) {
     received: people.reduce((n, me) => n + me.received, 0),
     inputs: people.reduce((n, me) => n + me.inputs, 0),
   };
-  for (const me of people) me.close();
+  for (const me of [...people, ...idlePeople]) me.close();
   parentPort.postMessage({ result });
 }
 
 // Runs a share of the people on a thread; resolves with its results, rejects with its failure.
-function share(servers, who, ready) {
-  const worker = new Worker(new URL(import.meta.url), { workerData: { servers, who } });
+function share(servers, who, idle, ready) {
+  const worker = new Worker(new URL(import.meta.url), { workerData: { servers, who, idle } });
   const done = new Promise((resolve, reject) => {
     worker.on("message", (m) => (m.ready ? ready() : resolve(m.result)));
     worker.on("error", reject);
@@ -288,20 +325,28 @@ function share(servers, who, ready) {
 }
 
 async function round(count, store) {
-  const { label, start } = setups[store];
-  const servers = await start();
+  const { label, start, transactions } = setups[store];
+  const servers = await start(count);
+  const idleKb = servers.reduce((n, server) => n + residentKb(server.pid), 0);
   try {
     const at = servers.map((server) => ({ origin: server.origin, address: server.address }));
     const shares = Array.from({ length: Math.min(threads, count) }, () => []);
     for (let i = 0; i < count; i++) shares[i % shares.length].push(i);
+    // The idle people spread evenly over the threads and the servers: every k-th of them.
+    const idleCount = Math.floor(count * idleShare);
+    const idle = [];
+    for (let k = 0; k < idleCount; k++) idle.push(Math.floor((k * count) / idleCount));
     let readyCount = 0;
     let allReady;
     const admitted = new Promise((resolve) => (allReady = resolve));
-    const workers = shares.map((who) => share(at, who, () => ++readyCount === shares.length && allReady()));
+    const workers = shares.map((who) => share(at, who, idle.filter((i) => who.includes(i)), () => ++readyCount === shares.length && allReady()));
     await Promise.race([admitted, ...workers.map((w) => w.done)]);
+    const admittedKb = servers.reduce((n, server) => n + residentKb(server.pid), 0);
+    const transactionsBefore = transactions();
     const until = now() + seconds * 1000;
     for (const w of workers) w.worker.postMessage({ until });
     const results = await Promise.all(workers.map((w) => w.done));
+    const transactionsRun = transactions() - transactionsBefore;
 
     const latencies = results.flatMap((r) => r.latencies).sort((a, b) => a - b);
     const lastAcked = new Map();
@@ -322,11 +367,13 @@ async function round(count, store) {
     const received = sum("received");
     const inputs = sum("inputs");
     console.log(
-      `${label}, ${count} sessions: ${count} held, ${sum("acked")} posts acknowledged, ${sum("refused")} refused or not shown ` +
-        `(${sum("dialogs")} locked-record dialogs answered), ` +
+      `${label}, ${count} sessions (${count - idle.length} acting, ${idle.length} idle, ${via}): ${count} held, ${sum("acked")} posts acknowledged, ${sum("refused")} refused or not shown ` +
+        `(${sum("dialogs")} locked- or changed-record dialogs answered), ` +
         `${lost} lost updates (of ${lastAcked.size} records checked), press→snapshot p50 ${q(0.5).toFixed(2)} ms ` +
         `p99 ${q(0.99).toFixed(2)} ms, ${(received / 1024).toFixed(0)} kB streamed to all (` +
-        `${(received / Math.max(inputs, 1) / 1024).toFixed(1)} kB for each input posted), ${(rss / (count + 1)).toFixed(0)} kB resident per session (${rss} kB in all), ` +
+        `${(received / Math.max(inputs, 1) / 1024).toFixed(1)} kB for each input posted), ${(rss / (count + 1)).toFixed(0)} kB resident per session (${rss} kB in all; ` +
+        `${((admittedKb - idleKb) / count).toFixed(0)} kB more for each session admitted), ` +
+        (Number.isNaN(transactionsRun) ? "" : `${(transactionsRun / Math.max(inputs, 1)).toFixed(1)} database transactions for each input, `) +
         `${shares.length} client threads`,
     );
   } catch (e) {

@@ -39,10 +39,16 @@ CLI::App* ServeCommand::define(CLI::App& program) {
         ->capture_default_str();
     serve
         ->add_option("--max-sessions", options_.maxSessions,
-                     "How many browser sessions may be open at once; more are refused")
+                     "How many browser sessions may be open at once; more are refused (by "
+                     "default as many as the machine's descriptors and memory hold)")
         ->type_name("N")
-        ->check(CLI::Range(1, 100000))
-        ->capture_default_str();
+        ->check(CLI::Range(1, 100000));
+    serve
+        ->add_option("--max-connections", options_.maxConnections,
+                     "How many connections may be open at once in all; more are closed as "
+                     "they come (by default as many as the process may open, less 64)")
+        ->type_name("N")
+        ->check(CLI::Range(16, 10000000));
     serve
         ->add_option("--idle-minutes", options_.idleMinutes,
                      "A session without input for this long is ended, its forms closed")

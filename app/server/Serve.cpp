@@ -16,6 +16,7 @@
 #include "app/designer/DesignKeyOrder.h"
 #include "app/designer/SessionDesigner.h"
 #include "app/project/Resources.h"
+#include "app/server/ServeCapacity.h"
 #include "app/server/TlsContext.h"
 #include "app/server/WebServer.h"
 #include "app/sessions/Logins.h"
@@ -164,8 +165,9 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     });
 
     SteadyClock clock;
+    const ServeCapacity capacity = serveCapacity(options.maxSessions, options.maxConnections);
     SessionLimits limits;
-    limits.maxSessions = options.maxSessions;
+    limits.maxSessions = capacity.sessions;
     limits.idleMs = options.idleMinutes * 60 * 1000;
     Sessions sessions(clock, limits, desktops.runner());
     desktops.serve(sessions);
@@ -192,6 +194,7 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
         }
     serverOptions.tls = tls;
     serverOptions.trustedProxies = options.trustedProxies;
+    serverOptions.limits.connections = capacity.connections;
     serverOptions.design = options.design;
     WebServer server(serverOptions, sessions);
     try {

@@ -19,7 +19,9 @@ struct ServeOptions {
     std::string host = "127.0.0.1";
     int port = 0;  // 0: a free port
     std::vector<std::pair<std::string, AliasTarget>> aliases;
-    std::size_t maxSessions = 64;
+    // 0: derived from the descriptors and memory of the machine (ServeCapacity.h).
+    std::size_t maxSessions = 0;
+    std::size_t maxConnections = 0;
     std::int64_t idleMinutes = 60;  // a session without input that long is ended
     // Beyond loopback, listen without --users or TLS; a warning says what that exposes.
     bool insecure = false;

@@ -2,22 +2,13 @@
 
 #include "host/core/Failure.h"
 #include "host/tables/StoreCounters.h"
+#include "host/tables/postgres/PostgresListener.h"
 
 namespace quen {
 
-// Counts the notices of writes by table, for every table on the connection.
-class PostgresConnection::Receiver final : public pqxx::notification_receiver {
-  public:
-    Receiver(pqxx::connection_base& c, std::map<std::string, std::int64_t>& notices)
-        : pqxx::notification_receiver(c, kChangeChannel), notices_(notices) {}
-    void operator()(const std::string& payload, int) override { ++notices_[payload]; }
-
-  private:
-    std::map<std::string, std::int64_t>& notices_;
-};
-
 PostgresConnection::PostgresConnection(std::string connectionString)
-    : connectionString_(std::move(connectionString)) {}
+    : connectionString_(std::move(connectionString)),
+      listener_(PostgresListener::of(connectionString_)) {}
 
 PostgresConnection::~PostgresConnection() {
     drop();
@@ -45,13 +36,10 @@ pqxx::connection_base& PostgresConnection::open() {
             "SET DateStyle = ISO, YMD; SET client_encoding = UTF8; "
             "SET extra_float_digits = 1; SET quen.writer = 'quen'");
         n.commit();
-        receiver_ = std::make_unique<Receiver>(*conn_, notices_);
     } catch (...) {
-        receiver_.reset();
         conn_.reset();
         throw;
     }
-    if (std::exchange(everOpened_, true)) ++reopened_;
     return *conn_;
 }
 
@@ -67,7 +55,6 @@ bool PostgresConnection::droppedIfBroken(const pqxx::failure& error) {
 
 void PostgresConnection::drop() {
     tx_.reset();
-    receiver_.reset();
     conn_.reset();
     prepared_.clear();
     // The server let go of the connection's advisory locks when it ended.
@@ -188,9 +175,7 @@ std::pair<std::int32_t, std::int32_t> PostgresConnection::advisoryKey(const Lock
 }
 
 std::int64_t PostgresConnection::changesOf(const std::string& payload) {
-    if (!tx_) open();  // which reads what reached the socket
-    auto it = notices_.find(payload);
-    return reopened_ + (it == notices_.end() ? 0 : it->second);
+    return listener_->changesOf(payload);
 }
 
 std::shared_ptr<PostgresConnection> PostgresConnections::to(const std::string& connectionString,

@@ -2,9 +2,10 @@
 // One connection to a PostgreSQL database, shared by every table that one desktop opened
 // there: their statements, the one transaction the client library lets a connection have open
 // at a time, the record locks it holds (the server ties advisory locks to the connection, so
-// they end with it) and the change notices that reach it. A connection that breaks is dropped,
-// its locks with it; the next use opens a new one. What the break cannot have let take effect
-// runs again at once on the new one: a read outside a transaction, and the start of one.
+// they end with it); the change notices come through the process's listener of the database. A
+// connection that breaks is dropped, its locks with it; the next use opens a new one. What the
+// break cannot have let take effect runs again at once on the new one: a read outside a
+// transaction, and the start of one.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace quen {
+
+class PostgresListener;
 
 // Every post and delete sends a notice on it, naming its table.
 inline constexpr const char* kChangeChannel = "quen_tables";
@@ -54,9 +57,8 @@ class PostgresConnection {
     void commit(std::uint64_t transaction);
     void rollback(std::uint64_t transaction);
 
-    // How many notices of writes to the table (by its payload) reached the connection,
-    // reading what reached its socket unless a transaction is open; it never waits. Each time
-    // the connection was opened again counts too, as notices may have been missed meanwhile.
+    // How many notices of writes to the table (by its payload) reached the process's listener
+    // of the database (PostgresListener::changesOf); it never waits.
     std::int64_t changesOf(const std::string& payload);
 
     // The record locks held through the connection, each a table's oid and a record's number.
@@ -72,23 +74,19 @@ class PostgresConnection {
     static std::pair<std::int32_t, std::int32_t> advisoryKey(const LockKey& lock);
 
   private:
-    class Receiver;
     bool broken(const pqxx::failure& error) const;
     pqxx::result execOnce(const std::string& sql, const std::vector<const char*>& params);
     void drop();
     void giveBackTakenInTransaction();
 
     std::string connectionString_;
+    std::shared_ptr<PostgresListener> listener_;
     std::optional<pqxx::connection> conn_;
-    std::unique_ptr<Receiver> receiver_;  // lives on conn_, so goes before it
     std::optional<pqxx::work> tx_;
     std::uint64_t txNumber_ = 0;  // of tx_, when open
     std::uint64_t txMade_ = 0;
-    std::map<std::string, std::int64_t> notices_;
     std::unordered_map<std::string, std::string> prepared_;  // statement names by their SQL
     std::uint64_t preparedMade_ = 0;
-    std::int64_t reopened_ = 0;  // how often the connection was opened after a drop
-    bool everOpened_ = false;
     std::set<LockKey> locks_;
     std::vector<LockKey> takenInTransaction_;
 };

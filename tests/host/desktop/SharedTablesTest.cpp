@@ -468,10 +468,20 @@ class SharedConnection : public ::testing::Test {
     AliasTarget named(const std::string& who) const {
         return DatabaseUrl::parse(tables.whereText() + "&application_name=" + nameOf(who));
     }
-    // How many connections of that desktop the server holds, once any that are ending have gone.
+    // How many connections of that desktop the server holds for its statements, once any that
+    // are ending have gone; the process's listener for change notices is not one of them.
     int connections(const std::string& who, int settled) const {
-        return counted("SELECT count(*) FROM pg_stat_activity WHERE application_name = $1", who,
-                       settled);
+        return counted(
+            "SELECT count(*) FROM pg_stat_activity WHERE application_name = $1 AND"
+            " query NOT LIKE 'LISTEN%'",
+            who, settled);
+    }
+    // How many connections listen for change notices on that database name.
+    int listeners(const std::string& who, int settled) const {
+        return counted(
+            "SELECT count(*) FROM pg_stat_activity WHERE application_name = $1 AND"
+            " query LIKE 'LISTEN%'",
+            who, settled);
     }
     // Ends the connections of that desktop, as a restart of the server would.
     void terminate(const std::string& who) const {
@@ -522,6 +532,28 @@ TEST_F(SharedConnection, TheTablesOfADesktopShareOneConnectionToTheirDatabase) {
     ann.reset();
     EXPECT_EQ(connections("ann", 0), 0) << "the desktop's connection ends with it";
     EXPECT_EQ(connections("bob", 1), 1);
+}
+
+// Every desktop of a process on one database hears the others' writes through one listening
+// connection, which the server wakes at each commit; it goes when the last of them does.
+TEST_F(SharedConnection, TheDesktopsOfAProcessShareOneListenerOfTheirDatabase) {
+    auto ann = std::make_unique<Person>(home.dir(), named("both"));
+    auto bob = std::make_unique<Person>(home.dir(), named("both"));
+    EXPECT_EQ(connections("both", 2), 2);
+    EXPECT_EQ(listeners("both", 1), 1);
+    ann->go("Apple");
+    bob->reweigh("Apple", "152");
+    bob->key("F9");
+    // The notice reaches the listener a moment after the commit.
+    for (int i = 0; i < 200 && ann->shown() != "Apple=152"; ++i) {
+        ::usleep(10000);
+        ann->t.desktop().catchUpData(true);
+    }
+    EXPECT_EQ(ann->shown(), "Apple=152") << "the other desktop's write reached this one";
+    ann.reset();
+    EXPECT_EQ(listeners("both", 1), 1);
+    bob.reset();
+    EXPECT_EQ(listeners("both", 0), 0) << "the listener ends with the last desktop";
 }
 
 // A connection that breaks (here the server ends it) gives up its locks as the server drops

@@ -116,7 +116,8 @@ export default [
         await ann.keyboard.press("Enter");
         await shown.waitFor({ state: "detached" });
         await waitUntil(ann, "both edits shown", () => [...document.querySelectorAll('[data-name="label"] .value')].some((e) => e.textContent === "Bright"));
-        assert(firstRecord(file).endsWith("|Sunlit") && firstRecord(file).startsWith("Bright|"), `the record holds ${firstRecord(file)}`);
+        // The page shows the merged values before the merge's post commits: wait for the file.
+        await recordBecomes(file, (r) => r === "Bright|Sunlit", "both edits");
       });
     },
   },

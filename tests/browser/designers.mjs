@@ -1,7 +1,7 @@
 // Designers among the people who log in: one whom the users file marks as a designer sees
 // the Design box and designs; another sees none, and the server refuses what they post as
-// if they had one. Two quen serve on one folder share the design lock: the second designer
-// only looks, told who holds the form, until the first process is killed.
+// if they had one. The second designer of a form only looks, told who holds it, until the
+// holder logs out; two quen serve on one folder share the lock, which goes with a killed one.
 import { assert, expectText, waitUntil } from "./desktop.mjs";
 import { startServe } from "./serve.mjs";
 
@@ -47,6 +47,30 @@ export default [
       assert(status === 403, `a non-designer's design message answered ${status}`);
       await cy.waitForTimeout(300);
       assert(!(await cy.locator(".design-layer").count()), "the non-designer's form went into design mode");
+    },
+  },
+  {
+    name: "designers: a second designer only looks, told who holds the form, until the holder logs out",
+    users,
+    async run(check) {
+      const ann = await logInTo(check, check.server, "Ann");
+      await designBox(ann).click();
+      await ann.locator(".design-layer").waitFor();
+      const bob = await logInTo(check, check.server, "Bob");
+      await designBox(bob).click();
+      await bob.locator(".design-layer").waitFor();
+      await expectText(bob, ".design-trouble-text", "Only looking: Ann is designing this form.");
+      const refused = await postDesign(bob, { kind: "design", op: "edit", title: "Example", edits: [{ do: "grid", step: 30 }] });
+      assert(refused === 204, `a looking designer's edit answered ${refused}: the refusal is the design entry's`);
+      await waitUntil(bob, "the edit refused, naming Ann", () => document.querySelector(".design-told")?.textContent.includes("Ann designs this form"));
+
+      await ann.getByRole("button", { name: "Log out" }).click();
+      await ann.getByRole("heading", { name: "Log in to Quen" }).waitFor();
+      await designBox(bob).click();
+      await waitUntil(bob, "the form out of design mode", () => !document.querySelector(".design-layer"));
+      await designBox(bob).click();
+      await bob.locator(".design-layer").waitFor();
+      await expectText(bob, ".design-trouble-text", "");
     },
   },
   {

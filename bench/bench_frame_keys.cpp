@@ -48,7 +48,7 @@ struct FrameOnTable {
         OpenForm& form = desktop.openForm("Pravel");
         frame = dynamic_cast<TableFrame*>(form.root().find("fr")->findMatching("_LT_*"));
         if (frame && frame->record()) desktop.moveTo(*frame->record()->find("a"));
-        desktop.setSnapshotSink([](const Snapshot&) {});
+        desktop.setSnapshotSink([](const Published&) {});
         desktop.publish();
         shows = frame ? frame->recordCount() : 0;
     }

@@ -37,10 +37,10 @@ struct Demonstration {
         desktop.setAlias("Quen", dir);
         form = &desktop.openForm("Pravel");
         reader = feed.attach();
-        desktop.setSnapshotSink([this](Snapshot s) {
+        desktop.setSnapshotSink([this](const Published& p) {
             // What the stream sent before: every snapshot whole.
-            if (countWhole) wholeBytes += s.text().size();
-            feed.publish(std::move(s));
+            if (countWhole) wholeBytes += p.whole.text().size();
+            feed.publish(p.whole, p.change);
         });
         desktop.publish();
         take();
@@ -142,7 +142,8 @@ void pressThroughInputPath(benchmark::State& state, bool whole) {
     const std::string down = Demonstration::at("down", box, ",\"button\":\"left\"");
     const std::string up = Demonstration::at("up", box, ",\"button\":\"left\"");
     std::size_t bytes = 0;
-    if (whole) demo.desktop.setSnapshotSink([&](Snapshot s) { bytes += s.text().size(); });
+    if (whole)
+        demo.desktop.setSnapshotSink([&](const Published& p) { bytes += p.whole.text().size(); });
     int presses = 0;
     for (auto _ : state) {
         demo.sentBytes = 0;

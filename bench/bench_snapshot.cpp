@@ -63,7 +63,7 @@ struct Demonstration {
             frame->moveToRecord(frame->recordCount() / 2);
             if (frame->recordCount() == static_cast<std::size_t>(rows)) ++frames;
         }
-        desktop.setSnapshotSink([this](const Snapshot&) { ++published; });
+        desktop.setSnapshotSink([this](const Published&) { ++published; });
         desktop.publish();
         Point o = form.root().screenOrigin();
         over = {o.x + 200, o.y + 200};

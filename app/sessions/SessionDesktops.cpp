@@ -15,7 +15,7 @@ namespace quen {
 
 namespace {
 
-// How often an idle host looks whether the design file of an open form changed; each look
+// How often the host looks whether the design file of an open form changed; each look
 // publishes the snapshot only when it did.
 constexpr std::int64_t kDesignLookMs = 500;
 // How often an idle desktop asks its tables' files whether another process wrote to them.
@@ -27,18 +27,26 @@ void SessionDesktops::run(Session& session) {
     SteadyClock clock;
     Desktop desktop(clock);
     // What one desktop writes, the others show at once; what other processes write shows
-    // within the time of a look at the files, taken while no input comes.
-    session.input().setBetweenInputs(
-        [this, &session, seen = sql::threadWrites()](Desktop&) mutable {
-            if (sql::threadWrites() == seen) return;
-            seen = sql::threadWrites();
-            if (Sessions* everyone = everyone_.load()) everyone->tablesChanged(session);
-        });
+    // within the time of a look at the files, taken while no input comes. The design files of
+    // the open forms are looked at between inputs, with or without input, and a change
+    // published at once.
+    session.input().setBetweenInputs([this, &session, &clock, seen = sql::threadWrites(),
+                                      looked = std::int64_t(0)](Desktop& d) mutable {
+        if (clock.nowMs() - looked >= kDesignLookMs) {
+            looked = clock.nowMs();
+            d.lookAtDesigns();
+            d.publish();
+        }
+        if (sql::threadWrites() == seen) return;
+        seen = sql::threadWrites();
+        if (Sessions* everyone = everyone_.load()) everyone->tablesChanged(session);
+    });
     session.input().setOnQuiet([&clock, looked = std::int64_t(0)](Desktop& d) mutable {
         if (clock.nowMs() - looked < kFileLookMs) return;
         looked = clock.nowMs();
         d.catchUpData(true);
     });
+
     try {
         if (setup_.setupDesktop) setup_.setupDesktop(desktop);
         for (const auto& [name, dir] : setup_.aliases) desktop.setAlias(name, dir);
@@ -46,7 +54,7 @@ void SessionDesktops::run(Session& session) {
         desktop.setInput(&session.input());
         SnapshotFeed& feed = session.feed();
         session.input().onBusy([&feed](bool busy) { feed.setBusy(busy); });
-        desktop.setSnapshotSink([&feed](Snapshot snapshot) { feed.publish(std::move(snapshot)); });
+        desktop.setSnapshotSink([&feed](const Published& p) { feed.publish(p.whole, p.change); });
         {
             std::lock_guard lock(mutex_);
             forms_ = desktop.aliasDir(desktop.defaultAlias());

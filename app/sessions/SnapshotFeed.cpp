@@ -1,7 +1,5 @@
 #include "app/sessions/SnapshotFeed.h"
 
-#include "host/desktop/SnapshotDiff.h"
-
 namespace quen {
 
 namespace {
@@ -12,24 +10,34 @@ constexpr std::size_t kKeptDiffs = 32;
 
 }  // namespace
 
-void SnapshotFeed::publish(Snapshot snapshot) {
-    // Only this thread replaces latest_ and version_, so it reads them without the lock, and
-    // works out the change before taking it.
+void SnapshotFeed::publish(const Snapshot& whole, const SnapshotChange* change) {
+    // Only this thread changes latest_ and version_, so it reads them without the lock, and
+    // writes out the change before taking it.
     const std::uint64_t version = version_ + 1;
-    snapshot.version = version;
-    std::optional<std::string> diff;
-    if (latest_) diff = snapshotDiff(*latest_, snapshot);
-    auto next = std::make_shared<const Snapshot>(std::move(snapshot));
+    std::optional<SnapshotChange> numbered;
+    std::optional<Snapshot> copied;
+    std::string text;
+    if (change && published_) {
+        numbered = *change;
+        numbered->base = version_;
+        numbered->version = version;
+        text = numbered->text();
+    } else {
+        copied = whole;
+        copied->version = version;
+    }
 
     std::lock_guard lock(mutex_);
-    latest_ = std::move(next);
-    version_ = version;
-    if (diff) {
-        diffs_.push_back({version, std::move(*diff)});
+    if (numbered) {
+        latest_.apply(*numbered);
+        diffs_.push_back({version, std::move(text)});
         if (diffs_.size() > kKeptDiffs) diffs_.pop_front();
     } else {
+        latest_.reset(std::move(*copied));
         diffs_.clear();
     }
+    published_ = true;
+    version_ = version;
     changed();
 }
 
@@ -62,7 +70,7 @@ SnapshotFeed::News SnapshotFeed::poll(std::uint64_t reader, std::uint64_t after,
     std::lock_guard lock(mutex_);
     if (closed_) return News::Closed;
     if (reader_ != reader) return News::Superseded;
-    if (!latest_ || (version_ <= after && !wholeWanted_)) return News::None;
+    if (!published_ || (version_ <= after && !wholeWanted_)) return News::None;
     frame.version = version_;
     frame.diffs.clear();
     frame.json.clear();
@@ -76,7 +84,7 @@ SnapshotFeed::News SnapshotFeed::poll(std::uint64_t reader, std::uint64_t after,
     }
     wholeWanted_ = false;
     if (wholeVersion_ != version_) {
-        wholeText_ = latest_->text();
+        wholeText_ = latest_.whole().text();
         wholeVersion_ = version_;
     }
     frame.whole = true;

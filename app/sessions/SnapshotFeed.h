@@ -1,10 +1,10 @@
 #pragma once
-// The snapshots of the desktop, for the page's event stream. The host thread publishes whole
-// snapshots; the feed keeps the latest and what changed from each to the next, and the
-// server's thread, told of every change, takes what its reader lacks: the changes since the
-// version it sent, or the whole snapshot when it has none yet, asked for one, or fell further
-// behind than the changes kept. One page reads at a time: a new reader takes over and the
-// one before it is told so.
+// The snapshots of the desktop, for the page's event stream. The host thread publishes each
+// change (a whole snapshot first); the feed keeps the latest whole, brought up to date by each
+// change, and the changes themselves, and the server's thread, told of every change, takes
+// what its reader lacks: the changes since the version it sent, or the whole snapshot when it
+// has none yet, asked for one, or fell further behind than the changes kept. One page reads
+// at a time: a new reader takes over and the one before it is told so.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/desktop/Snapshot.h"
+#include "host/desktop/SnapshotChange.h"
 
 namespace quen {
 
@@ -34,8 +35,9 @@ class SnapshotFeed {
         Closed,      // the server stops
     };
 
-    // Takes a whole snapshot (its version is replaced by the feed's own).
-    void publish(Snapshot snapshot);
+    // Takes what the desktop published: the change, or the whole when there is none (their
+    // versions are replaced by the feed's own).
+    void publish(const Snapshot& whole, const SnapshotChange* change);
     // Whether the host is at work on an input, for the page's wait cursor.
     void setBusy(bool busy);
     bool busy();
@@ -59,7 +61,8 @@ class SnapshotFeed {
 
     std::mutex mutex_;
     std::function<void()> listener_;
-    std::shared_ptr<const Snapshot> latest_;  // the publisher's alone to replace
+    HeldSnapshot latest_;  // changed by the publisher alone, under the lock
+    bool published_ = false;
     std::uint64_t version_ = 0;
     std::deque<Diff> diffs_;  // the latest changes, each from the version before it
     std::string wholeText_;   // the latest snapshot as text, once a reader needed it

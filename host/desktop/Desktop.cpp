@@ -161,14 +161,8 @@ void Desktop::openObjects(Object& object) {
 }
 
 void Desktop::catchUpData(bool askFiles) {
-    struct CatchUp {
-        static void all(Object& o, bool askFiles) {
-            o.catchUp(askFiles);
-            for (const auto& c : o.children()) all(*c, askFiles);
-        }
-    };
     for (const auto& form : forms_)
-        if (!form->closed()) CatchUp::all(form->root(), askFiles);
+        if (!form->closed()) form->catchUpData(askFiles);
 }
 
 OpenForm& Desktop::openLibrary(std::string_view spec) {

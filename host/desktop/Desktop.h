@@ -36,6 +36,17 @@ namespace quen {
 class DesignValue;
 class MessageTable;
 struct Snapshot;
+struct SnapshotChange;
+struct SnapshotEntry;
+struct SnapshotForm;
+struct SnapshotFormChange;
+
+// What publish() hands its sink: the whole snapshot as it now stands and, after the first to
+// this sink, the change from the one before it.
+struct Published {
+    const Snapshot& whole;
+    const SnapshotChange* change;  // null: the first, to be taken whole
+};
 
 class Desktop final : public ObjectHost {
   public:
@@ -177,12 +188,25 @@ class Desktop final : public ObjectHost {
     std::uint64_t newObjectId() override { return ++objectIds_; }
 
     // What a person sees, published after each handled input unless updates are delayed
-    // (host/desktop/Snapshot.h).
+    // (host/desktop/Snapshot.h), described whole.
     Snapshot snapshot() const;
-    // A new sink gets a whole snapshot first; after that publish() sends one only when what a
-    // person sees changed. The sink keeps what it is given.
-    void setSnapshotSink(std::function<void(Snapshot)> sink);
+    // A new sink gets a whole snapshot first; after that publish() describes only the objects
+    // and forms that changed since (by their change marks), and hands the sink the change
+    // when what a person sees changed. The sink copies what it keeps.
+    void setSnapshotSink(std::function<void(const Published&)> sink);
     void publish();
+    // Called with each object that a snapshot describes (an object, or a table frame with all
+    // inside it), for tests that count what a publish describes.
+    void setDescribeWatch(std::function<void(const Object&)> watch) { watch_ = std::move(watch); }
+    // After each publish, compares what was published with the whole snapshot described anew
+    // and, when they differ, calls `stale` with the change between them: for tests, which so
+    // make every publish show that no change went unmarked.
+    void setPublishCheck(std::function<void(const std::string&)> stale) {
+        publishCheck_ = std::move(stale);
+    }
+    // Looks at the design files of the open forms: a snapshot tells of a changed one
+    // (OpenForm::designChangeSeen).
+    void lookAtDesigns();
 
     // Tracing of method calls and events, for quen run --trace.
     void setTrace(bool on) { trace_ = on; }
@@ -232,6 +256,18 @@ class Desktop final : public ObjectHost {
     void idle();
     void dispatch(const Input& in);
     Snapshot describeAll() const;  // the snapshot but for its version
+    // The desktop's own entries, all but the forms.
+    std::vector<SnapshotEntry> describeEntries() const;
+    // The id of the object shown pressed, "" for none.
+    std::string pressedId() const;
+    // A form's part of the snapshot, described whole; with `into`, what publish keeps of it.
+    void describeForm(OpenForm& form, SnapshotForm& out, const std::string& pressed,
+                      bool keep) const;
+    // The change of a form published before, its part of the snapshot brought up to date.
+    SnapshotFormChange publishForm(OpenForm& form, SnapshotForm& held, const std::string& pressed);
+    SnapshotChange publishChanges();
+    // Nothing of the form changed since it was published: neither its entries nor its objects.
+    static bool unchanged(const OpenForm& form);
 
     Clock& clock_;
     LockOwner lockOwner_;
@@ -270,7 +306,13 @@ class Desktop final : public ObjectHost {
     bool delayed_ = false;
     InputSource* input_ = nullptr;
     int loopDepth_ = 0;
-    std::function<void(Snapshot)> sink_;
+    std::function<void(const Published&)> sink_;
+    std::function<void(const Object&)> watch_;
+    std::function<void(const std::string&)> publishCheck_;
+    std::weak_ptr<Object> publishedFocus_;    // the focus as last published
+    std::weak_ptr<Object> publishedPressed_;  // the object shown pressed then
+    // The forms as last published, bottom to top, each with whether it was in sight.
+    std::vector<std::pair<const OpenForm*, bool>> publishedForms_;
     bool trace_ = false;
     int callDepth_ = 0;
     mutable std::uint64_t snapshotVersion_ = 0;

@@ -17,6 +17,41 @@ bool OpenForm::designChanged() const {
     return !ec && now != designTime_;
 }
 
+void OpenForm::lookAtDesign() {
+    const bool seen = designChanged();
+    if (seen == designChangeSeen_) return;
+    designChangeSeen_ = seen;
+    ++version_;
+}
+
+void OpenForm::setDesigning(bool d) {
+    if (d == designing_) return;
+    designing_ = d;
+    // Its objects are drawn as designed, or as run again.
+    if (root_) root_->changed(ChangeReach::Inside);
+}
+
+void OpenForm::objectChanged(Object& object) {
+    changed_.push_back(object.weak_from_this());
+}
+
+void OpenForm::followData(Object& object) {
+    followers_.push_back(object.weak_from_this());
+}
+
+void OpenForm::catchUpData(bool askFiles) {
+    // By index: a catch-up may make another object follow its data.
+    for (std::size_t i = 0; i < followers_.size();) {
+        auto o = followers_[i].lock();
+        if (!o) {
+            followers_.erase(followers_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        o->catchUp(askFiles);
+        ++i;
+    }
+}
+
 OpenForm* formOf(const Object& object) {
     return static_cast<OpenForm*>(object.form());
 }
@@ -28,6 +63,9 @@ ObjectHost& OpenForm::host() const {
 void OpenForm::setRoot(std::shared_ptr<Object> root) {
     root_ = std::move(root);
     root_->setForm(this);
+    // Another tree of objects: the next publish describes the form anew.
+    root_->changed(ChangeReach::Inside);
+    ++version_;
 }
 
 Point OpenForm::clientOrigin() const {

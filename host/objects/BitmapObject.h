@@ -12,7 +12,7 @@ class BitmapObject : public Object {
     explicit BitmapObject(std::string name);
 
     const std::string& picture() const { return picture_; }
-    void setPicture(std::string file) { picture_ = std::move(file); }
+    void setPicture(std::string file);
 
   protected:
     void describeOwn(SnapshotWriter& out) const override;

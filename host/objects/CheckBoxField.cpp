@@ -8,6 +8,7 @@ namespace quen {
 void CheckBoxField::setCheckValues(std::string checked, std::string unchecked) {
     checked_ = std::move(checked);
     unchecked_ = std::move(unchecked);
+    changed();
 }
 
 void CheckBoxField::release() {

@@ -50,6 +50,8 @@ FieldObject::FieldObject(std::string name) : Object(ObjectKind::Field, std::move
 void FieldObject::setBinding(std::string table, std::string field) {
     tableName_ = std::move(table);
     fieldName_ = std::move(field);
+    // A table frame shows a bound field's column on each of its rows.
+    changed();
 }
 
 void FieldObject::press(Point) {
@@ -59,6 +61,7 @@ void FieldObject::press(Point) {
 void FieldObject::pointAtText(TextGesture gesture, std::int64_t at) {
     ObjectHost* h = host();
     if (display() != FieldDisplay::Plain || !h || h->focus() != this) return;
+    EditWatch watch(*this);
     catchUpEdit();
     const std::size_t to = boundaryAt(at);
     switch (gesture) {
@@ -135,6 +138,7 @@ std::int64_t FieldObject::anchor() const {
 }
 
 void FieldObject::focusArrived() {
+    EditWatch watch(*this);
     edited_ = arrived_ = text();
     anchor_ = 0;
     caret_ = edited_.size();
@@ -211,6 +215,7 @@ void FieldObject::replaceSelection(std::string_view typed, bool typing) {
 }
 
 bool FieldObject::handleKey(std::string_view key) {
+    EditWatch watch(*this);
     catchUpEdit();
     const bool byWord = key.starts_with("Ctrl") && key != "CtrlA" && key != "CtrlC" &&
                         key != "CtrlX" && key != "CtrlV";
@@ -270,6 +275,7 @@ bool FieldObject::handleKey(std::string_view key) {
 }
 
 void FieldObject::typeText(const std::string& typed) {
+    EditWatch watch(*this);
     catchUpEdit();
     // Typing stops at the field's limit, as a text box's does.
     const auto [from, to] = std::minmax(caret_, anchor_);

@@ -64,6 +64,24 @@ class FieldObject : public Object {
         std::string text;
         std::size_t caret = 0;
         std::size_t anchor = 0;
+        friend bool operator==(const EditState&, const EditState&) = default;
+    };
+    // Marks the field changed, as it goes, when the text edited, the caret or the selection
+    // moved while it stood: the focused field shows them.
+    class EditWatch {
+      public:
+        explicit EditWatch(FieldObject& field)
+            : field_(field), before_{field.edited_, field.caret_, field.anchor_} {}
+        ~EditWatch() {
+            if (before_ != EditState{field_.edited_, field_.caret_, field_.anchor_})
+                field_.changed();
+        }
+        EditWatch(const EditWatch&) = delete;
+        EditWatch& operator=(const EditWatch&) = delete;
+
+      private:
+        FieldObject& field_;
+        EditState before_;
     };
 
     // Puts text in place of the selection and commits it; the caret ends after it. Typing

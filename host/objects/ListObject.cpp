@@ -18,6 +18,7 @@ void ListObject::setItems(std::vector<std::string> items) {
     items_ = std::move(items);
     selection_ = items_.empty() ? 0 : std::min(std::max(selection_, 1), listCount());
     topItem_ = 1;
+    changed();
 }
 
 void ListObject::setListCount(int n) {
@@ -28,11 +29,13 @@ void ListObject::setListCount(int n) {
     items_.resize(static_cast<std::size_t>(n));
     if (selection_ > n) selection_ = n;
     setTopItem(topItem_);
+    changed();
 }
 
 void ListObject::setSelection(int index) {
     if (index < 1 || index > listCount())
         fail("the list " + path() + " has no item " + std::to_string(index));
+    if (index != selection_) changed();
     selection_ = index;
     if (index < topItem_)
         setTopItem(index);
@@ -41,7 +44,9 @@ void ListObject::setSelection(int index) {
 }
 
 void ListObject::setTopItem(int top) {
+    const int was = topItem_;
     topItem_ = std::max(1, std::min(top, listCount() - shownRows() + 1));
+    if (topItem_ != was) changed();
 }
 
 int ListObject::shownRows() const {
@@ -56,6 +61,7 @@ void ListObject::setListValue(std::string text) {
     if (selection_ < 1) fail("the list " + path() + " has no current item");
     reader_.reset();
     items_[selection_ - 1] = std::move(text);
+    changed();
 }
 
 void ListObject::setDataSource(std::string source) {
@@ -65,6 +71,7 @@ void ListObject::setDataSource(std::string source) {
         topItem_ = 1;
         dataSource_.clear();
         reader_.reset();
+        changed();
         return;
     }
     ObjectHost* d = host();
@@ -76,6 +83,8 @@ void ListObject::setDataSource(std::string source) {
     topItem_ = 1;
     dataSource_ = std::move(source);
     reader_.emplace(std::move(reader));
+    changed();
+    followData();
 }
 
 void ListObject::catchUp(bool askFiles) {
@@ -93,6 +102,7 @@ void ListObject::catchUp(bool askFiles) {
                 selection_ = std::min(selection_, listCount());
         }
         setTopItem(topItem_);
+        changed();
     } catch (const Failure&) {
         // A table that cannot be read now goes on showing what was read last.
     }

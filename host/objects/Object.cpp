@@ -63,9 +63,90 @@ Object::~Object() {
 }
 
 void Object::setName(std::string name) {
+    if (name != name_) changed();
     name_ = std::move(name);
     nameReading_.reset();
     lookupsChanged();
+}
+
+void Object::setRect(const Rect& r) {
+    if (r == rect_) return;
+    // A move takes what it holds along; a new size changes its own entry alone.
+    const bool moved = r.x != rect_.x || r.y != rect_.y;
+    rect_ = r;
+    changed(moved && !children_.empty() ? ChangeReach::Inside : ChangeReach::Own);
+}
+
+void Object::setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    changed(ChangeReach::Inside);
+}
+
+void Object::setEnabled(bool e) {
+    if (e == enabled_) return;
+    enabled_ = e;
+    changed();
+}
+
+void Object::setColor(Color c) {
+    if (c == color_ && !transparent_) return;
+    color_ = c;
+    transparent_ = false;
+    changed();
+}
+
+void Object::setTransparent(bool t) {
+    if (t == transparent_) return;
+    transparent_ = t;
+    changed();
+}
+
+void Object::setFrame(FrameStyle f) {
+    if (f == frame_) return;
+    frame_ = f;
+    changed();
+}
+
+void Object::setFont(Font f) {
+    if (f == font_) return;
+    font_ = std::move(f);
+    changed();
+}
+
+void Object::setDesignId(std::uint64_t id) {
+    if (id == designId_) return;
+    designId_ = id;
+    // The entries inside name it as their parent.
+    changed(ChangeReach::Inside);
+}
+
+void Object::keepSnapshotIdOf(const Object& replaced) {
+    if (replaced.snapshotId_ == snapshotId_) return;
+    snapshotId_ = replaced.snapshotId_;
+    // The entries inside name it as their parent.
+    changed(ChangeReach::Inside);
+}
+
+void Object::changed(ChangeReach reach) {
+    ++version_;
+    if (reach == ChangeReach::Inside) insideChanged_ = true;
+    if (listed_ || !form_) return;
+    listed_ = true;
+    form_->objectChanged(*this);
+}
+
+std::optional<ChangeReach> Object::takeChange() {
+    if (!listed_) return std::nullopt;
+    const ChangeReach reach = insideChanged_ ? ChangeReach::Inside : ChangeReach::Own;
+    listed_ = insideChanged_ = false;
+    return reach;
+}
+
+void Object::followData() {
+    if (following_ || !form_) return;
+    following_ = true;
+    form_->followData(*this);
 }
 
 std::string Object::path() const {
@@ -78,6 +159,7 @@ Object& Object::add(std::shared_ptr<Object> child) {
     child->setForm(form_);
     lookupsChanged();
     children_.push_back(std::move(child));
+    changed(ChangeReach::Inside);
     return *children_.back();
 }
 
@@ -145,7 +227,9 @@ bool Object::enabledOnScreen() const {
 }
 
 void Object::setValue(Value v) {
+    // Values that compare equal may still read differently ("1" and 1.0): every set counts.
     value_ = std::move(v);
+    changed();
 }
 
 void Object::bind(Symbol name, MethodFn fn) {
@@ -282,8 +366,14 @@ void Object::describe(SnapshotWriter& out, Point origin) const {
     out.beginObject();
     describeSelf(out, origin);
     out.endObject();
+}
+
+void Object::describeTree(SnapshotWriter& out, Point origin) const {
+    if (!visible_) return;
+    describe(out, origin);
+    if (describesInside()) return;
     for (const auto& c : children_)
-        c->describe(out, {origin.x + c->rect().x, origin.y + c->rect().y});
+        c->describeTree(out, {origin.x + c->rect().x, origin.y + c->rect().y});
 }
 
 }  // namespace quen

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -50,7 +51,13 @@ struct Font {
     int size = 8;  // points
     bool bold = false;
     bool italic = false;
+    friend bool operator==(const Font&, const Font&) = default;
 };
+
+// How far a change of an object reaches into what the snapshot shows: its own entry alone, or
+// also everything inside it (a move, a change of visibility or of its children, whose
+// entries then stand elsewhere or not at all).
+enum class ChangeReach { Own, Inside };
 
 class Object : public std::enable_shared_from_this<Object> {
   public:
@@ -83,30 +90,27 @@ class Object : public std::enable_shared_from_this<Object> {
 
     // Position and size in twips relative to the container.
     const Rect& rect() const { return rect_; }
-    void setRect(const Rect& r) { rect_ = r; }
+    void setRect(const Rect& r);
     Point screenOrigin() const;  // top-left corner in screen twips
     // ConvertPointWithRespectTo: p in this object's coordinates into other's.
     Point convertPoint(Point p, const Object& other) const;
 
     bool visible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v);
     bool shownOnScreen() const;  // this and every container visible
     // A disabled object takes no focus and no press, nor does anything inside it.
     bool enabled() const { return enabled_; }
-    void setEnabled(bool e) { enabled_ = e; }
+    void setEnabled(bool e);
     bool enabledOnScreen() const;  // this and every container enabled
 
     Color color() const { return color_; }
-    void setColor(Color c) {
-        color_ = c;
-        transparent_ = false;
-    }
+    void setColor(Color c);
     bool transparent() const { return transparent_; }
-    void setTransparent(bool t) { transparent_ = t; }
+    void setTransparent(bool t);
     FrameStyle frame() const { return frame_; }
-    void setFrame(FrameStyle f) { frame_ = f; }
+    void setFrame(FrameStyle f);
     const Font& font() const { return font_; }
-    void setFont(Font f) { font_ = std::move(f); }
+    void setFont(Font f);
 
     // The value of a field, the text of a text object or button label.
     virtual Value value() const { return value_; }
@@ -204,24 +208,41 @@ class Object : public std::enable_shared_from_this<Object> {
 
     // An object built for a designer carries the id of the design node it shows, so that
     // it keeps its id in snapshots as the design is rebuilt; 0 for none.
-    void setDesignId(std::uint64_t id) { designId_ = id; }
+    void setDesignId(std::uint64_t id);
     // An object built to replace another on its form takes its snapshot id, so that the
     // page sees the same object rebuilt rather than one gone and one new.
-    void keepSnapshotIdOf(const Object& replaced) { snapshotId_ = replaced.snapshotId_; }
+    void keepSnapshotIdOf(const Object& replaced);
     // The object's id in snapshots: "d" and its design id when it has one, else "o" and a
     // number given by the host of the form it was first put on, stable while it lives; "o0"
     // before that.
     std::string snapshotId() const;
-    // Adds what a person sees of this object to the snapshot's object list.
+    // Adds what a person sees of this object to the snapshot's object list, at origin (its
+    // top-left corner in screen twips): its own entry and, for a kind that draws what it holds
+    // itself (describesInside), the entries of all inside it. Nothing when it is hidden.
     virtual void describe(SnapshotWriter& out, Point origin) const;
+    // True when describe writes the objects inside too (a table frame draws its record on
+    // every row it shows): a change inside is then a change of this object's entries.
+    virtual bool describesInside() const { return false; }
+    // This object and all that is shown inside it, in drawing order.
+    void describeTree(SnapshotWriter& out, Point origin) const;
+
+    // The change mark: grows with every change to what describe writes of this object, made
+    // by its setters, its kind's own state and, for a table frame, its rows read again. The
+    // first change after a publish tells the form (ObjectForm::objectChanged).
+    std::uint64_t version() const { return version_; }
+    void changed(ChangeReach reach = ChangeReach::Own);
+    // What changed since the form was last told to take the changes, which this forgets:
+    // nothing (nullopt), this object's entry, or all inside it too.
+    std::optional<ChangeReach> takeChange();
     // The object that lies at p (screen twips) inside this one, deepest first; null if none.
     virtual Object* hit(Point p);
     // Runs when the form has opened; bound objects read their data here.
     virtual void attachData() {}
     // Its form closed, after its close event: it lets go of what it holds in the tables.
     virtual void detachData() {}
-    // Runs between inputs: a bound object whose data changed since it last read shows the
-    // change. Only with askFiles may it ask the files for other processes' changes.
+    // Runs between inputs for an object that follows its data (followData): one whose data
+    // changed since it last read shows the change. Only with askFiles may it ask the files
+    // for other processes' changes.
     virtual void catchUp(bool /*askFiles*/) {}
 
     // This object as the kind T, for code that works on one kind; fails naming the object
@@ -245,6 +266,9 @@ class Object : public std::enable_shared_from_this<Object> {
     virtual bool ownsParts() const { return false; }
     // A person's edit that went through raises newValue.
     void editAsPerson(Value v);
+    // This object reads shown data from its tables: from now on its form has it catch up
+    // between inputs (catchUp).
+    void followData();
 
   private:
     [[noreturn]] void notA(const char* what) const;
@@ -269,6 +293,10 @@ class Object : public std::enable_shared_from_this<Object> {
     FrameStyle frame_ = FrameStyle::None;
     Font font_;
     Value value_;
+    std::uint64_t version_ = 0;
+    bool listed_ = false;         // the form was told of a change not yet taken
+    bool insideChanged_ = false;  // that change reaches inside
+    bool following_ = false;      // the form has it catch up with its data
     // Sorted by symbol: every climb that misses the cache passes through here.
     using HeldMethods = std::vector<std::pair<Symbol, std::unique_ptr<const MethodFn>>>;
     HeldMethods::const_iterator methodSlot(Symbol name) const {

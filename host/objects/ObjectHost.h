@@ -78,6 +78,11 @@ class ObjectForm {
     virtual bool closed() const = 0;
     // While a designer works on the form, its objects are shown as designed, not as run.
     virtual bool designing() const { return false; }
+    // An object on the form changed what it shows, the first time since its changes were
+    // last taken (Object::takeChange).
+    virtual void objectChanged(Object& object) = 0;
+    // An object on the form reads shown data: it catches up with its tables between inputs.
+    virtual void followData(Object& object) = 0;
 
   protected:
     ~ObjectForm() = default;

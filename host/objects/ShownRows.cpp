@@ -78,6 +78,7 @@ bool ShownRows::moveWithin(const TCursor& cursor, long delta) {
     if (row < 0 || row >= static_cast<long>(rows_)) return false;
     current_ = askedAt_ = static_cast<std::size_t>(row);
     moves_ = cursor.moves();
+    ++version_;
     return true;
 }
 
@@ -93,7 +94,9 @@ bool ShownRows::hasRecordBeside(bool after) const {
 }
 
 void ShownRows::clear() {
+    const std::uint64_t version = version_;
     *this = ShownRows();
+    version_ = version + 1;
 }
 
 const Value* ShownRows::value(std::size_t row, std::size_t index) const {

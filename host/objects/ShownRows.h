@@ -29,6 +29,8 @@ class ShownRows {
     bool moveWithin(const TCursor& cursor, long delta);
     void clear();  // an empty frame: no records
 
+    // Grows each time the rows or the current one among them change.
+    std::uint64_t version() const { return version_; }
     std::size_t rows() const { return rows_; }        // the rows that show a record
     std::size_t current() const { return current_; }  // the current record's row
     // Whether a record comes after (or before) the current one, shown or not.
@@ -53,6 +55,7 @@ class ShownRows {
     std::vector<std::string> names_;
     std::vector<std::vector<Value>> values_;  // per row, per name
     std::vector<OrderPlace> places_;          // per row; none on the current one
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace quen

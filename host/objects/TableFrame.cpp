@@ -20,6 +20,12 @@ TableFrame::TableFrame(std::string name) : Object(ObjectKind::TableFrame, std::m
 
 TableFrame::~TableFrame() = default;
 
+void TableFrame::setGridColor(Color c) {
+    if (c == gridColor_) return;
+    gridColor_ = c;
+    changed();
+}
+
 Object* TableFrame::record() const {
     for (const auto& c : children())
         if (c->kind() == ObjectKind::Record) return c.get();
@@ -60,6 +66,8 @@ void TableFrame::forEachBoundField(F&& f) const {
 }
 
 void TableFrame::showCurrent() {
+    const std::uint64_t shownBefore = shown_.version();
+    const std::size_t rowBefore = shownRow_;
     bool open = cursor_.isOpen();
     std::vector<std::string> names;
     forEachBoundField([&](FieldObject& field) { names.push_back(field.fieldName()); });
@@ -69,6 +77,8 @@ void TableFrame::showCurrent() {
     else
         shown_.clear();
     shownRow_ = shown_.current();
+    // The rows read again, or the current one among them moved: the frame draws anew.
+    if (shown_.version() != shownBefore || shownRow_ != rowBefore) changed();
     bool onRecord = open && cursor_.hasRecord();
     if (Object* r = record()) {
         Rect at = r->rect();
@@ -99,6 +109,7 @@ void TableFrame::attachData() {
     if (tableName().empty() || !d) return;
     try {
         cursor_.open(*d, tableName());
+        followData();
         forEachBoundField([&](FieldObject& field) {
             if (!cursor_.hasField(field.fieldName()))
                 fail("the field " + field.path() + " is bound to \"" + field.fieldName() +
@@ -329,12 +340,14 @@ void TableFrame::enterEdit() {
     if (!cursor_.isOpen()) return;
     cursor_.edit();
     edit_ = true;
+    changed();
 }
 
 bool TableFrame::leaveEdit() {
     if (!postRecord()) return false;
     if (cursor_.isOpen()) cursor_.endEdit();
     edit_ = false;
+    changed();
     return true;
 }
 
@@ -726,11 +739,11 @@ void TableFrame::describe(SnapshotWriter& out, Point origin) const {
     const bool designed = form() && form()->designing();
     for (const auto& c : children()) {
         if (c.get() != rec) {
-            c->describe(out, {origin.x + c->rect().x, origin.y + c->rect().y});
+            c->describeTree(out, {origin.x + c->rect().x, origin.y + c->rect().y});
             continue;
         }
         if (designed) {
-            rec->describe(out, {origin.x + rec->rect().x, origin.y + headerHeight()});
+            rec->describeTree(out, {origin.x + rec->rect().x, origin.y + headerHeight()});
             continue;
         }
         // One entry per object of the record per visible row, with that row's values: the
@@ -741,7 +754,7 @@ void TableFrame::describe(SnapshotWriter& out, Point origin) const {
             if (row != current && !shown_.value(row, 0) && !bound.empty()) break;
             Point at{origin.x + rec->rect().x, origin.y + headerHeight() + r * recordHeight()};
             RowWriter rowOut(out, row, row == current, bound, shown_);
-            rec->describe(rowOut, at);
+            rec->describeTree(rowOut, at);
         }
     }
 }

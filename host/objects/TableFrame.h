@@ -53,7 +53,7 @@ class TableFrame : public Object {
     const std::string& tableName() const { return tableName_; }
     void setTableName(std::string table) { tableName_ = std::move(table); }
     Color gridColor() const { return gridColor_; }
-    void setGridColor(Color c) { gridColor_ = c; }
+    void setGridColor(Color c);
 
     // The frame's cursor: open once the form has opened, unless the table could not be.
     const TCursor& cursor() const { return cursor_; }
@@ -92,6 +92,7 @@ class TableFrame : public Object {
     bool wheel(int rows) override;
     bool leftWhole() const override { return true; }
     void describe(SnapshotWriter& out, Point origin) const override;
+    bool describesInside() const override { return true; }
     // "History…" over a row: the record's history in a list, and, for the change picked, a
     // restore of the record as it was before it.
     void offerMenu(Point p, ContextMenu& menu) override;

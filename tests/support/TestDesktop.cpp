@@ -21,6 +21,17 @@ TestDesktop::TestDesktop(bool shipped) : desktop_(clock_) {
         copyShippedData(dir_);
     }
     desktop_.setAlias("Quen", dir_);
+    desktop_.setSnapshotSink([this](const Published& p) {
+        if (!p.change) return held_.reset(p.whole);
+        held_.apply(*p.change);
+        // The page reads the desktop's entries by name, in any order.
+        if (held_.whole().json() != p.whole.json())
+            ADD_FAILURE() << "the change " << p.change->text()
+                          << " does not bring the page's snapshot to the desktop's";
+    });
+    desktop_.setPublishCheck([](const std::string& stale) {
+        ADD_FAILURE() << "a publish left out what changed: " << stale;
+    });
 }
 
 TestDesktop::~TestDesktop() {

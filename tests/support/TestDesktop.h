@@ -1,12 +1,15 @@
 #pragma once
 // A desktop of one's own for a test: a manual clock, a temporary Quen directory that
-// designs are written into, and scenario text played inline.
+// designs are written into, and scenario text played inline. It publishes after each input
+// as quen serve does, to a snapshot kept up to date by the changes alone, and every publish
+// is checked against the desktop described anew: a change that no mark told fails the test.
 #include <filesystem>
 #include <string>
 
 #include "app/script/Script.h"
 #include "host/core/Clock.h"
 #include "host/desktop/Desktop.h"
+#include "host/desktop/SnapshotChange.h"
 
 namespace quen::testing {
 
@@ -32,6 +35,7 @@ class TestDesktop {
   private:
     ManualClock clock_;
     Desktop desktop_;
+    HeldSnapshot held_;  // the page's snapshot, as the changes bring it
     std::filesystem::path dir_;
 };
 

@@ -172,7 +172,7 @@ TEST_F(ListRoutines, ArrayToListHoldsExactlyTheArrayAndDrawsOnceWhenFilled) {
         target.setItems({"old one", "old two"});
         if (*c.dataSource) target.setDataSource(c.dataSource);
         std::vector<nlohmann::json> drawn;
-        t.desktop().setSnapshotSink([&](const Snapshot& s) { drawn.push_back(s.json()); });
+        t.desktop().setSnapshotSink([&](const Published& p) { drawn.push_back(p.whole.json()); });
         StringArray array = c.array;
         call("ArrayToList", {UIObject(target), &array});
         t.desktop().setSnapshotSink(nullptr);

@@ -21,7 +21,7 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
-#include "host/desktop/SnapshotDiff.h"
+#include "host/desktop/SnapshotChange.h"
 #include "tests/support/DesignerData.h"
 #include "tests/support/TestDesktop.h"
 
@@ -150,7 +150,7 @@ TEST_F(FormDesignerTest, EachDesignObjectIsOneSnapshotObjectWhoseIdOutlivesEdits
     EXPECT_EQ(keysOf(objectsById(t.desktop(), "quenexample")), keysOf(before));
 
     // What the page is sent for the move: the moved object and the design entry, nothing more.
-    const json diff = json::parse(*snapshotDiff(quiet, moved));
+    const json diff = json::parse(snapshotChange(quiet, moved)->text());
     ASSERT_EQ(diff.at("forms").size(), 1u) << diff.dump();
     const json& change = diff.at("forms").at(0);
     ASSERT_TRUE(change.contains("objects")) << change.dump();

@@ -17,6 +17,7 @@
 #include "app/sessions/WebInput.h"
 #include "host/core/Clock.h"
 #include "host/desktop/Desktop.h"
+#include "tests/support/FeedPublisher.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/SnapshotOf.h"
 #include "tests/support/TestCertificate.h"
@@ -440,15 +441,15 @@ TEST_F(WebServerTest, CapsConnectionsPerAddressAndInAll) {
 
 TEST_F(WebServerTest, StreamsTheCurrentSnapshotThenWhatChangesAndTheWholeAgainWhenAsked) {
     openPage();
-    SnapshotFeed& feed = session()->feed();
-    feed.publish(snapshotOf({{"status", "a"}, {"focus", nullptr}}));
+    testing::FeedPublisher publish(session()->feed());
+    publish(snapshotOf({{"status", "a"}, {"focus", nullptr}}));
     RawConnection& page = *streams.back();
     EXPECT_TRUE(
         page.readUntil("id: 1\nevent: snapshot\ndata: {\"version\":1,\"focus\":null,"
                        "\"status\":\"a\",\"forms\":[]}\n\n"))
         << page.received();
     EXPECT_NE(page.received().find("Content-Type: text/event-stream"), std::string::npos);
-    feed.publish(snapshotOf({{"status", "b"}, {"focus", nullptr}}));
+    publish(snapshotOf({{"status", "b"}, {"focus", nullptr}}));
     EXPECT_TRUE(
         page.readUntil("id: 2\nevent: diff\ndata: {\"version\":2,\"base\":1,\"status\":\"b\"}\n\n"))
         << page.received();
@@ -475,7 +476,7 @@ TEST_F(WebServerTest, StreamsWhenTheHostIsBusyAndWhenItIsIdleAgain) {
     Browser browser = admit();
     cookie = browser.cookie;
     SnapshotFeed& feed = session()->feed();
-    feed.publish(Snapshot{});
+    testing::FeedPublisher{feed}(Snapshot{});
     RawConnection page(net, server->port());
     ASSERT_TRUE(page.send(request(eventsPath(browser.tab), cookie)));
     ASSERT_TRUE(page.readUntil("event: snapshot")) << page.received();
@@ -490,7 +491,7 @@ TEST_F(WebServerTest, StreamsWhenTheHostIsBusyAndWhenItIsIdleAgain) {
 TEST_F(WebServerTest, ASecondTabTakesTheSessionOver) {
     openPage();
     SnapshotFeed& feed = session()->feed();
-    feed.publish(Snapshot{});
+    testing::FeedPublisher{feed}(Snapshot{});
     auto& first = *streams.back();
     ASSERT_TRUE(first.readUntil("event: snapshot")) << first.received();
     auto page = client->get("/", {{"Cookie", cookie}});
@@ -517,7 +518,7 @@ TEST_F(WebServerTest, ASecondTabTakesTheSessionOver) {
     EXPECT_EQ(post(R"({"kind":"dismiss"})", {{"Cookie", cookie}, {"X-Quen-Token", secondTab}}),
               204);
     EXPECT_TRUE(queued());
-    feed.publish(snapshotOf({{"next", 1}}));
+    testing::FeedPublisher{feed}(snapshotOf({{"next", 1}}));
     EXPECT_TRUE(second->readUntil("\"next\":1")) << second->received();
 }
 
@@ -582,7 +583,7 @@ TEST_F(WebServerTest, AnIdleSessionIsEnded) {
 
 TEST_F(WebServerTest, StoppingEndsTheStream) {
     openPage();
-    session()->feed().publish(Snapshot{});
+    testing::FeedPublisher{session()->feed()}(Snapshot{});
     RawConnection& page = *streams.back();
     ASSERT_TRUE(page.readUntil("event: snapshot"));
     server->stop();
@@ -596,7 +597,7 @@ TEST_F(WebServerTest, AnswersThePageAndInputWhileSlowHeadsAndEventStreamsHoldOn)
     Browser browser = admit();
     cookie = browser.cookie;
     SnapshotFeed& feed = session()->feed();
-    feed.publish(Snapshot{});
+    testing::FeedPublisher{feed}(Snapshot{});
     std::vector<std::unique_ptr<RawConnection>> slow;
     auto slowSince = std::chrono::steady_clock::now();
     for (int i = 0; i < 30; ++i) {
@@ -623,7 +624,7 @@ TEST_F(WebServerTest, AnswersThePageAndInputWhileSlowHeadsAndEventStreamsHoldOn)
     EXPECT_EQ(post(R"({"kind":"dismiss"})", fromPage()), 204);
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, 1s);
-    feed.publish(snapshotOf({{"after", 1}}));
+    testing::FeedPublisher{feed}(snapshotOf({{"after", 1}}));
     EXPECT_TRUE(streams.back()->readUntil(R"("after":1)"));
     // The slow heads were still within their deadline all along.
     EXPECT_LT(start + took - slowSince, 5s);
@@ -658,7 +659,7 @@ TEST_F(WebServerTlsTest, ServesThePageItsStreamAndItsInputOverHttps) {
 
     openPage();
     EXPECT_EQ(status("/static/quen.js", {{"Cookie", cookie}}), 200);
-    session()->feed().publish(snapshotOf({{"status", "a"}}));
+    testing::FeedPublisher{session()->feed()}(snapshotOf({{"status", "a"}}));
     EXPECT_TRUE(streams.back()->readUntil("event: snapshot\ndata: {\"version\":1,\"status\":\"a\""))
         << streams.back()->received();
     EXPECT_EQ(post(R"({"kind":"dismiss"})",

@@ -5,6 +5,7 @@
 
 #include "app/sessions/SnapshotFeed.h"
 #include "host/desktop/JsonSnapshotWriter.h"
+#include "tests/support/FeedPublisher.h"
 #include "tests/support/SnapshotOf.h"
 
 namespace quen {
@@ -26,11 +27,12 @@ Snapshot desktop(const std::string& text, bool extra = false) {
 
 TEST(SnapshotFeed, AReaderGetsTheWholeSnapshotFirstThenOnlyWhatChanged) {
     SnapshotFeed feed;
+    testing::FeedPublisher publish(feed);
     auto reader = feed.attach();
     SnapshotFeed::Frame frame;
     EXPECT_EQ(feed.poll(reader, 0, frame), News::None);
-    feed.publish(desktop("a", true));
-    feed.publish(desktop("b", true));
+    publish(desktop("a", true));
+    publish(desktop("b", true));
     ASSERT_EQ(feed.poll(reader, 0, frame), News::Frame);
     ASSERT_TRUE(frame.whole);
     json expected = document("b", true);
@@ -40,7 +42,7 @@ TEST(SnapshotFeed, AReaderGetsTheWholeSnapshotFirstThenOnlyWhatChanged) {
     EXPECT_EQ(feed.poll(reader, 2, frame), News::None);
 
     // A change of one object sends that object only.
-    feed.publish(desktop("c", true));
+    publish(desktop("c", true));
     ASSERT_EQ(feed.poll(reader, 2, frame), News::Frame);
     ASSERT_FALSE(frame.whole);
     ASSERT_EQ(frame.diffs.size(), 1u);
@@ -48,15 +50,15 @@ TEST(SnapshotFeed, AReaderGetsTheWholeSnapshotFirstThenOnlyWhatChanged) {
         {"id":"f1","objects":[{"id":"f1/t","kind":"field","text":"c"}]}]})"));
 
     // A removed object is sent as removed.
-    feed.publish(desktop("c"));
+    publish(desktop("c"));
     ASSERT_EQ(feed.poll(reader, 3, frame), News::Frame);
     ASSERT_EQ(frame.diffs.size(), 1u);
     EXPECT_EQ(json::parse(frame.diffs[0]), json::parse(R"({"version":4,"base":3,"forms":[
         {"id":"f1","removed":["f1/b"],"order":["f1/t"]}]})"));
 
     // A reader that fell behind by a few gets each change in order.
-    feed.publish(desktop("d"));
-    feed.publish(desktop("e"));
+    publish(desktop("d"));
+    publish(desktop("e"));
     ASSERT_EQ(feed.poll(reader, 4, frame), News::Frame);
     ASSERT_EQ(frame.diffs.size(), 2u);
     EXPECT_EQ(json::parse(frame.diffs[0])["base"], 4);
@@ -81,7 +83,8 @@ TEST(SnapshotFeed, WhatNoChangeCanBringTheReaderToIsSentWhole) {
         {"within the changes kept but asking", 30, true, true},
     };
     SnapshotFeed feed;
-    for (int i = 1; i <= 40; ++i) feed.publish(desktop(std::to_string(i)));
+    testing::FeedPublisher publish(feed);
+    for (int i = 1; i <= 40; ++i) publish(desktop(std::to_string(i)));
     auto reader = feed.attach();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,11 +104,12 @@ TEST(SnapshotFeed, WhatNoChangeCanBringTheReaderToIsSentWhole) {
 
 TEST(SnapshotFeed, ASnapshotNoChangeCanDescribeBreaksTheChain) {
     SnapshotFeed feed;
+    testing::FeedPublisher publish(feed);
     auto reader = feed.attach();
-    feed.publish(desktop("a"));
-    feed.publish(snapshotOf(json::parse(R"({"forms":[{"id":"f1"},{"id":"f1"}]})")));
-    feed.publish(desktop("b"));
-    feed.publish(desktop("c"));
+    publish(desktop("a"));
+    publish(snapshotOf(json::parse(R"({"forms":[{"id":"f1"},{"id":"f1"}]})")));
+    publish(desktop("b"));
+    publish(desktop("c"));
     SnapshotFeed::Frame frame;
     for (std::uint64_t after : {1, 2}) {
         ASSERT_EQ(feed.poll(reader, after, frame), News::Frame);
@@ -117,11 +121,12 @@ TEST(SnapshotFeed, ASnapshotNoChangeCanDescribeBreaksTheChain) {
 
 TEST(SnapshotFeed, ANewReaderTakesOverAndStartsWhole) {
     SnapshotFeed feed;
-    feed.publish(desktop("first"));
+    testing::FeedPublisher publish(feed);
+    publish(desktop("first"));
     auto old = feed.attach();
     SnapshotFeed::Frame frame;
     ASSERT_EQ(feed.poll(old, 0, frame), News::Frame);
-    feed.publish(desktop("second"));
+    publish(desktop("second"));
     auto reader = feed.attach();
     EXPECT_EQ(feed.poll(old, 1, frame), News::Superseded);
     // The page that reconnects has nothing yet: it gets the whole snapshot.
@@ -135,8 +140,9 @@ TEST(SnapshotFeed, ANewReaderTakesOverAndStartsWhole) {
 
 TEST(SnapshotFeed, TextsThatAreNotUtf8ReachThePageReplaced) {
     SnapshotFeed feed;
+    testing::FeedPublisher publish(feed);
     auto reader = feed.attach();
-    feed.publish(desktop("ok"));
+    publish(desktop("ok"));
     // The field's text, written as the desktop writes it.
     Snapshot bad = desktop("");
     bad.forms[0].objects.clear();
@@ -145,7 +151,7 @@ TEST(SnapshotFeed, TextsThatAreNotUtf8ReachThePageReplaced) {
     writer.text("id", "f1/t");
     writer.text("text", "bad \xff byte");
     writer.endObject();
-    feed.publish(bad);
+    publish(bad);
     SnapshotFeed::Frame frame;
     ASSERT_EQ(feed.poll(reader, 1, frame), News::Frame);
     ASSERT_EQ(frame.diffs.size(), 1u);
@@ -156,10 +162,11 @@ TEST(SnapshotFeed, TextsThatAreNotUtf8ReachThePageReplaced) {
 
 TEST(SnapshotFeed, TellsItsListenerOfPublishTakeOverRequestAndCloseFromAnyThread) {
     SnapshotFeed feed;
+    testing::FeedPublisher publish(feed);
     std::string told;
     feed.onChange([&] { told += "."; });
     std::thread host([&] {
-        feed.publish(desktop("x"));
+        publish(desktop("x"));
         feed.attach();
         feed.requestWhole();
         feed.close();
@@ -167,7 +174,7 @@ TEST(SnapshotFeed, TellsItsListenerOfPublishTakeOverRequestAndCloseFromAnyThread
     host.join();
     EXPECT_EQ(told, "....");
     feed.onChange({});
-    feed.publish(desktop("y"));
+    publish(desktop("y"));
     EXPECT_EQ(told, "....");
 }
 

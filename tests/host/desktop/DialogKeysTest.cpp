@@ -52,7 +52,8 @@ TEST(DialogKeys, EnterPressesTheDefaultAndEscapeTheCancellingButton) {
         });
         t.desktop().moveTo(answer);
         std::string shownDefault;
-        t.desktop().setSnapshotSink([&](const Snapshot& s) {
+        t.desktop().setSnapshotSink([&](const Published& p) {
+            const Snapshot& s = p.whole;
             if (s.json().contains("dialog") && s.json()["dialog"].is_object())
                 shownDefault = s.json()["dialog"]["default"].get<std::string>();
         });
@@ -91,7 +92,8 @@ TEST(DialogKeys, TheSameDialogAskedAgainHasAnotherSerial) {
         return Value();
     });
     std::vector<std::uint64_t> serials;
-    t.desktop().setSnapshotSink([&](const Snapshot& s) {
+    t.desktop().setSnapshotSink([&](const Published& p) {
+        const Snapshot& s = p.whole;
         if (s.json()["dialog"].is_object())
             serials.push_back(s.json()["dialog"]["serial"].get<std::uint64_t>());
     });

@@ -57,7 +57,8 @@ class Ledger {
         t.writeDesign("Ledger", kLedger);
         form = &t.desktop().openForm("Ledger");
         frame = dynamic_cast<TableFrame*>(form->root().find("frame"));
-        t.desktop().setSnapshotSink([this](const Snapshot& s) { published.push_back(s.json()); });
+        t.desktop().setSnapshotSink(
+            [this](const Published& p) { published.push_back(p.whole.json()); });
         t.desktop().publish();
     }
     // Runs SQL as another process would: through SQLite's own connection, which this

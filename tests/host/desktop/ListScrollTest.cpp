@@ -147,8 +147,8 @@ TEST_F(ListScroll, KeysOnTheFocusedListFieldMoveTheCurrentItemAndKeepItShown) {
     // The list as the last snapshot published shows it: a key at an end changes nothing and
     // publishes nothing.
     nlohmann::json shown;
-    t.desktop().setSnapshotSink([&](const Snapshot& snap) {
-        const nlohmann::json whole = snap.json();
+    t.desktop().setSnapshotSink([&](const Published& p) {
+        const nlohmann::json whole = p.whole.json();
         for (const auto& o : whole["forms"][0]["objects"])
             if (o["name"] == "choices") shown = o;
     });

@@ -80,8 +80,8 @@ TEST_F(Pointer, ALongDropDownMenuSendsItsShownItemsAndTheWheelScrollsThem) {
     for (int i = 1; i <= 100; ++i) items.push_back("colour " + std::to_string(i));
     t.desktop().findForm("Controls")->root().find("dropList")->as<ListObject>().setItems(items);
     std::vector<nlohmann::json> menus;  // each menu published, as it changed
-    t.desktop().setSnapshotSink([&](const Snapshot& s) {
-        nlohmann::json menu = s.json()["menu"];
+    t.desktop().setSnapshotSink([&](const Published& p) {
+        nlohmann::json menu = p.whole.json()["menu"];
         if (menus.empty() || menus.back() != menu) menus.push_back(std::move(menu));
     });
     t.play(
@@ -112,8 +112,8 @@ TEST_F(Pointer, ADropDownMenuTakesTheArrowsLettersEnterAndEscape) {
         ->as<ListObject>()
         .setItems({"red", "blue", "black", "green"});
     std::vector<int> highlighted;
-    t.desktop().setSnapshotSink([&](const Snapshot& s) {
-        const nlohmann::json menu = s.json()["menu"];
+    t.desktop().setSnapshotSink([&](const Published& p) {
+        const nlohmann::json menu = p.whole.json()["menu"];
         if (!menu.is_null()) highlighted.push_back(menu["current"]);
     });
     t.play(
@@ -373,7 +373,7 @@ TEST_F(Pointer, ExpectCaretSaysWhereTheCaretIs) {
 
 TEST_F(Pointer, TheSnapshotCarriesTheFocusedFieldsCaretInCharacters) {
     std::vector<nlohmann::json> published;
-    t.desktop().setSnapshotSink([&](const Snapshot& s) { published.push_back(s.json()); });
+    t.desktop().setSnapshotSink([&](const Published& p) { published.push_back(p.whole.json()); });
     t.play("press typed\ntype \"\u0141\u00f3d\u017a\"\nkey Left\nkey ShiftLeft");
     ASSERT_FALSE(published.empty());
     for (const auto& o : published.back()["forms"][0]["objects"]) {
@@ -403,7 +403,7 @@ TEST_F(Pointer, TheRightButtonMenuCopiesAndPastesUnlessRefused) {
 
 TEST_F(Pointer, SnapshotsShowVisibleObjectsAtScreenPositions) {
     std::vector<nlohmann::json> published;
-    t.desktop().setSnapshotSink([&](const Snapshot& s) { published.push_back(s.json()); });
+    t.desktop().setSnapshotSink([&](const Published& p) { published.push_back(p.whole.json()); });
     t.play("press tick");
     ASSERT_FALSE(published.empty());
     const auto& snap = published.back();
@@ -426,7 +426,7 @@ TEST_F(Pointer, SnapshotsShowVisibleObjectsAtScreenPositions) {
 
 TEST_F(Pointer, NothingIsPublishedWhileScreenUpdatesAreDelayed) {
     int published = 0;
-    t.desktop().setSnapshotSink([&](const Snapshot&) { ++published; });
+    t.desktop().setSnapshotSink([&](const Published&) { ++published; });
     t.desktop().delayScreenUpdates(true);
     t.desktop().publish();
     EXPECT_EQ(published, 0);
@@ -548,7 +548,7 @@ Handled handleAt(Point from, std::vector<Input> inputs) {
         if (in.point) in.point = onScreen(*in.point);
 
     int published = 0;
-    t.desktop().setSnapshotSink([&](const Snapshot&) { ++published; });
+    t.desktop().setSnapshotSink([&](const Published&) { ++published; });
     t.desktop().setTrace(true);
     const std::size_t before = t.desktop().transcript().lines().size();
     CountedInput source(std::move(inputs), published);

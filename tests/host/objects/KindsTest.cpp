@@ -73,6 +73,8 @@ class RecordingHost final : public ObjectHost, public ObjectForm {
     }
     void clickByKeys(Object& object) override { events.push_back("click " + object.name()); }
     std::uint64_t newObjectId() override { return ++ids; }
+    void objectChanged(Object&) override {}
+    void followData(Object&) override {}
     Value callMethod(Object&, const MethodName& name, ArgSpan, CallKind) override {
         fail("no method " + std::string(name.spelling));
     }

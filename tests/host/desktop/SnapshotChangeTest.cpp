@@ -6,7 +6,7 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
-#include "host/desktop/SnapshotDiff.h"
+#include "host/desktop/SnapshotChange.h"
 #include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
 #include "tests/support/SnapshotOf.h"
@@ -37,7 +37,7 @@ json& object(json& s, int f, int o) {
     return s["forms"][f]["objects"][o];
 }
 
-TEST(SnapshotDiff, SendsWhatChangedAndNothingElse) {
+TEST(SnapshotChange, SendsWhatChangedAndNothingElse) {
     struct Case {
         const char* name;
         void (*change)(json&);
@@ -98,24 +98,24 @@ TEST(SnapshotDiff, SendsWhatChangedAndNothingElse) {
         json after = desktop();
         c.change(after);
         after["version"] = 8;
-        auto diff = snapshotDiff(snapshotOf(desktop()), snapshotOf(after));
+        auto diff = snapshotChange(snapshotOf(desktop()), snapshotOf(after));
         ASSERT_TRUE(diff);
         json expected = json::parse(c.expected);
         expected["version"] = 8;
         expected["base"] = 7;
-        EXPECT_EQ(json::parse(*diff), expected);
+        EXPECT_EQ(json::parse(diff->text()), expected);
     }
 }
 
-TEST(SnapshotDiff, FormsThatShareAnIdGiveNoChange) {
+TEST(SnapshotChange, FormsThatShareAnIdGiveNoChange) {
     json sharedId = desktop();
     form(sharedId, 1)["id"] = "f1";
-    EXPECT_FALSE(snapshotDiff(snapshotOf(desktop()), snapshotOf(sharedId)));
-    EXPECT_FALSE(snapshotDiff(snapshotOf(sharedId), snapshotOf(desktop())));
+    EXPECT_FALSE(snapshotChange(snapshotOf(desktop()), snapshotOf(sharedId)));
+    EXPECT_FALSE(snapshotChange(snapshotOf(sharedId), snapshotOf(desktop())));
 }
 
 // A list sends only its shown items, so scrolling it must change its object and nothing else.
-TEST(SnapshotDiff, AScrolledListSendsItsNewWindowAsItsObject) {
+TEST(SnapshotChange, AScrolledListSendsItsNewWindowAsItsObject) {
     testing::TestDesktop t;
     t.writeDesign("Long", R"({"title": "Long", "page": {"w": 4000, "h": 3000, "children": [
         {"type": "list", "name": "l", "x": 0, "y": 0, "w": 2000, "h": 675},
@@ -127,9 +127,9 @@ TEST(SnapshotDiff, AScrolledListSendsItsNewWindowAsItsObject) {
     list.setItems(items);
     const Snapshot before = t.desktop().snapshot();
     t.play("scroll l 500");
-    auto text = snapshotDiff(before, t.desktop().snapshot());
-    ASSERT_TRUE(text);
-    const json diff = json::parse(*text);
+    auto change = snapshotChange(before, t.desktop().snapshot());
+    ASSERT_TRUE(change);
+    const json diff = json::parse(change->text());
     ASSERT_EQ(diff["forms"].size(), 1u);
     const json& changed = diff["forms"][0]["objects"];
     ASSERT_EQ(changed.size(), 1u);

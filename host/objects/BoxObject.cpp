@@ -2,6 +2,12 @@
 
 namespace quen {
 
+void BoxObject::setActsAsButton(bool button) {
+    if (button == button_) return;
+    button_ = button;
+    changed();
+}
+
 bool BoxObject::handleKey(std::string_view key) {
     if (!button_ || key != "Enter") return false;
     click();

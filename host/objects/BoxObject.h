@@ -13,7 +13,7 @@ class BoxObject : public Object {
     explicit BoxObject(std::string name) : Object(ObjectKind::Box, std::move(name)) {}
 
     bool actsAsButton() const { return button_; }
-    void setActsAsButton(bool button) { button_ = button; }
+    void setActsAsButton(bool button);
 
     bool isTabStop() const override { return button_; }
     bool handleKey(std::string_view key) override;

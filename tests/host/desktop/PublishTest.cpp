@@ -15,6 +15,7 @@
 #include "host/desktop/Snapshot.h"
 #include "host/desktop/SnapshotChange.h"
 #include "host/objects/BitmapObject.h"
+#include "host/objects/BoxObject.h"
 #include "host/objects/CheckBoxField.h"
 #include "host/objects/ListObject.h"
 #include "host/objects/Object.h"
@@ -186,6 +187,8 @@ TEST(Publish, EverySetterOfEveryKindReachesThePage) {
              o.as<ListObject>().setListValue("uno");
          },
          "choices", "items", json()},
+        {"a box made a button", "panel", [](Object& o) { o.as<BoxObject>().setActsAsButton(true); },
+         "panel", "button", true},
         {"a child added", "panel", [](Object& o) { o.add(makeObject(ObjectKind::Text, "added")); },
          "added", "kind", "text"},
     };

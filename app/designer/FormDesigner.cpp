@@ -46,8 +46,13 @@ json paletteKinds() {
         const std::string kind = k;
         json object;
         if (kind == "checkBox") {
-            object = rect("field", 1500, 255);
+            // A tick alone says nothing: it comes with its caption beside it.
+            object = rect("field", 1800, 255);
             object["display"] = "checkbox";
+            json caption = rect("text", 1500, 255);
+            caption["x"] = 300;
+            caption["text"] = "Check box";
+            object["children"] = json::array({caption});
         } else if (kind == "dropDown" || kind == "listBox") {
             object = rect("field", 1500, 300);
             object["display"] = kind == "dropDown" ? "dropdown" : "list";
@@ -71,6 +76,11 @@ json paletteKinds() {
             if (kind == "text" || kind == "button")
                 object["text"] = kind == "text" ? "Text" : "Button";
         }
+        // A box or a field without a frame takes the colour of what lies under it, and is
+        // lost from sight once it is not selected.
+        if (kind == "box" || kind == "field" || kind == "dropDown" || kind == "listBox" ||
+            kind == "tableFrame" || kind == "bitmap")
+            object["frame"] = kind == "bitmap" ? "single" : "inside3d";
         // Named after its kind (made unique as it is added), since a Tab order names objects.
         object["name"] = kind;
         out.push_back({{"kind", kind}, {"object", object}});

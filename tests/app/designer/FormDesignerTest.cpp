@@ -188,6 +188,49 @@ TEST_F(FormDesignerTest, EachDesignObjectIsOneSnapshotObjectWhoseIdOutlivesEdits
         << "a redone add brings back the id it had";
 }
 
+TEST_F(FormDesignerTest, EveryKindOfThePalettePlacesAnObjectThatIsSeenAndSaysWhatItIs) {
+    OpenForm& form = example();
+    FormDesigner designer(form, t.dir(), setup("ann"));
+    std::string pageId;
+    for (const auto& [id, o] : objectsById(t.desktop(), "Example"))
+        if (o.at("kind") == "page") pageId = id;
+    ASSERT_FALSE(pageId.empty());
+
+    const json palette = designer.palette();
+    ASSERT_EQ(palette.at("kinds").size(), 11u);
+    for (const json& item : palette.at("kinds")) {
+        const std::string kind = item.at("kind");
+        const json& object = item.at("object");
+        SCOPED_TRACE(kind);
+        // Placed as the page places it: the record at a point of the page.
+        json record = object;
+        record["x"] = 150;
+        record["y"] = 150;
+        const json edit = {
+            {"op", "edit"},
+            {"edits", json::array({{{"do", "add"}, {"parent", pageId}, {"object", record}}})}};
+        designer.handle(edit);
+        const json design = shown(t.desktop()).design;
+        EXPECT_TRUE(design.at("refused").is_null()) << design.at("refused").dump();
+
+        // What has a face of its own keeps it apart from the page under it.
+        static const std::set<std::string> framed = {"box",     "field",      "dropDown",
+                                                     "listBox", "tableFrame", "bitmap"};
+        if (framed.count(kind)) {
+            EXPECT_TRUE(object.contains("frame") && object.at("frame") != "none") << object.dump();
+        }
+        if (kind == "checkBox") {
+            const json kids = object.value("children", json::array());
+            EXPECT_TRUE(std::any_of(kids.begin(), kids.end(),
+                                    [](const json& k) {
+                                        return k.at("type") == "text" &&
+                                               !k.value("text", "").empty();
+                                    }))
+                << "a check box comes with its caption: " << object.dump();
+        }
+    }
+}
+
 // The findings of the design entry that concern the object of that id.
 std::vector<std::string> findingsOn(const json& design, const std::string& id) {
     std::vector<std::string> out;

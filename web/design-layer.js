@@ -276,7 +276,8 @@ export function createLayer(win, d, pointAt, scale) {
     const hit = m.at(p);
     const tab = d.tabOrder();
     if (tab) {
-      if (hit && m.isStop(hit)) tab.click(hit);
+      const stop = hit && m.stopOf(hit);
+      if (stop) tab.click(stop);
       return;
     }
     if (!hit || hit === m.page) return bandGesture(e, p, e.shiftKey);

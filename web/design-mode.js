@@ -162,8 +162,9 @@ function createFormDesigner(form, send, pointAt, scale, onFocus, panel) {
   }
   function tabView() {
     return {
+      // Only what can hold a Tab order counts its stops: a drop-down's list is no stop.
       stops: () =>
-        model.form.objects.filter((c) => model.childrenOf(c).some((o) => model.isStop(o))).map((c) => [c, orderIn(c)]),
+        [model.page, ...model.walk()].filter((c) => c && model.isHolder(c) && model.childrenOf(c).some((o) => model.isStop(o))).map((c) => [c, orderIn(c)]),
       set: (o) => (tab.get(o.parent) ?? []).includes(o.id),
       click(o) {
         const list = tab.get(o.parent) ?? [];

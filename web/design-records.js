@@ -9,11 +9,25 @@ const HOLDERS = new Set(["page", "box", "record", "header"]);
 // The kinds Tab stops at when the form runs.
 const STOPS = new Set(["button", "field", "list"]);
 
+// The objects of the design: the page and what it holds. The host sends the form's own
+// object above the page, which is no part of the design and so is never picked, moved or
+// inspected.
+function designObjects(objects) {
+  const all = new Map(objects.map((o) => [o.id, o]));
+  const page = objects.find((o) => o.kind === "page") ?? objects.find((o) => !all.has(o.parent));
+  const inPage = (o) => {
+    for (let at = o; at; at = all.get(at.parent)) if (at === page) return true;
+    return false;
+  };
+  return page ? objects.filter(inPage) : [];
+}
+
 export function readForm(form) {
-  const byId = new Map(form.objects.map((o) => [o.id, o]));
-  const children = new Map(form.objects.map((o) => [o.id, []]));
-  for (const o of form.objects) children.get(o.parent)?.push(o);
-  const page = form.objects.find((o) => !byId.has(o.parent)) ?? null;
+  const objects = designObjects(form.objects);
+  const byId = new Map(objects.map((o) => [o.id, o]));
+  const children = new Map(objects.map((o) => [o.id, []]));
+  for (const o of objects) children.get(o.parent)?.push(o);
+  const page = objects.find((o) => !byId.has(o.parent)) ?? null;
   const model = {
     form,
     page,
@@ -24,7 +38,7 @@ export function readForm(form) {
     parentOf: (o) => byId.get(o.parent) ?? null,
     childrenOf: (o) => children.get(o.id) ?? [],
     // Every object but the page, in design order (a container before what it holds).
-    walk: () => form.objects.filter((o) => o !== page),
+    walk: () => objects.filter((o) => o !== page),
     ancestors(o) {
       const out = [];
       for (let p = byId.get(o.parent); p; p = byId.get(p.parent)) out.push(p);
@@ -33,8 +47,8 @@ export function readForm(form) {
     // The object drawn at an absolute point: the last in paint order whose rectangle and
     // every container's hold the point (a container clips what it holds).
     at(p, skip = () => false) {
-      for (let i = form.objects.length - 1; i >= 0; i--) {
-        const o = form.objects[i];
+      for (let i = objects.length - 1; i >= 0; i--) {
+        const o = objects[i];
         if (skip(o) || !contains(o, p)) continue;
         if (model.ancestors(o).every((a) => contains(a, p))) return o;
       }
@@ -63,7 +77,7 @@ export function readForm(form) {
       return [...model.ancestors(o).reverse(), o].map((a) => a.name).join("\u0000");
     },
     byPath(path) {
-      return form.objects.find((o) => model.pathOf(o) === path) ?? null;
+      return objects.find((o) => model.pathOf(o) === path) ?? null;
     },
     // The objects Tab stops at in container c, in the order the form's design entry gives
     // by ids, or else its own design names them (names ignore case); those it leaves out
@@ -80,6 +94,9 @@ export function readForm(form) {
     },
     isHolder: (o) => HOLDERS.has(o.kind),
     isStop: (o) => STOPS.has(o.kind),
+    // The Tab stop a press on o is for: o, or the stop that holds it (a drop-down's list is
+    // part of its field, not a stop of its own).
+    stopOf: (o) => [o, ...model.ancestors(o)].find((a) => STOPS.has(a.kind) && HOLDERS.has(model.parentOf(a)?.kind)) ?? null,
   };
   return model;
 }

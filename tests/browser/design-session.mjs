@@ -15,6 +15,23 @@ const BLANK = { title: "Blank", classForm: ":Quen:Corvane", window: { x: 300, y:
 // The class placed: a button whose press asks through the message service.
 const CLASS = "Bsetvar";
 
+// A laid-out form: two fields, a drop-down with its list and a box.
+const LAID = {
+  title: "Laid",
+  window: { x: 300, y: 300 },
+  page: {
+    w: 7500,
+    h: 5000,
+    children: [
+      { type: "field", name: "First", x: 300, y: 300, w: 1800, h: 300, frame: "inside3d" },
+      { type: "field", name: "Second", x: 300, y: 900, w: 1800, h: 300, frame: "inside3d" },
+      { type: "field", name: "Choose", x: 300, y: 1500, w: 1800, h: 300, frame: "inside3d", display: "dropdown",
+        children: [{ type: "list", name: "List", x: 0, y: 0, w: 1800, h: 900, items: ["one", "two"] }] },
+      { type: "box", name: "Frame", x: 4500, y: 300, w: 1500, h: 1500, frame: "inside3d" },
+    ],
+  },
+};
+
 const fields = (page) =>
   page.evaluate(() =>
     [...document.querySelectorAll('[data-title="Blank"] .client [data-kind="field"]')].map((e) => {
@@ -154,6 +171,61 @@ export default [
       writeFileSync(script, `open Blank\npress ${instance.name}*\nexpect dialog question "Set the Var" "set it"\nanswer No\nexpect dialog stop "fred is" ""\nanswer OK\n`);
       const ran = spawnSync(quen, ["run", ...alias, script], { encoding: "utf8" });
       assert(ran.status === 0, `the script failed: ${ran.stdout}${ran.stderr}`);
+    },
+  },
+
+  {
+    name: "against quen serve --design a drag on empty space draws a band, Ctrl+A takes the page's objects, the page has its properties and a drop-down is one Tab stop",
+    module: "Laid",
+    designs: { Laid: LAID },
+    serveArgs: ["--design"],
+    async run(check) {
+      const { page } = await openDesktop(check, { title: "Laid", size: { width: 1400, height: 900 } });
+      await page.locator('[data-title="Laid"] .design-box').click();
+      await page.locator(".design-layer").waitFor();
+      const layer = await page.locator(".design-layer").boundingBox();
+      const heading = () => page.locator(".design-inspector-heading").textContent();
+      const pageBox = await page.locator('[data-title="Laid"] .client [data-kind="page"]').boundingBox();
+
+      // The band from empty space over the fields selects them and moves nothing.
+      const selectedNames = () => page.locator('.design-tree-row[aria-selected="true"] .design-tree-name').allTextContents();
+      await page.mouse.move(layer.x + 250, layer.y + 300);
+      await page.mouse.down();
+      await page.mouse.move(layer.x + 5, layer.y + 5, { steps: 6 });
+      assert(await page.locator(".design-band").isVisible(), "no band is drawn while dragging on empty space");
+      await page.mouse.up();
+      await waitUntil(page, "the band's objects selected", () => document.querySelectorAll('.design-tree-row[aria-selected="true"]').length >= 3);
+      const banded = await selectedNames();
+      assert(["First", "Second", "Choose"].every((n) => banded.includes(n)) && !banded.includes("Page") && !banded.includes("Frame"), `the band selected ${banded}`);
+      const still = await page.locator('[data-title="Laid"] .client [data-kind="page"]').boundingBox();
+      assert(still.x === pageBox.x && still.y === pageBox.y, `the band moved the page from ${JSON.stringify(pageBox)} to ${JSON.stringify(still)}`);
+      assert(!(await page.locator(".design-unsaved").isVisible()), "the band changed the design");
+
+      await page.keyboard.press("Control+a");
+      await waitUntil(page, "Ctrl+A taking the page's objects", () => document.querySelector(".design-inspector-heading")?.textContent === "4 objects");
+
+      // The page itself, picked in the object tree, shows its own properties.
+      await page.locator('.design-tree-row:has(.design-tree-kind:text-is("page"))').click();
+      await waitUntil(page, "the page's properties", () => document.querySelector('[data-property="w"] input')?.value === "7500");
+      assert((await heading()) === "page Page", `the inspector heads ${await heading()}`);
+
+      // In the Tab order a drop-down is one stop: its list shows no number of its own, and a
+      // click on it sets the drop-down's place.
+      await page.locator('[data-command="tabOrder"]').click();
+      const numbered = await page.locator("[data-tab]").evaluateAll((els) => els.map((e) => e.dataset.tab));
+      const ids = await page.evaluate(() => Object.fromEntries([...document.querySelectorAll('[data-title="Laid"] .client .obj')].map((e) => [e.dataset.name, e.dataset.id])));
+      assert(!numbered.includes(ids.List), "the drop-down's list has a Tab number");
+      assert(numbered.length === 3, `${numbered.length} Tab numbers, not the drop-down's and the two fields'`);
+      const choose = await page.locator('[data-title="Laid"] .client [data-name="Choose"]').boundingBox();
+      await page.mouse.click(choose.x + 8, choose.y + 8);
+      await page.locator('[data-command="tabOrder"]').click();
+      await page.locator(".design-unsaved").waitFor();
+      await page.locator('[data-command="save"]').click();
+      await page.locator(".design-unsaved").waitFor({ state: "hidden" });
+      const saved = JSON.parse(readFileSync(join(check.server.quenDir, "Laid.json"), "utf8"));
+      assert(JSON.stringify(saved.page.tabOrder) === JSON.stringify(["Choose", "First", "Second"]), `the page's Tab order is ${JSON.stringify(saved.page.tabOrder)}`);
+      const dropDown = saved.page.children.find((c) => c.name === "Choose");
+      assert(!("tabOrder" in dropDown), `the drop-down has a Tab order of its own: ${JSON.stringify(dropDown)}`);
     },
   },
 ];

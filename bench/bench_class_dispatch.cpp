@@ -1,7 +1,9 @@
 // A push on an instance whose class handler sits 1, 3 and 7 classes up, along the whole
 // road: the user form's pre-filter, the class form's dispatcher, the class look-up and a
-// handler that does one sv and one gv. Two references run in the same binary: a plain C++
-// virtual call and Lua's o:m() through seven __index tables. Then the cost of reissuing a
+// handler that does one gv and one sv, its variable named by a kept symbol as the class
+// library names its own, and 7 up named by text as a module's method writes it. Two
+// references run in the same binary: a plain C++ virtual call and Lua's o:m() through seven
+// __index tables. Then the cost of reissuing a
 // handle while 100,000 variables are stored for other handles, against a walk of every key
 // that matches the handle's digits as a prefix.
 #include <benchmark/benchmark.h>
@@ -33,11 +35,28 @@ constexpr int kChain = 7;
 // Kept as the class library keeps the names of its variables.
 const corvane::VarName kPresses = corvane::VarName::interned("presses");
 
+// The push handler counts the instance's presses in one of its variables.
+Value countPresses(Call& call) {
+    Object& u = call.event(0).target();
+    Value n(std::int32_t{0});
+    corvane::gv(call, u, kPresses, n);
+    corvane::sv(call, u, kPresses, Value(n.asInt() + 1));
+    return Value();
+}
+// The same with the variable named by its text.
+Value countPressesByText(Call& call) {
+    Object& u = call.event(0).target();
+    Value n(std::int32_t{0});
+    corvane::gv(call, u, "presses", n);
+    corvane::sv(call, u, "presses", Value(n.asInt() + 1));
+    return Value();
+}
+
 // A copy of the Quen directory whose class form holds one more chain of classes inside
 // Blank, K0 containing K1 containing ... K7, with the push handler on K0; and a user form of
 // its design alone holding instances of K1, K3 and K7.
 struct ClassChain {
-    ClassChain() : desktop(clock) {
+    explicit ClassChain(MethodFn handler) : desktop(clock) {
         dir = fs::temp_directory_path() / ("quen-bench-" + std::to_string(std::random_device{}()));
         fs::copy(defaultQuenDir(), dir, fs::copy_options::recursive);
         registerShippedModules(desktop);
@@ -58,13 +77,7 @@ struct ClassChain {
         OpenForm& user = desktop.openForm(":Quen:Bench");
         OpenForm* corvane = desktop.findForm("Corvane");
         if (!corvane) throw std::runtime_error("the class form did not open");
-        corvane->root().find("K0")->bind("OPushButton", [](Call& call) {
-            Object& u = call.event(0).target();
-            Value n(std::int32_t{0});
-            corvane::gv(call, u, kPresses, n);
-            corvane::sv(call, u, kPresses, Value(n.asInt() + 1));
-            return Value();
-        });
+        corvane->root().find("K0")->bind("OPushButton", std::move(handler));
         for (const char* name : {"_K1_a", "_K3_b", "_K7_c"})
             instances.push_back(user.root().find(name));
     }
@@ -83,8 +96,8 @@ using bench::BM_LuaChain7;
 BENCHMARK(BM_LuaChain7);
 
 // Arg: how many classes up the handler sits.
-void BM_ClassPush(benchmark::State& state) {
-    ClassChain chain;
+void pushes(benchmark::State& state, MethodFn handler) {
+    ClassChain chain(std::move(handler));
     int up = static_cast<int>(state.range(0));
     Object& instance = *chain.instances[up == 1 ? 0 : up == 3 ? 1 : 2];
     for (auto _ : state) chain.desktop.pushButton(instance);
@@ -94,7 +107,16 @@ void BM_ClassPush(benchmark::State& state) {
     if (!vars.gv(instance, "presses", n) || n.asInt() < 1)
         state.SkipWithError("the handler did not run");
 }
+
+void BM_ClassPush(benchmark::State& state) {
+    pushes(state, countPresses);
+}
 BENCHMARK(BM_ClassPush)->Arg(1)->Arg(3)->Arg(7);
+
+void BM_ClassPushByText(benchmark::State& state) {
+    pushes(state, countPressesByText);
+}
+BENCHMARK(BM_ClassPushByText)->Arg(7);
 
 // 1,000 handles with 100 variables each; handle 5000 is given back and issued again.
 constexpr int kHandles = 1000;
@@ -150,10 +172,17 @@ int main(int argc, char** argv) {
             double q = perSecond(name);
             if (q <= 0) continue;
             std::printf(
-                "%s: %.0f pushes a second, %.0fx the time of a C++ virtual call, %.2fx the time "
-                "of Lua o:m() through 7 tables\n",
+                "%s: %.0f pushes a second, %.0fx the time of a C++ virtual call (goal below 20x), "
+                "%.2fx the time of Lua o:m() through 7 tables (goal below 0.5x)\n",
                 name, q, virt / q, lua / q);
         }
+        double bySymbol = perSecond("BM_ClassPush/7"), byText = perSecond("BM_ClassPushByText/7");
+        if (bySymbol > 0 && byText > 0)
+            std::printf(
+                "BM_ClassPushByText/7: the variable named by text, %.0f pushes a second, %.2fx "
+                "the time of Lua o:m() through 7 tables, %.2fx the time by symbol (goal below "
+                "1.1x)\n",
+                byText, lua / byText, bySymbol / byText);
         double reissue = perSecond("BM_ReissueHandle"), walk = perSecond("BM_ReissuePrefixWalk");
         if (reissue > 0 && walk > 0)
             std::printf(

@@ -90,8 +90,14 @@ int main(int argc, char** argv) {
             if (perSecond <= 0) continue;
             double q = 1e9 / perSecond;
             std::printf(
-                "%s: %.1f ns a call, %.1fx a C++ virtual call, %.2fx Lua o:m() through 7 tables\n",
+                "%s: %.1f ns a call, %.1fx a C++ virtual call, %.2fx Lua o:m() through 7 tables "
+                "(goal below 0.3x)\n",
                 name, q, q / virt, q / lua);
         }
+        double bySymbol = m("BM_QuenCall/7", "items_per_second");
+        double byText = m("BM_QuenCallByText/7", "items_per_second");
+        if (bySymbol > 0 && byText > 0)
+            std::printf("BM_QuenCallByText/7: %.2fx the time by symbol (goal below 1.1x)\n",
+                        bySymbol / byText);
     });
 }

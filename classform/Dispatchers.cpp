@@ -3,6 +3,7 @@
 #include "classform/CorvaneState.h"
 #include "classform/InstanceReading.h"
 #include "host/core/Failure.h"
+#include "host/desktop/KeptLookup.h"
 #include "host/desktop/Method.h"
 #include "host/objects/Event.h"
 #include "host/objects/Object.h"
@@ -24,8 +25,9 @@ const UIObject& classHandleFor(const CorvaneState& state, const Object& instance
 Value callClass(Call& call, const UIObject& vm, const MethodName& classMethod, ArgSpan args,
                 KeptLookup& kept) {
     Object& cls = vm.get();
-    if (!cls.form()) fail("the object " + cls.path() + " is on no open form");
-    return invokeMethod(call.desktop(), cls, classMethod, args, CallKind::OnReceiver, kept);
+    if (!cls.form()) [[unlikely]]
+        fail("the object " + cls.path() + " is on no open form");
+    return kept.call(call.desktop(), cls, classMethod, args, CallKind::OnReceiver);
 }
 
 // A dispatcher for the target of an event of type E.

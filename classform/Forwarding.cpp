@@ -9,6 +9,7 @@
 #include "host/desktop/Design.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
+#include "host/desktop/KeptLookup.h"
 #include "host/desktop/Method.h"
 #include "host/desktop/OpenForm.h"
 #include "host/objects/Event.h"
@@ -148,8 +149,8 @@ void installForwarding(OpenForm& form, std::string classFormModule) {
             // As the form handle calls its form-level method, through what this one kept.
             OpenForm& classForm = link->current(call.desktop()).get();
             Arg args[] = {&e};
-            invokeMethod(classForm.desktop(), classForm.root(), dispatcher, args,
-                         CallKind::OnReceiver, kept);
+            kept.call(classForm.desktop(), classForm.root(), dispatcher, args,
+                      CallKind::OnReceiver);
             return Value();
         });
     }

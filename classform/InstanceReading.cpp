@@ -11,15 +11,10 @@ InstanceReading::InstanceReading(const Object& u)
       handleText_(tagged_ ? tagText(u.name()) : std::string()),
       className_(classPiece(u.name())) {}
 
-const UIObject& InstanceReading::classHandle(const ClassIndex& classes) {
-    std::uint64_t now = Object::lookupGeneration();
-    if (classes_ != &classes || foundAt_ != now) {
-        classHandle_ = classes.handle(className_);
-        classes_ = &classes;
-        foundAt_ = now;
-    }
-    static const UIObject none;
-    return classHandle_ ? *classHandle_ : none;
+void InstanceReading::findClass(const ClassIndex& classes) {
+    classHandle_ = classes.handle(className_);
+    classes_ = &classes;
+    foundAt_ = Object::lookupGeneration();
 }
 
 InstanceReading& newReading(const Object& u) {

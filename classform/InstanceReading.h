@@ -22,12 +22,19 @@ class InstanceReading final : public Object::NameReading {
     const std::string& className() const { return className_; }
     // A handle to the class object that the class piece names in classes, held by classes;
     // unattached when it names none. Found again once an object is bound, renamed or moved.
-    const UIObject& classHandle(const ClassIndex& classes);
+    const UIObject& classHandle(const ClassIndex& classes) {
+        if (classes_ != &classes || foundAt_ != Object::lookupGeneration()) [[unlikely]]
+            findClass(classes);
+        return classHandle_ ? *classHandle_ : kNoClass;
+    }
     // Where the instance's values are in the registry's store, kept with its handle, and
     // the value it reached last.
     InstanceStore<Value>::Kept values;
 
   private:
+    void findClass(const ClassIndex& classes);
+    static inline const UIObject kNoClass;
+
     bool tagged_;
     std::string handleText_;
     std::string className_;

@@ -8,6 +8,7 @@
 #include "host/desktop/Design.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
+#include "host/objects/MethodRun.h"
 #include "host/objects/Object.h"
 #include "host/tables/MessageTable.h"
 #include "host/tables/TCursor.h"
@@ -278,7 +279,7 @@ void Desktop::reportFailure(const std::string& where, const Failure& f) {
 }
 
 void Desktop::traceLine(const std::string& line) {
-    transcript_.add(std::string(static_cast<std::size_t>(std::max(callDepth_, 0)) * 2, ' ') + line);
+    transcript_.add(std::string(static_cast<std::size_t>(MethodRun::depth()) * 2, ' ') + line);
 }
 
 }  // namespace quen

@@ -211,8 +211,8 @@ class Desktop final : public ObjectHost {
     // Tracing of method calls and events, for quen run --trace.
     void setTrace(bool on) { trace_ = on; }
     bool tracing() const { return trace_; }
+    // A line of the trace, indented by how deep in method calls it is made.
     void traceLine(const std::string& line);
-    int& callDepth() { return callDepth_; }
 
     // Objects of closed forms live until the loop is idle, so running methods stay safe.
     void retire(std::shared_ptr<OpenForm> form);
@@ -314,7 +314,6 @@ class Desktop final : public ObjectHost {
     // The forms as last published, bottom to top, each with whether it was in sight.
     std::vector<std::pair<const OpenForm*, bool>> publishedForms_;
     bool trace_ = false;
-    int callDepth_ = 0;
     mutable std::uint64_t snapshotVersion_ = 0;
     std::uint64_t objectIds_ = 0;          // the last id an object was given
     std::unique_ptr<Snapshot> published_;  // the last one sent, but for its version

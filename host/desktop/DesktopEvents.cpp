@@ -18,22 +18,22 @@ void Desktop::runEventPhases(Event& e) {
     if (!form || form->closed()) return;
     // The event holds its target; a form closed by a method is retired, not destroyed, until
     // the loop is idle: the road takes no hold of its own.
-    const MethodName name{eventMethodSymbol(e.kind()), eventMethodName(e.kind())};
+    const EventKind kind = e.kind();
     Arg args[] = {&e};
-    // Each phase is a look-up that does not climb: the road itself visits the containers.
+    // Each phase asks one object for its own method: the road itself visits the containers.
     auto phase = [&](Object& holder, bool preFilter) {
         if (form->closed()) return;
-        FoundMethod method{&holder, holder.ownMethod(name.symbol)};
+        FoundMethod method{&holder, holder.ownEventMethod(kind)};
         if (!method.fn) return;
         e.setTaken();
         e.setPreFilter(preFilter);
         if (trace_)
-            traceLine("  " + std::string(name.spelling) + (preFilter ? " pre-filter on " : " on ") +
-                      holder.path());
+            traceLine("  " + std::string(eventMethodName(kind)) +
+                      (preFilter ? " pre-filter on " : " on ") + holder.path());
         try {
             runMethod(*this, method, args);
         } catch (const Failure& f) {
-            reportFailure(std::string(name.spelling) + " of " + holder.path(), f);
+            reportFailure(std::string(eventMethodName(kind)) + " of " + holder.path(), f);
         }
     };
     Object& formObject = form->root();
@@ -43,7 +43,7 @@ void Desktop::runEventPhases(Event& e) {
     }
     phase(formObject, true);
     phase(target, false);
-    if (eventBubbles(e.kind()))
+    if (eventBubbles(kind))
         for (Object* c = target.container(); c && !form->closed(); c = c->container())
             phase(*c, false);
 }

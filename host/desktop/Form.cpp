@@ -28,16 +28,9 @@ void Form::open(Desktop& desktop, std::string_view module) {
     form_ = raw_->weak_from_this();
 }
 
-bool Form::isAttached() const {
-    OpenForm* f = live();
-    return f && !f->closed();
-}
-
-OpenForm& Form::get() const {
-    OpenForm* f = live();
+void Form::notOpen(const OpenForm* f) {
     if (!f) fail("the form handle is not attached to a form");
-    if (f->closed()) fail("the form \"" + f->title() + "\" is closed");
-    return *f;
+    fail("the form \"" + f->title() + "\" is closed");
 }
 
 void Form::hide() const {

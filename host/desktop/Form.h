@@ -6,6 +6,7 @@
 
 #include "host/core/Forward.h"
 #include "host/core/Geometry.h"
+#include "host/desktop/OpenForm.h"
 #include "host/objects/Args.h"
 #include "host/objects/MethodFn.h"
 
@@ -22,8 +23,17 @@ class Form {
     void attach(const Call& call);
     // Open(name): ":Alias:Module" or a bare module name; fails when it cannot be opened.
     void open(Desktop& desktop, std::string_view module);
-    bool isAttached() const;
-    OpenForm& get() const;  // fails when unattached or closed
+    bool isAttached() const {
+        OpenForm* f = live();
+        return f && !f->closed();
+    }
+    // Fails when unattached or closed.
+    OpenForm& get() const {
+        OpenForm* f = live();
+        if (!f || f->closed()) [[unlikely]]
+            notOpen(f);
+        return *f;
+    }
 
     void hide() const;
     void show() const;
@@ -39,6 +49,7 @@ class Form {
     void action(int id) const;
 
   private:
+    [[noreturn, gnu::cold]] static void notOpen(const OpenForm* f);
     // Used on its desktop's thread, as object handles are: the check takes no hold.
     OpenForm* live() const { return form_.expired() ? nullptr : raw_; }
     std::weak_ptr<OpenForm> form_;

@@ -4,7 +4,6 @@
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
 #include "host/objects/Event.h"
-#include "host/objects/MethodRun.h"
 #include "host/objects/Object.h"
 
 namespace quen {
@@ -29,17 +28,6 @@ FoundMethod findMethod(Object& start, const MethodName& name, bool climb) {
     return {found.holder, found.fn};
 }
 
-Value runMethod(Desktop& desktop, const FoundMethod& method, ArgSpan args) {
-    MethodRun run;
-    ++desktop.callDepth();
-    struct Depth {
-        Desktop& d;
-        ~Depth() { --d.callDepth(); }
-    } depthGuard{desktop};
-    Call call(desktop, *method.holder, args);
-    return (*method.fn)(call);
-}
-
 namespace {
 
 // Kept out of the call's own code, which then sets up no frame for building their texts.
@@ -58,19 +46,6 @@ namespace {
 
 }  // namespace
 
-FoundMethod KeptLookup::find(Object& start, const MethodName& name) {
-    std::uint64_t now = Object::lookupGeneration();
-    if (from_ != &start || at_ != now || name_ != name.symbol) {
-        found_ = findMethod(start, name, true);
-        from_ = &start;
-        name_ = name.symbol;
-        at_ = now;
-    }
-    return found_;
-}
-
-namespace {
-
 Value runFound(Desktop& desktop, Object& start, const MethodName& name, ArgSpan args, CallKind kind,
                const FoundMethod& found) {
     if (desktop.tracing()) traceCall(desktop, start, name, kind, found);
@@ -78,16 +53,9 @@ Value runFound(Desktop& desktop, Object& start, const MethodName& name, ArgSpan 
     return runMethod(desktop, found, args);
 }
 
-}  // namespace
-
 Value invokeMethod(Desktop& desktop, Object& start, const MethodName& name, ArgSpan args,
                    CallKind kind) {
     return runFound(desktop, start, name, args, kind, findMethod(start, name, true));
-}
-
-Value invokeMethod(Desktop& desktop, Object& start, const MethodName& name, ArgSpan args,
-                   CallKind kind, KeptLookup& kept) {
-    return runFound(desktop, start, name, args, kind, kept.find(start, name));
 }
 
 Value Desktop::callMethod(Object& start, const MethodName& name, ArgSpan args, CallKind kind) {
@@ -117,12 +85,6 @@ Value& Call::valueRef(std::size_t i) const {
     if (auto* p = std::get_if<Value*>(&args_[i])) return **p;
     if (auto* v = std::get_if<Value>(&args_[i])) return *v;
     badArgument(i, "a variable");
-}
-
-Event& Call::anyEvent(std::size_t i) const {
-    if (i >= args_.size()) badArgument(i, "an event");
-    if (auto* p = std::get_if<Event*>(&args_[i])) return **p;
-    badArgument(i, "an event");
 }
 
 UIObject Call::object(std::size_t i) const {

@@ -15,6 +15,7 @@
 #include "host/core/Value.h"
 #include "host/objects/Args.h"
 #include "host/objects/MethodFn.h"
+#include "host/objects/MethodRun.h"
 #include "host/objects/ObjectHost.h"
 #include "host/objects/UIObject.h"
 
@@ -51,8 +52,13 @@ class Call {
     Value direct(MethodName name, Args args) const;
 
   private:
-    Event& anyEvent(std::size_t i) const;
-    [[noreturn]] void badArgument(std::size_t i, const char* wanted) const;
+    Event& anyEvent(std::size_t i) const {
+        if (i < args_.size())
+            if (auto* p = std::get_if<Event*>(&args_[i])) [[likely]]
+                return **p;
+        badArgument(i, "an event");
+    }
+    [[noreturn, gnu::cold]] void badArgument(std::size_t i, const char* wanted) const;
     Desktop& desktop_;
     Object& holder_;
     ArgSpan args_;
@@ -68,29 +74,20 @@ struct FoundMethod {
 // holds it; no holder when none does.
 FoundMethod findMethod(Object& start, const MethodName& name, bool climb);
 // Runs a found method on its holder, one call deeper.
-Value runMethod(Desktop& desktop, const FoundMethod& method, ArgSpan args);
-
-// What one call site found when it last looked a name up, climbing from the object it
-// started at: good while the name, that object and the look-up generation stay the same. A
-// site that runs often keeps one, and a repeat call then reads no cache of the object's.
-class KeptLookup {
-  public:
-    FoundMethod find(Object& start, const MethodName& name);
-
-  private:
-    const Object* from_ = nullptr;
-    Symbol name_;
-    std::uint64_t at_ = 0;
-    FoundMethod found_;
-};
+inline Value runMethod(Desktop& desktop, const FoundMethod& method, ArgSpan args) {
+    MethodRun run;
+    Call call(desktop, *method.holder, args);
+    return (*method.fn)(call);
+}
 
 // Looks name up on start, then on each container up to the form; runs the holder's method.
 // Fails when nothing holds it.
 Value invokeMethod(Desktop& desktop, Object& start, const MethodName& name, ArgSpan args,
                    CallKind kind);
-// The same call, looked up through what the call site kept.
-Value invokeMethod(Desktop& desktop, Object& start, const MethodName& name, ArgSpan args,
-                   CallKind kind, KeptLookup& kept);
+// Runs what a look-up of name from start found as a call of that kind, traced when the desktop
+// traces; fails when nothing holds it.
+Value runFound(Desktop& desktop, Object& start, const MethodName& name, ArgSpan args, CallKind kind,
+               const FoundMethod& found);
 
 }  // namespace quen
 

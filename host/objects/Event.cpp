@@ -65,15 +65,26 @@ std::string_view eventMethodName(EventKind kind) {
     return "?";
 }
 
-Symbol eventMethodSymbol(EventKind kind) {
-    constexpr int kinds = static_cast<int>(EventKind::ChangeValue) + 1;
+namespace {
+
+// The event methods' names, interned once.
+const std::array<Symbol, kEventKinds>& eventMethodSymbols() {
     static const auto symbols = [] {
-        std::array<Symbol, kinds> s;
-        for (int k = 0; k < kinds; ++k)
+        std::array<Symbol, kEventKinds> s;
+        for (std::size_t k = 0; k < kEventKinds; ++k)
             s[k] = Symbol::of(eventMethodName(static_cast<EventKind>(k)));
         return s;
     }();
-    return symbols[static_cast<std::size_t>(kind)];
+    return symbols;
+}
+
+}  // namespace
+
+std::optional<EventKind> eventKindNamed(Symbol name) {
+    const auto& symbols = eventMethodSymbols();
+    for (std::size_t k = 0; k < kEventKinds; ++k)
+        if (symbols[k] == name) return static_cast<EventKind>(k);
+    return std::nullopt;
 }
 
 bool eventBubbles(EventKind kind) {

@@ -1,7 +1,9 @@
 #pragma once
 // Event records, passed by reference to every phase so that an error code set by one
 // handler refuses the host's default processing.
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,10 +43,12 @@ enum class EventKind {
     ChangeValue
 };
 
+inline constexpr std::size_t kEventKinds = static_cast<std::size_t>(EventKind::ChangeValue) + 1;
+
 // The name of the event method that handles the kind ("pushButton", "mouseEnter", ...).
 std::string_view eventMethodName(EventKind kind);
-// The same name as a symbol, interned once for every kind.
-Symbol eventMethodSymbol(EventKind kind);
+// The kind whose event method is named so, in any letter case; none for another name.
+std::optional<EventKind> eventKindNamed(Symbol name);
 // Mouse, action and error events pass on to each container up to the form.
 bool eventBubbles(EventKind kind);
 

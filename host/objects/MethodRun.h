@@ -18,6 +18,8 @@ class MethodRun {
     MethodRun(const MethodRun&) = delete;
     MethodRun& operator=(const MethodRun&) = delete;
 
+    // How many runs this thread is inside: a desktop's methods all run on its thread.
+    static int depth() { return depth_; }
     // Destroys fn now when nothing runs, else when the outermost run returns.
     static void retire(std::unique_ptr<const MethodFn> fn);
 

@@ -234,6 +234,11 @@ void Object::setValue(Value v) {
 
 void Object::bind(Symbol name, MethodFn fn) {
     auto held = std::make_unique<const MethodFn>(std::move(fn));
+    if (auto kind = eventKindNamed(name)) {
+        if (!eventMethods_)
+            eventMethods_ = std::make_unique<std::array<const MethodFn*, kEventKinds>>();
+        (*eventMethods_)[static_cast<std::size_t>(*kind)] = held.get();
+    }
     auto at = methods_.begin() + (methodSlot(name) - methods_.cbegin());
     if (at != methods_.end() && at->first == name) {
         std::swap(at->second, held);

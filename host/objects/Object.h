@@ -2,6 +2,7 @@
 // A design object: form, page, box, text, field, button, bitmap, line, list, table frame,
 // record or header. Objects own their children; everyone else holds a UIObject.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "host/core/Symbol.h"
 #include "host/core/Value.h"
 #include "host/objects/ContextMenu.h"
+#include "host/objects/Event.h"
 #include "host/objects/MethodFn.h"
 #include "host/objects/ObjectHost.h"
 #include "host/objects/SnapshotWriter.h"
@@ -126,6 +128,11 @@ class Object : public std::enable_shared_from_this<Object> {
     const MethodFn* ownMethod(Symbol name) const {
         auto it = methodSlot(name);
         return it != methods_.end() && it->first == name ? it->second.get() : nullptr;
+    }
+    // The event method for kind that this object holds itself, as the road of an event asks
+    // each object in turn; null when it holds none.
+    const MethodFn* ownEventMethod(EventKind kind) const {
+        return eventMethods_ ? (*eventMethods_)[static_cast<std::size_t>(kind)] : nullptr;
     }
     // The object holding name that a call from here climbs to: this one or the first of its
     // containers, with the method; null when none does. What a climb found is kept on the
@@ -307,6 +314,9 @@ class Object : public std::enable_shared_from_this<Object> {
     // resolve() when what was kept does not hold or lacks name: climbs and keeps the result.
     Resolved resolveAnew(Symbol name) const;
     HeldMethods methods_;
+    // The held event methods by kind, so that an event passing reads one word per object;
+    // made at the first bind of an event method.
+    std::unique_ptr<std::array<const MethodFn*, kEventKinds>> eventMethods_;
     // What climbs from here found, sorted by symbol, and the look-up generation it holds for.
     mutable std::vector<std::pair<Symbol, Resolved>> resolved_;
     mutable std::uint64_t resolvedAt_ = 0;

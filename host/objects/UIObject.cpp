@@ -24,9 +24,8 @@ bool UIObject::isAttached() const {
     return !object_.expired();
 }
 
-Object& UIObject::get() const {
-    if (object_.expired()) fail("the object handle is not attached to an object");
-    return *raw_;
+void UIObject::notAttached() {
+    fail("the object handle is not attached to an object");
 }
 
 Value UIObject::call(MethodName name, Args args) const {

@@ -19,7 +19,12 @@ class UIObject {
     void attach(Object& object);
     bool isAttached() const;
 
-    Object& get() const;  // fails when unattached or lapsed
+    // Fails when unattached or lapsed.
+    Object& get() const {
+        if (object_.expired()) [[unlikely]]
+            notAttached();
+        return *raw_;
+    }
     Object& operator*() const { return get(); }
     Object* operator->() const { return &get(); }
 
@@ -29,6 +34,7 @@ class UIObject {
     friend bool operator==(const UIObject& a, const UIObject& b);
 
   private:
+    [[noreturn, gnu::cold]] static void notAttached();
     // A handle is used on the thread of its object's desktop, where nothing can end the object
     // between the check that it lives and its use: the check reads the count, taking no hold.
     std::weak_ptr<Object> object_;

@@ -6,6 +6,7 @@
 
 #include "host/core/Constants.h"
 #include "host/desktop/Desktop.h"
+#include "host/desktop/KeptLookup.h"
 #include "host/desktop/Method.h"
 #include "host/desktop/OpenForm.h"
 #include "host/objects/Event.h"

@@ -8,54 +8,22 @@
 
 namespace quen::corvane {
 
-namespace {
-
-// The class form's own procedure P when a direct call of name from the running method
-// reaches it; null when the climb finds another method or none, and always while tracing,
-// which shows every call as it is made. What the last climb found is kept for the object it
-// started at, on the thread of that object's desktop, while nothing is bound, renamed,
-// moved or ended.
-template <class P>
-const P* reachedProcedure(const Call& call, const MethodName& name) {
-    if (call.desktop().tracing()) return nullptr;
-    struct Kept {
-        const Object* from = nullptr;
-        std::uint64_t at = 0;
-        const P* procedure = nullptr;
-    };
-    thread_local Kept kept;
-    std::uint64_t now = Object::lookupGeneration();
-    if (kept.from != &call.self() || kept.at != now) {
-        FoundMethod found = findMethod(call.self(), name, true);
-        kept = {&call.self(), now, found.fn ? found.fn->target<P>() : nullptr};
-    }
-    return kept.procedure;
-}
-
-}  // namespace
-
 UIObject classHandle(const Call& call) {
     if (call.argCount() == 0)
         fail("a class method of " + call.self().path() + " lacks its class handle");
     return call.object(call.argCount() - 1);
 }
 
-void sv(const Call& call, Object& instance, const VarName& varName, Value value) {
-    static const MethodName setter = MethodName::interned("sv");
-    if (const auto* p = reachedProcedure<SetVar>(call, setter))
-        return p->registry->sv(instance, varName, std::move(value));
+void svByCall(const Call& call, Object& instance, const VarName& varName, Value value) {
     UIObject u(instance);
     Value name(varName.text);
-    call.direct(setter, {&u, name, std::move(value)});
+    call.direct("sv", {&u, name, std::move(value)});
 }
 
-bool gv(const Call& call, Object& instance, const VarName& varName, Value& theVar) {
-    static const MethodName getter = MethodName::interned("gv");
-    if (const auto* p = reachedProcedure<GetVar>(call, getter))
-        return p->registry->gv(instance, varName, theVar);
+bool gvByCall(const Call& call, Object& instance, const VarName& varName, Value& theVar) {
     UIObject u(instance);
     Value name(varName.text);
-    return call.direct(getter, {&u, name, &theVar}).asLogical();
+    return call.direct("gv", {&u, name, &theVar}).asLogical();
 }
 
 std::string displayMessage(const Call& call, std::string_view dialogId, bool isError, int errorId) {

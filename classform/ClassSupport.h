@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "classform/Procedures.h"
+#include "classform/ReachedProcedure.h"
+#include "classform/Registry.h"
 #include "classform/VarName.h"
 #include "host/core/Forward.h"
 #include "host/core/Value.h"
@@ -15,9 +18,21 @@ namespace quen::corvane {
 
 // The class handle: the last argument of every class method.
 UIObject classHandle(const Call& call);
+// sv and gv as a call made to them: for a direct call that reaches another method.
+void svByCall(const Call& call, Object& instance, const VarName& varName, Value value);
+bool gvByCall(const Call& call, Object& instance, const VarName& varName, Value& theVar);
+
 // sv and gv of the class form, by direct call from the running class method.
-void sv(const Call& call, Object& instance, const VarName& varName, Value value);
-bool gv(const Call& call, Object& instance, const VarName& varName, Value& theVar);
+inline void sv(const Call& call, Object& instance, const VarName& varName, Value value) {
+    if (const auto* p = ReachedProcedure<SetVar>::from(call, "sv")) [[likely]]
+        return p->registry->sv(instance, varName, std::move(value));
+    svByCall(call, instance, varName, std::move(value));
+}
+inline bool gv(const Call& call, Object& instance, const VarName& varName, Value& theVar) {
+    if (const auto* p = ReachedProcedure<GetVar>::from(call, "gv")) [[likely]]
+        return p->registry->gv(instance, varName, theVar);
+    return gvByCall(call, instance, varName, theVar);
+}
 // The tool library's DisplayMessage: the answer, "" when none.
 std::string displayMessage(const Call& call, std::string_view dialogId, bool isError, int errorId);
 // The object of that name in the instance's container; fails when there is none.

@@ -49,11 +49,9 @@ class InstanceStore {
 
     // The entry, or null when there is none; through kept when that still holds.
     T* find(std::string_view handle, const VarName& name, Kept& kept) {
-        Vars* vars = entries(handle, kept);
-        if (!vars) return nullptr;
-        if (kept.reachedLast(name)) return kept.last;
-        auto v = vars->find(name.text);
-        return v == vars->end() ? nullptr : keepLast(kept, name, v->second);
+        if (reachedAgain(name, kept)) [[likely]]
+            return kept.last;
+        return findAnew(handle, name, kept);
     }
     T* find(std::string_view handle, const VarName& name) {
         Kept once;
@@ -62,16 +60,9 @@ class InstanceStore {
 
     // The entry, made empty first when there is none; through kept when that still holds.
     T& slot(std::string_view handle, const VarName& name, Kept& kept) {
-        Vars& vars = entriesMade(handle, kept);
-        if (kept.reachedLast(name)) return *kept.last;
-        auto v = vars.find(name.text);
-        if (v == vars.end()) {
-            v = vars.try_emplace(std::string(name.text)).first;
-            // The table may have moved its entries: only what kept holds is known to be good.
-            layout_ = nextStoreLayout();
-            kept.layout = layout_;
-        }
-        return *keepLast(kept, name, v->second);
+        if (reachedAgain(name, kept)) [[likely]]
+            return *kept.last;
+        return slotAnew(handle, name, kept);
     }
     T& slot(std::string_view handle, const VarName& name) {
         Kept once;
@@ -93,6 +84,31 @@ class InstanceStore {
     }
 
   private:
+    // The entry kept last, when it still holds and is the one named.
+    bool reachedAgain(const VarName& name, const Kept& kept) const {
+        return kept.store == this && kept.layout == layout_ && kept.reachedLast(name);
+    }
+    // find and slot when what was kept does not reach the entry: looked up, then kept.
+    [[gnu::noinline]] T* findAnew(std::string_view handle, const VarName& name, Kept& kept) {
+        Vars* vars = entries(handle, kept);
+        if (!vars) return nullptr;
+        if (kept.reachedLast(name)) return kept.last;
+        auto v = vars->find(name.text);
+        return v == vars->end() ? nullptr : keepLast(kept, name, v->second);
+    }
+    [[gnu::noinline]] T& slotAnew(std::string_view handle, const VarName& name, Kept& kept) {
+        Vars& vars = entriesMade(handle, kept);
+        if (kept.reachedLast(name)) return *kept.last;
+        auto v = vars.find(name.text);
+        if (v == vars.end()) {
+            v = vars.try_emplace(std::string(name.text)).first;
+            // The table may have moved its entries: only what kept holds is known to be good.
+            layout_ = nextStoreLayout();
+            kept.layout = layout_;
+        }
+        return *keepLast(kept, name, v->second);
+    }
+
     // The handle's entries, or null when it has none; through kept when that still holds.
     Vars* entries(std::string_view handle, Kept& kept) {
         if (kept.store != this || kept.layout != layout_) {

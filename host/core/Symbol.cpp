@@ -1,5 +1,7 @@
 #include "host/core/Symbol.h"
 
+#include <array>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -45,6 +47,17 @@ std::uint32_t remember(const std::string& spelling, std::uint32_t id) {
 
 }  // namespace
 
+constinit thread_local std::array<Symbol::AtAddress, Symbol::kAddresses> Symbol::atAddress_{};
+
+void Symbol::keep(AtAddress& kept, const char* name, std::uint32_t id) {
+    std::size_t size = std::strlen(name);
+    if (id == 0 || size > sizeof kept.text) return;
+    std::memcpy(kept.text, name, size);
+    kept.at = name;
+    kept.id = id;
+    kept.size = static_cast<std::uint32_t>(size);
+}
+
 Symbol Symbol::of(std::string_view name) {
     if (Symbol s = find(name)) return s;
     SymbolTable& t = table();
@@ -64,6 +77,18 @@ Symbol Symbol::find(std::string_view name) {
     std::lock_guard lock(t.mutex);
     auto it = t.ids.find(name);
     return it == t.ids.end() ? Symbol() : Symbol(remember(t.spellings[it->second], it->second));
+}
+
+Symbol Symbol::ofAndKeep(const char* name) {
+    Symbol s = of(std::string_view(name));
+    keep(keptAt(name), name, s.id_);
+    return s;
+}
+
+Symbol Symbol::findAndKeep(const char* name) {
+    Symbol s = find(std::string_view(name));
+    keep(keptAt(name), name, s.id_);
+    return s;
 }
 
 std::string_view Symbol::name() const {

@@ -19,22 +19,10 @@ void Desktop::runEventPhases(Event& e) {
     // The event holds its target; a form closed by a method is retired, not destroyed, until
     // the loop is idle: the road takes no hold of its own.
     const EventKind kind = e.kind();
-    Arg args[] = {&e};
     // Each phase asks one object for its own method: the road itself visits the containers.
     auto phase = [&](Object& holder, bool preFilter) {
         if (form->closed()) return;
-        FoundMethod method{&holder, holder.ownEventMethod(kind)};
-        if (!method.fn) return;
-        e.setTaken();
-        e.setPreFilter(preFilter);
-        if (trace_)
-            traceLine("  " + std::string(eventMethodName(kind)) +
-                      (preFilter ? " pre-filter on " : " on ") + holder.path());
-        try {
-            runMethod(*this, method, args);
-        } catch (const Failure& f) {
-            reportFailure(std::string(eventMethodName(kind)) + " of " + holder.path(), f);
-        }
+        if (const MethodFn* fn = holder.ownEventMethod(kind)) runPhase(e, {&holder, fn}, preFilter);
     };
     Object& formObject = form->root();
     if (&target == &formObject) {
@@ -46,6 +34,20 @@ void Desktop::runEventPhases(Event& e) {
     if (eventBubbles(kind))
         for (Object* c = target.container(); c && !form->closed(); c = c->container())
             phase(*c, false);
+}
+
+void Desktop::runPhase(Event& e, const FoundMethod& method, bool preFilter) {
+    e.setTaken();
+    e.setPreFilter(preFilter);
+    if (trace_)
+        traceLine("  " + std::string(eventMethodName(e.kind())) +
+                  (preFilter ? " pre-filter on " : " on ") + method.holder->path());
+    Arg args[] = {&e};
+    try {
+        runMethod(*this, method, args);
+    } catch (const Failure& f) {
+        reportFailure(std::string(eventMethodName(e.kind())) + " of " + method.holder->path(), f);
+    }
 }
 
 void Desktop::pushButton(Object& object) {

@@ -146,6 +146,8 @@ TEST_F(Registry_, KeptAndTextNamesReachTheirOwnEntriesWhateverWasReachedLast) {
     Registry& r = registry();
     Object& u = object("_Blank_a");
     const VarName keptA = VarName::interned("alpha"), keptB = VarName::interned("beta");
+    // Text that a procedure or a script hands over carries no symbol.
+    const std::string alphaText = "ALPHA", betaText = "beta";
     r.sv(u, keptA, Value("a"));
     r.sv(u, "beta", Value("b"));
     struct Case {
@@ -162,6 +164,10 @@ TEST_F(Registry_, KeptAndTextNamesReachTheirOwnEntriesWhateverWasReachedLast) {
         {"text of another, after kept", "beta", "b"},
         {"kept in another case", VarName::interned("BETA"), "b"},
         {"text, after kept of another", "alpha", "a"},
+        {"text of a string, after a literal", VarName(alphaText), "a"},
+        {"text of another string", VarName(betaText), "b"},
+        {"a literal, after a string", "beta", "b"},
+        {"a literal of another, after a string", "Alpha", "a"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

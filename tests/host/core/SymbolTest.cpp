@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +55,42 @@ TEST(Symbol, KeepsTheFirstSpellingAndFindsOnlyWhatWasInterned) {
     Symbol later = Symbol::of("NeverInternedAnywhere");
     EXPECT_EQ(Symbol::find("neverinternedanywhere"), later);
     EXPECT_NE(later, first);
+}
+
+// A name given as a C string is found again by its address; a buffer there that holds another
+// name later gets that name's symbol, whatever was found there before.
+TEST(Symbol, ACStringIsFoundAgainByItsAddressOnlyWhileItHoldsTheSameText) {
+    const Symbol alpha = Symbol::of("bufferAlpha"), beta = Symbol::of("bufferBeta");
+    const Symbol longer = Symbol::of("aNameLongerThanWhatAnAddressKeeps");
+    struct Case {
+        const char* holds;
+        Symbol found;
+    } cases[] = {
+        {"bufferAlpha", alpha},
+        {"bufferAlpha", alpha},
+        {"BUFFERALPHA", alpha},
+        {"bufferBeta", beta},
+        {"bufferAlph", Symbol()},
+        {"bufferAlphaX", Symbol()},
+        {"bufferAlpha", alpha},
+        {"aNameLongerThanWhatAnAddressKeeps", longer},
+        {"aNameLongerThanWhatAnAddressKeeps", longer},
+        {"", Symbol::of(std::string_view())},
+        {"bufferBeta", beta},
+    };
+    char buffer[64];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holds);
+        std::strcpy(buffer, c.holds);
+        EXPECT_EQ(Symbol::find(static_cast<const char*>(buffer)), c.found);
+    }
+    // A name found as none is interned by of and found from then on.
+    std::strcpy(buffer, "bufferGamma");
+    EXPECT_FALSE(Symbol::find(static_cast<const char*>(buffer)));
+    Symbol gamma = Symbol::of(static_cast<const char*>(buffer));
+    EXPECT_EQ(gamma, Symbol::of("BufferGamma"));
+    EXPECT_EQ(Symbol::find(static_cast<const char*>(buffer)), gamma);
+    EXPECT_EQ(gamma.name(), "bufferGamma");
 }
 
 TEST(Symbol, ViewsOfSpellingsStayValidAsTheTableGrows) {

@@ -22,13 +22,16 @@ UIObject classHandle(const Call& call);
 void svByCall(const Call& call, Object& instance, const VarName& varName, Value value);
 bool gvByCall(const Call& call, Object& instance, const VarName& varName, Value& theVar);
 
-// sv and gv of the class form, by direct call from the running class method.
-inline void sv(const Call& call, Object& instance, const VarName& varName, Value value) {
+// sv and gv of the class form, by direct call from the running class method; kept in the
+// calling method's own code, as nearly every class method makes them.
+[[gnu::always_inline]] inline void sv(const Call& call, Object& instance, const VarName& varName,
+                                      Value value) {
     if (const auto* p = ReachedProcedure<SetVar>::from(call, "sv")) [[likely]]
         return p->registry->sv(instance, varName, std::move(value));
     svByCall(call, instance, varName, std::move(value));
 }
-inline bool gv(const Call& call, Object& instance, const VarName& varName, Value& theVar) {
+[[gnu::always_inline]] inline bool gv(const Call& call, Object& instance, const VarName& varName,
+                                      Value& theVar) {
     if (const auto* p = ReachedProcedure<GetVar>::from(call, "gv")) [[likely]]
         return p->registry->gv(instance, varName, theVar);
     return gvByCall(call, instance, varName, theVar);

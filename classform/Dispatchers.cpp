@@ -20,13 +20,18 @@ const UIObject& classHandleFor(const CorvaneState& state, const Object& instance
     return readInstance(instance).classHandle(state.classes);
 }
 
+[[noreturn, gnu::cold]] void onNoForm(const Object& cls) {
+    fail("the object " + cls.path() + " is on no open form");
+}
+
 // The class method on the class object vm designates, called as on a receiver: the
 // dispatcher keeps what it found for the class object it reached last.
-Value callClass(Call& call, const UIObject& vm, const MethodName& classMethod, ArgSpan args,
-                KeptLookup& kept) {
+[[gnu::always_inline]] inline Value callClass(Call& call, const UIObject& vm,
+                                              const MethodName& classMethod, ArgSpan args,
+                                              KeptLookup& kept) {
     Object& cls = vm.get();
     if (!cls.form()) [[unlikely]]
-        fail("the object " + cls.path() + " is on no open form");
+        onNoForm(cls);
     return kept.call(call.desktop(), cls, classMethod, args, CallKind::OnReceiver);
 }
 

@@ -95,7 +95,7 @@ bool Value::asLogical() const {
     }
 }
 
-std::int32_t Value::asInt() const {
+std::int32_t Value::convertedInt() const {
     switch (kind()) {
         case ValueKind::SmallInt:
             return std::get<std::int16_t>(data_);

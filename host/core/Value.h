@@ -38,7 +38,11 @@ class Value {
     bool isBlank() const;
 
     bool asLogical() const;
-    std::int32_t asInt() const;       // the host's Int
+    // The host's Int.
+    std::int32_t asInt() const {
+        if (auto* i = std::get_if<std::int32_t>(&data_)) return *i;
+        return convertedInt();
+    }
     std::int16_t asSmallInt() const;  // the host's SmallInt
     double asNumber() const;          // the host's Number
     std::string asString() const;     // the host's String
@@ -48,6 +52,7 @@ class Value {
     friend bool operator==(const Value& a, const Value& b);
 
   private:
+    std::int32_t convertedInt() const;
     struct Unset {};
     struct BlankTag {};
     std::variant<Unset, BlankTag, bool, std::int16_t, std::int32_t, double, std::string, Date>

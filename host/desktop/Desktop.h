@@ -228,7 +228,6 @@ class Desktop final : public ObjectHost {
     };
     void fireDueTimers();
     std::int64_t msToNextTimer() const;
-    void runEventPhases(Event& e);
     // One phase of the road: the method the holder holds for the event.
     void runPhase(Event& e, const FoundMethod& method, bool preFilter);
     void openObjects(Object& object);

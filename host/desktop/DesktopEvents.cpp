@@ -7,12 +7,8 @@
 namespace quen {
 
 void Desktop::raise(Event& e) {
-    if (trace_)
+    if (trace_) [[unlikely]]
         traceLine("event " + std::string(eventMethodName(e.kind())) + " on " + e.target().path());
-    runEventPhases(e);
-}
-
-void Desktop::runEventPhases(Event& e) {
     Object& target = e.target();
     OpenForm* form = formOf(target);
     if (!form || form->closed()) return;

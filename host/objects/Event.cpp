@@ -87,24 +87,6 @@ std::optional<EventKind> eventKindNamed(Symbol name) {
     return std::nullopt;
 }
 
-bool eventBubbles(EventKind kind) {
-    switch (kind) {
-        case EventKind::MouseDown:
-        case EventKind::MouseMove:
-        case EventKind::MouseUp:
-        case EventKind::MouseRightDown:
-        case EventKind::MouseRightUp:
-        case EventKind::MouseClick:
-        case EventKind::MouseDouble:
-        case EventKind::MouseRightDouble:
-        case EventKind::Action:
-        case EventKind::Error:
-            return true;
-        default:
-            return false;
-    }
-}
-
 UIObject Event::getTarget() const {
     return UIObject(*target_);
 }

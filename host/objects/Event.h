@@ -50,7 +50,23 @@ std::string_view eventMethodName(EventKind kind);
 // The kind whose event method is named so, in any letter case; none for another name.
 std::optional<EventKind> eventKindNamed(Symbol name);
 // Mouse, action and error events pass on to each container up to the form.
-bool eventBubbles(EventKind kind);
+constexpr bool eventBubbles(EventKind kind) {
+    switch (kind) {
+        case EventKind::MouseDown:
+        case EventKind::MouseMove:
+        case EventKind::MouseUp:
+        case EventKind::MouseRightDown:
+        case EventKind::MouseRightUp:
+        case EventKind::MouseClick:
+        case EventKind::MouseDouble:
+        case EventKind::MouseRightDouble:
+        case EventKind::Action:
+        case EventKind::Error:
+            return true;
+        default:
+            return false;
+    }
+}
 
 class Event {
   public:

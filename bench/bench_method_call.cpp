@@ -97,7 +97,6 @@ int main(int argc, char** argv) {
         double bySymbol = m("BM_QuenCall/7", "items_per_second");
         double byText = m("BM_QuenCallByText/7", "items_per_second");
         if (bySymbol > 0 && byText > 0)
-            std::printf("BM_QuenCallByText/7: %.2fx the time by symbol (goal below 1.1x)\n",
-                        bySymbol / byText);
+            std::printf("BM_QuenCallByText/7: %.2fx the time by symbol\n", bySymbol / byText);
     });
 }

@@ -85,6 +85,19 @@ CLI::App* ServeCommand::define(CLI::App& program) {
                      "at the start and daily; the project's \"historyDays\", else all of it")
         ->type_name("N")
         ->check(CLI::Range(1, kMaxHistoryDays));
+    serve
+        ->add_option("--metrics-port", options_.metricsPort,
+                     "Serve /metrics (Prometheus text format) alone on this port of 127.0.0.1, "
+                     "with no token; 0 takes a free one")
+        ->type_name("N")
+        ->check(CLI::Range(0, 65535));
+    serve
+        ->add_option("--metrics-token", options_.metricsToken,
+                     "Serve /metrics on the server's own port to requests that carry TOKEN as "
+                     "'Authorization: Bearer TOKEN'; QUEN_METRICS_TOKEN in the environment may "
+                     "hold it instead, out of the process list")
+        ->type_name("TOKEN")
+        ->envname("QUEN_METRICS_TOKEN");
     serve->add_flag("--insecure", options_.insecure,
                     "Listen beyond loopback without --users or TLS all the same, with a warning");
     desktop_.addTo(*serve);

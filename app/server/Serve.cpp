@@ -17,9 +17,11 @@
 #include "app/designer/SessionDesigner.h"
 #include "app/project/Resources.h"
 #include "app/server/ServeCapacity.h"
+#include "app/server/Health.h"
 #include "app/server/TlsContext.h"
 #include "app/server/WebServer.h"
 #include "app/sessions/Logins.h"
+#include "app/sessions/ServerCounts.h"
 #include "app/sessions/SessionDesktops.h"
 #include "app/sessions/Sessions.h"
 #include "app/sessions/WebGuard.h"
@@ -137,7 +139,8 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
         return 2;
     }
     // Each session's desktop, on the session's own thread.
-    SessionDesktopSetup desktopSetup{module, setupDesktop, options.aliases, {}};
+    auto counts = std::make_shared<ServerCounts>();
+    SessionDesktopSetup desktopSetup{module, setupDesktop, options.aliases, {}, counts};
     std::optional<DesignKeyOrder> keyOrder;
     // People who log in design when the users file marks them as designers.
     const bool people = !options.usersFile.empty();
@@ -195,6 +198,12 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     serverOptions.tls = tls;
     serverOptions.trustedProxies = options.trustedProxies;
     serverOptions.limits.connections = capacity.connections;
+    serverOptions.counts = counts;
+    serverOptions.metricsToken = options.metricsToken;
+    serverOptions.metricsPort = options.metricsPort;
+    serverOptions.health =
+        std::make_shared<Health>([&desktops] { return desktops.storeTargets(); });
+    serverOptions.health->start();
     serverOptions.design = options.design;
     WebServer server(serverOptions, sessions);
     try {
@@ -204,6 +213,9 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
         return 1;
     }
     std::cout << "quen serves " << module << " at " << server.address() << std::endl;
+    if (server.metricsPort() >= 0)
+        std::cout << "quen serves its metrics at http://127.0.0.1:" << server.metricsPort()
+                  << "/metrics" << std::endl;
 
     // Idle sessions are looked for now and then; their time is counted in minutes. Old history
     // goes at the start and then daily.

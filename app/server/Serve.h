@@ -38,6 +38,10 @@ struct ServeOptions {
     // older rows at the start and daily; 0 keeps it all.
     int historyDays = 0;
     std::vector<AliasTarget> historyPlaces;
+    // /metrics on the server's port for this bearer token, and on a loopback port of its own
+    // (0: a free one; -1: none).
+    std::string metricsToken;
+    int metricsPort = -1;
 };
 
 // setupDesktop registers the modules and aliases of each desktop before the options' own

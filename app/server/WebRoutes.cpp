@@ -11,8 +11,11 @@
 
 #include "app/designer/SessionDesigner.h"
 #include "app/project/FormList.h"
+#include "app/server/Health.h"
+#include "app/server/Metrics.h"
 #include "app/server/WebServer.h"
 #include "app/sessions/Logins.h"
+#include "app/sessions/ServerCounts.h"
 #include "app/sessions/Session.h"
 #include "app/sessions/Sessions.h"
 #include "app/sessions/WebGuard.h"
@@ -100,6 +103,8 @@ struct Route {
         Schema,
         Login,
         Logout,
+        Health,
+        Metrics,
         None
     } kind = None;
     std::string name;
@@ -115,6 +120,8 @@ Route routeOf(const boost::urls::url_view& url) {
     if (segments.size() == 1 && segments[0] == "design.schema.json") return {Route::Schema, {}};
     if (segments.size() == 1 && segments[0] == "login") return {Route::Login, {}};
     if (segments.size() == 1 && segments[0] == "logout") return {Route::Logout, {}};
+    if (segments.size() == 1 && segments[0] == "healthz") return {Route::Health, {}};
+    if (segments.size() == 1 && segments[0] == "metrics") return {Route::Metrics, {}};
     if (segments.size() == 2 && segments[0] == "static") return {Route::Static, segments[1]};
     if (segments.size() == 2 && segments[0] == "pictures") return {Route::Picture, segments[1]};
     return {};
@@ -193,8 +200,8 @@ std::string waitText(std::chrono::milliseconds wait) {
 
 }  // namespace
 
-WebRoutes::WebRoutes(const WebServerOptions& options, Sessions& sessions)
-    : options_(options), sessions_(sessions) {}
+WebRoutes::WebRoutes(const WebServerOptions& options, Sessions& sessions, Site site)
+    : options_(options), sessions_(sessions), site_(site) {}
 
 void WebRoutes::setPort(int port) {
     cookie_ = "quen-session-" + std::to_string(port);
@@ -233,6 +240,12 @@ std::string WebRoutes::eventStreamHead() {
 }
 
 std::optional<WebResponse> WebRoutes::refuse(const WebRequestHead& head) const {
+    auto url = targetOf(head);
+    if (!url) return error(400, "the request's target is not a path");
+    Route route = routeOf(*url);
+    const bool gets = head.method() == http::verb::get;
+    // A balancer's health check needs no session and learns nothing secret, from any host.
+    if (site_ == Everything && route.kind == Route::Health && gets) return std::nullopt;
     // A host name this server answers to (a page from another site that renames itself to a
     // loopback address gets no further), no other site's origin, and the token.
     // Two of either leave it open which one counts: a request that sends two says nothing.
@@ -247,9 +260,26 @@ std::optional<WebResponse> WebRoutes::refuse(const WebRequestHead& head) const {
     auto origin = head.find(http::field::origin);
     if (origin != head.end() && origin->value() != options_.scheme() + host)
         return error(403, "requests from another origin are refused");
-    auto url = targetOf(head);
-    if (!url) return error(400, "the request's target is not a path");
-    Route route = routeOf(*url);
+    if (site_ == MetricsOnly) {
+        if (route.kind != Route::Metrics) return error(404, "this port serves /metrics alone");
+        if (!gets) return error(405, "this address takes only GET");
+        return std::nullopt;
+    }
+    // Metrics go to whoever has their token, on the server's own port.
+    if (route.kind == Route::Metrics) {
+        if (options_.metricsToken.empty() || !options_.counts)
+            return error(404,
+                         "no metrics here: quen serve gives them with --metrics-token or "
+                         "--metrics-port");
+        std::string_view given = head[http::field::authorization];
+        if (!given.starts_with("Bearer ") || !sameSecret(given.substr(7), options_.metricsToken)) {
+            WebResponse res = error(401, "the metrics need their token as a bearer");
+            res.set(http::field::www_authenticate, "Bearer");
+            return res;
+        }
+        if (!gets) return error(405, "this address takes only GET");
+        return std::nullopt;
+    }
     bool session = sessionOf(head) != nullptr;
     const bool people = options_.logins != nullptr;
     if (!people && (route.kind == Route::Login || route.kind == Route::Logout))
@@ -320,6 +350,14 @@ WebResponse WebRoutes::answer(const WebRequest& request, const std::string& addr
             return wholeSnapshot(request);
         case Route::Logout:
             return logout(request);
+        case Route::Health:
+            return health();
+        case Route::Metrics:
+            if (!options_.counts) return error(404, "no metrics here");
+            return respond(200,
+                           metricsText(*options_.counts, sessions_.count(),
+                                       options_.health && options_.health->draining()),
+                           kMetricsType);
         case Route::Login:
         case Route::Events:
         case Route::None:
@@ -348,6 +386,12 @@ WebResponse WebRoutes::page(const WebRequest& request, const std::string& addres
     WebResponse res = respond(200, std::move(body), type);
     if (opened) res.set(http::field::set_cookie, sessionCookie(session->id()));
     return res;
+}
+
+WebResponse WebRoutes::health() const {
+    const std::string problem = options_.health ? options_.health->problem() : "";
+    if (problem.empty()) return respond(200, "serving\n", "text/plain; charset=utf-8");
+    return respond(503, problem + "\n", "text/plain; charset=utf-8");
 }
 
 WebResponse WebRoutes::full() const {
@@ -406,6 +450,8 @@ void WebRoutes::answerLater(const WebRequest& request, const std::string& addres
                         std::to_string((outcome.wait.count() + 999) / 1000));
                 return done(std::move(res));
             }
+            if (outcome.verdict == Verdict::Refused && options_.counts)
+                options_.counts->loginFailed();
             if (outcome.verdict == Verdict::Refused)
                 return done(loginPage(
                     403,

@@ -32,7 +32,9 @@ using WebResponse = boost::beast::http::response<boost::beast::http::string_body
 
 class WebRoutes {
   public:
-    WebRoutes(const WebServerOptions& options, Sessions& sessions);
+    // The routes of the server's port, or of the port the metrics have to themselves.
+    enum Site { Everything, MetricsOnly };
+    WebRoutes(const WebServerOptions& options, Sessions& sessions, Site site = Everything);
     // The cookie is named after the port, since browsers keep cookies by host alone.
     void setPort(int port);
 
@@ -61,6 +63,7 @@ class WebRoutes {
 
   private:
     WebResponse page(const WebRequest& request, const std::string& address) const;
+    WebResponse health() const;
     WebResponse input(const WebRequest& request) const;
     WebResponse designInput(const WebRequest& request, const nlohmann::json& message) const;
     // The page found a change it cannot apply: its stream sends the whole snapshot next.
@@ -79,6 +82,7 @@ class WebRoutes {
 
     const WebServerOptions& options_;
     Sessions& sessions_;
+    Site site_;
     std::string cookie_ = "quen-session";
 };
 

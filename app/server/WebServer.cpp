@@ -35,9 +35,30 @@ constexpr auto kStopGrace = std::chrono::seconds(1);
 struct WebServer::Loop {
     Loop(const WebServerOptions& options, Sessions& sessions)
         : routes(options, sessions),
+          metricsRoutes(options, sessions, WebRoutes::MetricsOnly),
           count(options.limits.connectionsPerAddress, options.limits.connections),
           site{options.limits, routes, options.trustedProxies, {}},
+          metricsSite{options.limits, metricsRoutes, noProxies, {}},
           tls(options.tls) {}
+
+    // The metrics' own port: plain HTTP on loopback, no proxy.
+    void acceptMetrics() {
+        metricsAcceptor.async_accept([this](error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted || !metricsAcceptor.is_open()) return;
+            error_code peerError;
+            auto peer = socket.remote_endpoint(peerError);
+            if (!ec && !peerError)
+                if (auto ticket = count.admit(unmapped(peer.address()).to_string()))
+                    std::make_shared<WebConnection<PlainStream>>(
+                        metricsSite, PlainStream(std::move(socket)), std::move(ticket), false)
+                        ->start();
+            if (!ec) return acceptMetrics();
+            metricsPause.expires_after(kAcceptPause);
+            metricsPause.async_wait([this](error_code e) {
+                if (!e) acceptMetrics();
+            });
+        });
+    }
 
     void accept() {
         acceptor.async_accept([this](error_code ec, tcp::socket socket) {
@@ -71,7 +92,9 @@ struct WebServer::Loop {
 
     // Stops the loop once every connection has gone, or when the time runs out.
     void finish(std::chrono::steady_clock::time_point until) {
-        if (site.peers.empty() || std::chrono::steady_clock::now() >= until) return io.stop();
+        if ((site.peers.empty() && metricsSite.peers.empty()) ||
+            std::chrono::steady_clock::now() >= until)
+            return io.stop();
         grace.expires_after(std::chrono::milliseconds(10));
         grace.async_wait([this, until](error_code) { finish(until); });
     }
@@ -79,20 +102,27 @@ struct WebServer::Loop {
     // Every open connection and stream hears of it.
     template <class... Args>
     void tellPeers(void (WebPeer::*what)(Args...), Args... args) {
-        std::vector<WebPeer*> peers(site.peers.begin(), site.peers.end());
-        for (WebPeer* p : peers)
-            if (site.peers.contains(p)) (p->*what)(args...);
+        for (WebSite* of : {&site, &metricsSite}) {
+            std::vector<WebPeer*> peers(of->peers.begin(), of->peers.end());
+            for (WebPeer* p : peers)
+                if (of->peers.contains(p)) (p->*what)(args...);
+        }
     }
 
     // What the connections use outlives the loop, whose end destroys the connections
     // still waiting in it.
     WebRoutes routes;
+    WebRoutes metricsRoutes;
     ConnectionCount count;
+    TrustedProxies noProxies;
     WebSite site;
+    WebSite metricsSite;
     std::shared_ptr<asio::ssl::context> tls;
     asio::io_context io;
     tcp::acceptor acceptor{io};
+    tcp::acceptor metricsAcceptor{io};
     asio::steady_timer pause{io};
+    asio::steady_timer metricsPause{io};
     asio::steady_timer grace{io};
 };
 
@@ -143,6 +173,21 @@ void WebServer::start() {
                                  (options_.port ? ":" + std::to_string(options_.port) : "") + ": " +
                                  ec.message());
     Loop& loop = *loop_;
+    if (options_.metricsPort >= 0) {
+        tcp::endpoint metricsAt{asio::ip::make_address("127.0.0.1"),
+                                static_cast<unsigned short>(options_.metricsPort)};
+        tcp::acceptor& metrics = loop.metricsAcceptor;
+        metrics.open(metricsAt.protocol(), ec);
+        if (!ec) metrics.set_option(tcp::acceptor::reuse_address(true), ec);
+        if (!ec) metrics.bind(metricsAt, ec);
+        if (!ec) metrics.listen(asio::socket_base::max_listen_connections, ec);
+        if (ec)
+            throw std::runtime_error("cannot listen for metrics on 127.0.0.1:" +
+                                     std::to_string(options_.metricsPort) + ": " + ec.message());
+        metricsPort_ = metrics.local_endpoint().port();
+        loop.metricsRoutes.setPort(metricsPort_);
+        loop.acceptMetrics();
+    }
     loop.routes.setPort(port_);
     // The stream compares the feed with its own and never reads it through this pointer.
     sessions_.onFeedChange([&loop](const SnapshotFeed* feed) {
@@ -161,7 +206,9 @@ void WebServer::stop() {
     asio::post(loop.io, [&loop] {
         error_code ignored;
         loop.acceptor.close(ignored);
+        loop.metricsAcceptor.close(ignored);
         loop.pause.cancel();
+        loop.metricsPause.cancel();
         loop.tellPeers(&WebPeer::stop);
         loop.finish(std::chrono::steady_clock::now() + kStopGrace);
     });

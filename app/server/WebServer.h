@@ -18,7 +18,9 @@ class context;
 
 namespace quen {
 
+class Health;
 class Logins;
+class ServerCounts;
 class Sessions;
 
 // What clients may hold of the server.
@@ -53,6 +55,14 @@ struct WebServerOptions {
     // HTTPS with this certificate and key (makeTlsContext); none: plain HTTP.
     std::shared_ptr<boost::asio::ssl::context> tls;
     std::string scheme() const { return tls ? "https://" : "http://"; }
+    // What /healthz answers from; none: always serving.
+    std::shared_ptr<Health> health;
+    // What /metrics counts; none: no metrics.
+    std::shared_ptr<ServerCounts> counts;
+    // /metrics on the server's own port, for requests that carry this token as a bearer.
+    std::string metricsToken;
+    // /metrics alone on this port of 127.0.0.1, no token needed (0: a free port); -1: none.
+    int metricsPort = -1;
 };
 
 class WebServer {
@@ -68,6 +78,8 @@ class WebServer {
     // for the thread.
     void stop();
     int port() const { return port_; }
+    // The port /metrics has to itself, once started; -1 when there is none.
+    int metricsPort() const { return metricsPort_; }
     // The address to open, its scheme, and the token when the token admits.
     std::string address() const;
 
@@ -79,6 +91,7 @@ class WebServer {
     std::unique_ptr<Loop> loop_;
     std::thread thread_;
     int port_ = 0;
+    int metricsPort_ = -1;
 };
 
 }  // namespace quen

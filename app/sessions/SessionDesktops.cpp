@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/sessions/ServerCounts.h"
 #include "app/sessions/Sessions.h"
 #include "app/sessions/SnapshotFeed.h"
 #include "host/core/Clock.h"
@@ -54,11 +55,17 @@ void SessionDesktops::run(Session& session) {
         desktop.setInput(&session.input());
         SnapshotFeed& feed = session.feed();
         session.input().onBusy([&feed](bool busy) { feed.setBusy(busy); });
+        if (ServerCounts* counts = setup_.counts.get()) {
+            session.input().onHandled([counts](auto took) { counts->inputHandled(took); });
+            desktop.setNoticeListener([counts](const DesktopNotice& n) { counts->noticed(n); });
+        }
         desktop.setSnapshotSink([&feed](const Published& p) { feed.publish(p.whole, p.change); });
         {
             std::lock_guard lock(mutex_);
             forms_ = desktop.aliasDir(desktop.defaultAlias());
             pictures_ = desktop.aliasDir("Quen") / "pictures";
+            stores_ = {desktop.aliasTarget(desktop.defaultAlias()), desktop.aliasTarget("Quen")};
+            for (const auto& alias : setup_.aliases) stores_.push_back(alias.second);
         }
         desktop.openForm(setup_.module);
     } catch (const Failure& f) {
@@ -77,6 +84,11 @@ void SessionDesktops::run(Session& session) {
 std::filesystem::path SessionDesktops::formsDir() const {
     std::lock_guard lock(mutex_);
     return forms_;
+}
+
+std::vector<AliasTarget> SessionDesktops::storeTargets() const {
+    std::lock_guard lock(mutex_);
+    return stores_;
 }
 
 std::filesystem::path SessionDesktops::picturesDir() const {

@@ -18,6 +18,7 @@
 
 namespace quen {
 
+class ServerCounts;
 class Sessions;
 
 struct SessionDesktopSetup {
@@ -27,6 +28,8 @@ struct SessionDesktopSetup {
     // Made once the module opened, kept while the desktop runs and dropped as it stops, on
     // the desktop's thread: what the server adds to each desktop (its designer).
     std::function<std::shared_ptr<void>(Desktop&)> beside;
+    // Where each desktop counts its inputs, refused locks and failures; none: nowhere.
+    std::shared_ptr<ServerCounts> counts;
 };
 
 class SessionDesktops {
@@ -47,6 +50,9 @@ class SessionDesktops {
     // Where the last desktop set up found the forms and the pictures; empty before any was.
     std::filesystem::path formsDir() const;
     std::filesystem::path picturesDir() const;
+    // The stores the desktops' tables are in: those of the default alias and the Quen
+    // directory of the last desktop set up, and the command line's aliases.
+    std::vector<AliasTarget> storeTargets() const;
 
   private:
     const SessionDesktopSetup setup_;
@@ -54,6 +60,7 @@ class SessionDesktops {
     mutable std::mutex mutex_;  // guards the folders, found on the desktops' threads
     std::filesystem::path forms_;
     std::filesystem::path pictures_;
+    std::vector<AliasTarget> stores_;
 };
 
 }  // namespace quen

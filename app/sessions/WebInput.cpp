@@ -11,10 +11,11 @@ bool WebInput::push(Input in) {
     {
         std::lock_guard lock(mutex_);
         if (closed_) return false;
-        if (in.kind == InputKind::Move && !queue_.empty() && queue_.back().kind == InputKind::Move)
-            queue_.back() = std::move(in);
+        if (in.kind == InputKind::Move && !queue_.empty() &&
+            queue_.back().in.kind == InputKind::Move)
+            queue_.back().in = std::move(in);
         else
-            queue_.push_back(std::move(in));
+            queue_.push_back({std::move(in), std::chrono::steady_clock::now()});
     }
     ready_.notify_one();
     return true;
@@ -71,6 +72,9 @@ void WebInput::tellBusy(bool busy) {
 }
 
 std::optional<Input> WebInput::next(Desktop& desktop, std::string_view, std::int64_t timeoutMs) {
+    // The host asks again once it has handled the input and published the snapshot after it.
+    if (handling_ && onHandled_) onHandled_(std::chrono::steady_clock::now() - *handling_);
+    handling_.reset();
     if (between_) between_(desktop);
     bool idle;
     {
@@ -130,7 +134,8 @@ std::optional<Input> WebInput::take(Desktop& desktop, std::int64_t timeoutMs) {
         }
         return std::nullopt;
     }
-    Input in = std::move(queue_.front());
+    Input in = std::move(queue_.front().in);
+    handling_ = queue_.front().arrived;
     queue_.pop_front();
     return in;
 }

@@ -39,6 +39,11 @@ class WebInput : public InputSource {
     // Told, on the host thread, when the host takes an input to work on (true) and when it
     // comes back for more and finds none waiting (false); only changes are told.
     void onBusy(std::function<void(bool)> listener) { onBusy_ = std::move(listener); }
+    // Told, on the host thread, once the host has handled an input and published what it
+    // changed: how long that took from the input's arrival.
+    void onHandled(std::function<void(std::chrono::steady_clock::duration)> listener) {
+        onHandled_ = std::move(listener);
+    }
 
     std::optional<Input> next(Desktop& desktop, std::string_view awaiting,
                               std::int64_t timeoutMs) override;
@@ -56,7 +61,11 @@ class WebInput : public InputSource {
 
     mutable std::mutex mutex_;
     std::condition_variable ready_;
-    std::deque<Input> queue_;
+    struct Queued {
+        Input in;
+        std::chrono::steady_clock::time_point arrived;  // of the first of merged moves
+    };
+    std::deque<Queued> queue_;
     std::deque<std::function<void(Desktop&)>> tasks_;
     std::vector<Later> later_;  // tasks not due yet
     bool closed_ = false;
@@ -64,6 +73,9 @@ class WebInput : public InputSource {
     std::int64_t longestWait_ = -1;
     std::function<void(bool)> onBusy_;
     bool busy_ = false;  // as last told; host thread only
+    std::function<void(std::chrono::steady_clock::duration)> onHandled_;
+    // When the input the host took last arrived, until it is handled; host thread only.
+    std::optional<std::chrono::steady_clock::time_point> handling_;
     std::function<void(Desktop&)> between_;
     std::function<void(Desktop&)> quiet_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "host/core/Constants.h"
 #include "host/core/Folder.h"
 #include "host/core/Quoted.h"
 #include "host/desktop/Design.h"
@@ -200,12 +201,15 @@ void Desktop::reopenForm(OpenForm& form) {
     // Mended, it loads: what the status line said of it no longer holds.
     if (status_.starts_with(notLoading)) setStatus("");
     const std::string spec = form.openedAs();
+    const std::string designFile = form.designFile().string();
     const Rect placed = form.window();
     closeForm(form);
     OpenForm& fresh = openForm(spec);
     // The window stays where the person had it.
     const Rect& designed = fresh.window();
     fresh.setWindow({placed.x, placed.y, designed.w, designed.h});
+    notice(DesktopNotice::Kind::DesignReloaded,
+           inQuotes(title) + " reopened with its design " + designFile);
 }
 
 void Desktop::closeForm(OpenForm& form) {
@@ -273,7 +277,13 @@ void Desktop::retire(std::shared_ptr<OpenForm> form) {
     retired_.push_back(std::move(form));
 }
 
+void Desktop::notice(DesktopNotice::Kind kind, std::string text) {
+    if (noticeListener_) noticeListener_({kind, std::move(text)});
+}
+
 void Desktop::reportFailure(const std::string& where, const Failure& f) {
+    notice(isStoreFault(f.code()) ? DesktopNotice::Kind::StoreFailed : DesktopNotice::Kind::Failure,
+           where + ": " + f.what());
     transcript_.add("failure in " + where + ": " + f.what());
     failureLog_.write("quen: failure in " + where + ": " + f.what());
 }

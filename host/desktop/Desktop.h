@@ -21,6 +21,7 @@
 #include "host/core/Forward.h"
 #include "host/core/Geometry.h"
 #include "host/core/Name.h"
+#include "host/desktop/DesktopNotice.h"
 #include "host/desktop/Dialog.h"
 #include "host/desktop/FailureLog.h"
 #include "host/desktop/Input.h"
@@ -184,6 +185,11 @@ class Desktop final : public ObjectHost {
     // A failure that nothing caught: shown on the transcript and stderr (as FailureLog lets
     // it), never fatal.
     void reportFailure(const std::string& where, const Failure& f) override;
+    // Told, on the desktop's thread, of each refused lock, store failure, failure that nothing
+    // caught and design reloaded.
+    void setNoticeListener(std::function<void(const DesktopNotice&)> listener) {
+        noticeListener_ = std::move(listener);
+    }
     Value callMethod(Object& start, const MethodName& name, ArgSpan args, CallKind kind) override;
     std::uint64_t newObjectId() override { return ++objectIds_; }
 
@@ -269,6 +275,7 @@ class Desktop final : public ObjectHost {
     SnapshotChange publishChanges();
     // Nothing of the form changed since it was published: neither its entries nor its objects.
     static bool unchanged(const OpenForm& form);
+    void notice(DesktopNotice::Kind kind, std::string text);
 
     Clock& clock_;
     LockOwner lockOwner_;
@@ -314,6 +321,7 @@ class Desktop final : public ObjectHost {
     std::weak_ptr<Object> publishedPressed_;  // the object shown pressed then
     // The forms as last published, bottom to top, each with whether it was in sight.
     std::vector<std::pair<const OpenForm*, bool>> publishedForms_;
+    std::function<void(const DesktopNotice&)> noticeListener_;
     bool trace_ = false;
     mutable std::uint64_t snapshotVersion_ = 0;
     std::uint64_t objectIds_ = 0;          // the last id an object was given

@@ -1,4 +1,5 @@
 // The road of an event: the form's pre-filter phase, the target, then its containers.
+#include "host/core/Constants.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Method.h"
 #include "host/desktop/OpenForm.h"
@@ -7,6 +8,15 @@
 namespace quen {
 
 void Desktop::raise(Event& e) {
+    // What another person's lock refused, or a store failed to do, is the operator's to know
+    // too, whoever handles it on the form.
+    if (e.kind() == EventKind::Error) [[unlikely]] {
+        const auto& error = static_cast<const ErrorEvent&>(e);
+        if (error.errorCode() == peRecordLocked)
+            notice(DesktopNotice::Kind::LockRefused, error.reason());
+        else if (isStoreFault(error.errorCode()))
+            notice(DesktopNotice::Kind::StoreFailed, error.reason());
+    }
     if (trace_) [[unlikely]]
         traceLine("event " + std::string(eventMethodName(e.kind())) + " on " + e.target().path());
     Object& target = e.target();

@@ -198,6 +198,10 @@ std::vector<std::string> storedTableNames(const AliasTarget& target);
 // returns how many went.
 std::size_t dropStoredHistory(const AliasTarget& target, const std::string& time);
 
+// "" when the store the target names can be reached now, else why not, naming a database only
+// as redacted. It waits for a database server a few seconds at most.
+std::string storeProblem(const AliasTarget& target);
+
 // Makes the table name from the definition in the store the target names, replacing an
 // older one; source names the definition in messages. A failed build leaves nothing half made.
 void buildStoredTable(const TableDefinition& table, const std::string& name,

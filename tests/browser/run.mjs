@@ -18,6 +18,7 @@ import lists from "./lists.mjs";
 import merge from "./merge.mjs";
 import people from "./people.mjs";
 import pictures from "./pictures.mjs";
+import production from "./production.mjs";
 import reach from "./reach.mjs";
 import safety from "./safety.mjs";
 import sessions from "./sessions.mjs";
@@ -58,7 +59,7 @@ let passed = 0;
 let failed = 0;
 // An argument keeps only the checks whose names hold it.
 const only = process.argv[2] ?? "";
-const checks = [...layout, ...interaction, ...editing, ...composition, ...keys, ...lists, ...safety, ...sessions, ...people, ...databases, ...merge, ...history, ...demonstration, ...demonstrationClasses, ...windows, ...reach, ...dialogFocus, ...designs, ...designGeometry, ...designPage, ...designers, ...designSession, ...zoom, ...accessibility, ...audit, ...changes, ...pictures, ...designPictures, ...screenshots];
+const checks = [...layout, ...interaction, ...editing, ...composition, ...keys, ...lists, ...safety, ...sessions, ...people, ...production, ...databases, ...merge, ...history, ...demonstration, ...demonstrationClasses, ...windows, ...reach, ...dialogFocus, ...designs, ...designGeometry, ...designPage, ...designers, ...designSession, ...zoom, ...accessibility, ...audit, ...changes, ...pictures, ...designPictures, ...screenshots];
 for (const check of checks.filter((c) => c.name.includes(only))) {
   let server;
   try {

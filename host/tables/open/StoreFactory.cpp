@@ -39,6 +39,14 @@ std::size_t dropStoredHistory(const AliasTarget& target, const std::string& time
     return history::dropOlder(std::get<std::filesystem::path>(target), time);
 }
 
+std::string storeProblem(const AliasTarget& target) {
+    if (const auto* database = std::get_if<DatabaseUrl>(&target)) return postgresProblem(*database);
+    const auto& folder = std::get<std::filesystem::path>(target);
+    std::error_code ec;
+    std::filesystem::directory_iterator look(folder, ec);
+    return ec ? "the folder " + folder.string() + " cannot be read: " + ec.message() : "";
+}
+
 void buildStoredTable(const TableDefinition& table, const std::string& name,
                       const AliasTarget& target, const std::string& source) {
     if (const auto* database = std::get_if<DatabaseUrl>(&target))

@@ -895,6 +895,19 @@ std::vector<std::string> postgresTableNames(const DatabaseUrl& database) {
     }
 }
 
+std::string postgresProblem(const DatabaseUrl& database) {
+    // A server that does not answer at all is given this long to connect.
+    const bool bounded = database.parameter("connect_timeout").has_value();
+    try {
+        pqxx::connection probe(database.connectionString() + (bounded ? "" : " connect_timeout=3"));
+        pqxx::nontransaction look(probe);
+        look.exec("SELECT 1");
+        return "";
+    } catch (const std::exception& e) {
+        return database.redacted() + " cannot be reached: " + DatabaseUrl::redact(e.what());
+    }
+}
+
 std::shared_ptr<StoredTable> openPostgresTable(const TablePath& path, std::string requested,
                                                const LockOwner& owner,
                                                PostgresConnections* connections) {

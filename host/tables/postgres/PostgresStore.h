@@ -32,6 +32,10 @@ std::vector<std::string> postgresTableNames(const DatabaseUrl& database);
 // how many went.
 std::size_t dropPostgresHistory(const DatabaseUrl& database, const std::string& time);
 
+// "" when the database answers a statement now, else why not; it waits for the server a few
+// seconds at most.
+std::string postgresProblem(const DatabaseUrl& database);
+
 // Opens the table through the owner's connection to the path's database among connections,
 // or through one of its own without them; the table is found when its schema is read.
 std::shared_ptr<StoredTable> openPostgresTable(const TablePath& path, std::string requested,

@@ -22,6 +22,7 @@
 #include "app/project/BuildData.h"
 #include "app/project/ShippedModules.h"
 #include "app/server/WebServer.h"
+#include "app/sessions/ServerCounts.h"
 #include "app/sessions/SessionDesktops.h"
 #include "app/sessions/Sessions.h"
 #include "host/core/Clock.h"
@@ -73,7 +74,8 @@ class ManySessions : public ::testing::Test {
         desktops.emplace(SessionDesktopSetup{"Pravel",
                                              [](Desktop& d) { registerShippedModules(d); },
                                              {{"Quen", root / "quen"}},
-                                             {}});
+                                             {},
+                                             std::make_shared<ServerCounts>()});
         SessionLimits limits;
         limits.maxSessions = 2 * kPeople;
         sessions.emplace(clock, limits, desktops->runner());

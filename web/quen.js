@@ -75,8 +75,14 @@ function draw(snapshot) {
 const events = new EventSource(`/events?token=${encodeURIComponent(token)}`);
 // The stream sends the whole snapshot first, then what changed from each to the next.
 let wholeAsked = false;
+// What the server warned of last (a restart), which stays over the desktop.
+let warning = "";
+events.addEventListener("warning", (e) => {
+  warning = JSON.parse(e.data).text;
+  notice(warning);
+});
 events.addEventListener("snapshot", (e) => {
-  notice("");
+  notice(warning);
   const snapshot = JSON.parse(e.data);
   if (snapshot.version < version) return;
   wholeAsked = false;
@@ -106,8 +112,18 @@ events.addEventListener("superseded", () => {
   // Loading the page again attaches this tab, which takes the desktop back.
   notice("This desktop was opened in another tab.", { label: "Use it here", run: () => location.reload() });
 });
-events.addEventListener("closed", () => {
+// After a restart the page comes back once the server takes people again, for a fresh desktop.
+async function comeBackAfterRestart() {
+  notice("The server is restarting; this page comes back when it is up again…");
+  for (;;) {
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const health = await fetch("/healthz", { cache: "no-store" }).catch(() => null);
+    if (health?.ok) return location.replace("/?restarted");
+  }
+}
+events.addEventListener("closed", (e) => {
   events.close();
+  if (JSON.parse(e.data || "{}").reason === "restarting") return comeBackAfterRestart();
   notice(
     personName
       ? "This desktop has ended: you logged out, quen serve stopped, or it stood idle too long."

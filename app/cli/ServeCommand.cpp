@@ -98,6 +98,13 @@ CLI::App* ServeCommand::define(CLI::App& program) {
                      "hold it instead, out of the process list")
         ->type_name("TOKEN")
         ->envname("QUEN_METRICS_TOKEN");
+    serve
+        ->add_option("--drain-seconds", options_.drainSeconds,
+                     "On SIGTERM, how long people may still post or cancel the edits they have "
+                     "open, while no one new comes in; a second SIGTERM stops at once")
+        ->type_name("S")
+        ->check(CLI::Range(0, 24 * 60 * 60))
+        ->capture_default_str();
     serve->add_flag("--insecure", options_.insecure,
                     "Listen beyond loopback without --users or TLS all the same, with a warning");
     desktop_.addTo(*serve);

@@ -1,6 +1,7 @@
 #include "app/server/EventStream.h"
 
 #include <boost/asio/write.hpp>
+#include <nlohmann/json.hpp>
 
 #include "app/server/WebServer.h"
 #include "app/sessions/Session.h"
@@ -71,6 +72,10 @@ void EventStream<Stream>::next() {
             return send(std::move(events), false);
         }
         case SnapshotFeed::News::None:
+            if (std::string warning = session_->feed().warning(); warning != sentWarning_) {
+                sentWarning_ = warning;
+                return send(sseEvent("warning", nlohmann::json{{"text", warning}}.dump()), false);
+            }
             // Only the latest word: a host busy for a moment may never be told of.
             if (bool busy = session_->feed().busy(); busy != sentBusy_) {
                 sentBusy_ = busy;
@@ -83,7 +88,10 @@ void EventStream<Stream>::next() {
         case SnapshotFeed::News::Superseded:
             return send(sseEvent("superseded", "{}"), true);
         case SnapshotFeed::News::Closed:
-            return send(sseEvent("closed", "{}"), true);
+            return send(
+                sseEvent("closed",
+                         nlohmann::json{{"reason", session_->feed().closedReason()}}.dump()),
+                true);
     }
 }
 

@@ -46,6 +46,7 @@ class EventStream : public WebPeer, public std::enable_shared_from_this<EventStr
     std::uint64_t reader_ = 0;
     std::uint64_t sent_ = 0;
     bool sentBusy_ = false;
+    std::string sentWarning_;
     std::string out_;
     bool writing_ = false;
     bool ended_ = false;

@@ -72,24 +72,23 @@ std::shared_ptr<void> designerOf(Desktop& desktop, const DesignKeyOrder& order, 
     return out;
 }
 
+// What each open page shows while the server drains for a stop.
+constexpr const char* kRestartWarning = "The server is restarting: post or cancel your edit";
 // What quen serve opens when no module is named: the demonstration form.
 constexpr const char* kDefaultModule = "Pravel";
 // SIGINT and SIGTERM are blocked in every thread and taken here, so that the stop runs
-// as ordinary code rather than in a signal handler.
+// as ordinary code rather than in a signal handler; each one that comes is told.
 class StopSignals {
   public:
-    explicit StopSignals(std::function<void()> onStop) {
+    explicit StopSignals(std::function<void(int)> onSignal) {
         sigemptyset(&set_);
         sigaddset(&set_, SIGINT);
         sigaddset(&set_, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &set_, &old_);
-        thread_ = std::thread([this, onStop = std::move(onStop)] {
+        thread_ = std::thread([this, onSignal = std::move(onSignal)] {
             const timespec tick{0, 200'000'000};
             while (!done_)
-                if (sigtimedwait(&set_, nullptr, &tick) > 0) {
-                    onStop();
-                    return;
-                }
+                if (int signal = sigtimedwait(&set_, nullptr, &tick); signal > 0) onSignal(signal);
         });
     }
     ~StopSignals() {
@@ -120,6 +119,9 @@ void dropOldHistory(const ServeOptions& options) {
     std::cout << "quen serve: kept " << options.historyDays << " days of history, dropped "
               << dropped << (dropped == 1 ? " older row" : " older rows") << std::endl;
 }
+
+// How often a drain asks the desktops whether an edit is still open.
+constexpr auto kDrainLook = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -160,12 +162,18 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     // Before any thread starts, so that every thread has the signals blocked.
     std::mutex stopMutex;
     std::condition_variable stopped;
-    bool stop = false;
-    StopSignals signals([&] {
+    bool interrupted = false;  // Ctrl+C: stop at once
+    int terminations = 0;      // SIGTERM: the first drains, the second stops at once
+    StopSignals signals([&](int signal) {
         std::lock_guard lock(stopMutex);
-        stop = true;
+        if (signal == SIGINT)
+            interrupted = true;
+        else
+            ++terminations;
         stopped.notify_all();
     });
+    auto stopAsked = [&] { return interrupted || terminations > 0; };
+    auto stopNow = [&] { return interrupted || terminations > 1; };
 
     SteadyClock clock;
     const ServeCapacity capacity = serveCapacity(options.maxSessions, options.maxConnections);
@@ -221,8 +229,8 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     // goes at the start and then daily.
     auto historyDropped = std::chrono::steady_clock::now();
     if (options.historyDays > 0) dropOldHistory(options);
-    for (std::unique_lock lock(stopMutex); !stop;) {
-        if (stopped.wait_for(lock, std::chrono::seconds(1), [&] { return stop; })) break;
+    for (std::unique_lock lock(stopMutex); !stopAsked();) {
+        if (stopped.wait_for(lock, std::chrono::seconds(1), stopAsked)) break;
         sessions.endIdle();
         if (options.historyDays > 0 &&
             std::chrono::steady_clock::now() - historyDropped >= std::chrono::hours(24)) {
@@ -230,6 +238,24 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
             dropOldHistory(options);
         }
     }
+    // A SIGTERM drains: the balancer is told to send no one new, no session opens, and the
+    // people who have an edit open may post or cancel it until the time runs out.
+    const bool drain = !stopNow() && options.drainSeconds > 0;
+    if (drain) {
+        serverOptions.health->drain();
+        sessions.drain(kRestartWarning);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::seconds(options.drainSeconds);
+        std::unique_lock lock(stopMutex);
+        while (!stopNow() && std::chrono::steady_clock::now() < until) {
+            lock.unlock();
+            const std::size_t edits = sessions.editsOpen();
+            lock.lock();
+            if (edits == 0) break;
+            stopped.wait_for(lock, kDrainLook, stopNow);
+        }
+    }
+    sessions.endAll(drain ? Sessions::kRestarting : "");
     server.stop();
     std::cout << "quen serve: stopped" << std::endl;
     return 0;

@@ -1,6 +1,6 @@
 #pragma once
 // quen serve: serves a module to browsers, each session on a desktop of its own, until
-// SIGINT or SIGTERM.
+// SIGINT, or SIGTERM and the drain after it.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -42,6 +42,8 @@ struct ServeOptions {
     // (0: a free one; -1: none).
     std::string metricsToken;
     int metricsPort = -1;
+    // On SIGTERM, how long the people with an edit open may post or cancel it; 0: no drain.
+    int drainSeconds = 30;
 };
 
 // setupDesktop registers the modules and aliases of each desktop before the options' own

@@ -288,8 +288,16 @@ std::optional<WebResponse> WebRoutes::refuse(const WebRequestHead& head) const {
     if (!session && people && route.kind != Route::Page && route.kind != Route::Static &&
         route.kind != Route::Login && route.kind != Route::None)
         return error(403, "this page has no session: log in again");
-    if (!session && !people && !sameToken(ticketOf(head), options_.token))
+    if (!session && !people && !sameToken(ticketOf(head), options_.token)) {
+        // A page that comes back after a restart says what became of its desktop.
+        if (route.kind == Route::Page && url->params().contains("restarted"))
+            return respond(403,
+                           "<!doctype html><meta charset=\"utf-8\"><title>Quen</title><p>The "
+                           "server was restarted, and this desktop with it. Open the address "
+                           "that quen serve printed for a fresh one.</p>",
+                           "text/html; charset=utf-8");
         return error(403, "this address needs the token that quen serve printed");
+    }
     if (route.kind == Route::None) return error(404, "no such page");
     bool posted = route.kind == Route::Input || route.kind == Route::Snapshot ||
                   route.kind == Route::Login || route.kind == Route::Logout;
@@ -374,7 +382,12 @@ WebResponse WebRoutes::page(const WebRequest& request, const std::string& addres
     // A reload, or a second tab of the same browser, rejoins its session; the token opens one.
     std::shared_ptr<Session> session = sessionOf(request);
     bool opened = false;
-    if (!session && options_.logins) return loginPage(200, "", "");
+    if (!session && options_.logins)
+        return loginPage(200,
+                         targetOf(request)->params().contains("restarted")
+                             ? "The server was restarted: log in again for a fresh desktop."
+                             : "",
+                         "");
     if (!session) {
         session = sessions_.open({}, address);
         if (!session) return full();
@@ -395,6 +408,14 @@ WebResponse WebRoutes::health() const {
 }
 
 WebResponse WebRoutes::full() const {
+    if (sessions_.draining()) {
+        WebResponse res = respond(503,
+                                  "<!doctype html><meta charset=\"utf-8\"><title>Quen</title><p>"
+                                  "The server is restarting. Try again in a moment.</p>",
+                                  "text/html; charset=utf-8");
+        res.set(http::field::retry_after, "5");
+        return res;
+    }
     return respond(503,
                    "<!doctype html><meta charset=\"utf-8\"><title>Quen</title><p>This quen serve "
                    "already holds " +

@@ -79,8 +79,12 @@ void Session::tablesChanged() {
     });
 }
 
-void Session::end() {
-    feed_.close();
+void Session::askEditing() {
+    input_.post([this](Desktop& desktop) { editing_ = desktop.editing(); });
+}
+
+void Session::end(std::string reason) {
+    feed_.close(std::move(reason));
     input_.post([this](Desktop& desktop) {
         // No input comes any more: a question asked while closing is not waited on.
         input_.shutdown();

@@ -58,8 +58,13 @@ class Session {
 
     // Ends the session: the streams are told, then on the desktop's thread every form is
     // closed as a person closing it would, and the desktop stops. Returns at once.
-    void end();
+    // reason: what the page is told ("restarting" when the server drains for a stop).
+    void end(std::string reason = {});
     bool finished() const { return finished_; }
+    // Asks the desktop, between its inputs, whether a person has an edit open on it; until it
+    // has answered, the session counts as editing.
+    void askEditing();
+    bool editing() const { return editing_; }
     // Another desktop wrote to the tables: between inputs this one catches up with the files,
     // once however often it is told before it gets round to it, and at most once in each
     // kCatchUpGap.
@@ -78,6 +83,7 @@ class Session {
     std::promise<std::string> ready_;
     bool said_ = false;
     std::atomic<bool> finished_ = false;
+    std::atomic<bool> editing_ = true;
     std::atomic<bool> catchingUp_ = false;
     std::atomic<std::chrono::steady_clock::time_point> lastCatchUp_{};
     std::thread thread_;

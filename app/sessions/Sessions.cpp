@@ -45,7 +45,7 @@ std::shared_ptr<Session> Sessions::open(std::string person, std::string address,
     std::shared_ptr<Session> session;
     {
         std::lock_guard lock(mutex_);
-        if (open_.size() >= limits_.maxSessions) return nullptr;
+        if (draining_ || open_.size() >= limits_.maxSessions) return nullptr;
         session = std::move(spare_);
     }
     if (!session) session = make();
@@ -127,6 +127,39 @@ void Sessions::closeFeeds() {
     if (spare_) spare_->feed().close();
     for (auto& [id, session] : open_) session->feed().close();
     for (auto& session : ending_) session->feed().close();
+}
+
+void Sessions::drain(const std::string& warning) {
+    std::lock_guard lock(mutex_);
+    draining_ = true;
+    for (auto& [id, session] : open_) {
+        session->feed().warn(warning);
+        session->askEditing();
+    }
+}
+
+bool Sessions::draining() const {
+    std::lock_guard lock(mutex_);
+    return draining_;
+}
+
+std::size_t Sessions::editsOpen() {
+    std::lock_guard lock(mutex_);
+    std::size_t editing = 0;
+    for (auto& [id, session] : open_) {
+        editing += session->editing();
+        session->askEditing();
+    }
+    return editing;
+}
+
+void Sessions::endAll(const std::string& reason) {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, session] : open_) {
+        session->end(reason);
+        ending_.push_back(std::move(session));
+    }
+    open_.clear();
 }
 
 }  // namespace quen

@@ -56,6 +56,17 @@ class Sessions {
     // Closes every feed, so that every stream says the server stops.
     void closeFeeds();
 
+    // The server stops soon: no session opens from now on, and every open page is warned.
+    void drain(const std::string& warning);
+    bool draining() const;
+    // How many sessions had an edit open when last asked (one not yet answered counts), and
+    // asks them again.
+    std::size_t editsOpen();
+    // What a page is told when its session ends for a restart.
+    static constexpr const char* kRestarting = "restarting";
+    // Ends every open session, telling its page why.
+    void endAll(const std::string& reason);
+
   private:
     std::shared_ptr<Session> make();
     void listen(Session& session);
@@ -68,6 +79,7 @@ class Sessions {
     std::shared_ptr<Session> spare_;
     std::map<std::string, std::shared_ptr<Session>, std::less<>> open_;
     std::vector<std::shared_ptr<Session>> ending_;
+    bool draining_ = false;
 };
 
 }  // namespace quen

@@ -92,10 +92,27 @@ SnapshotFeed::News SnapshotFeed::poll(std::uint64_t reader, std::uint64_t after,
     return News::Frame;
 }
 
-void SnapshotFeed::close() {
+void SnapshotFeed::close(std::string reason) {
     std::lock_guard lock(mutex_);
+    if (!closed_) closedReason_ = std::move(reason);
     closed_ = true;
     changed();
+}
+
+std::string SnapshotFeed::closedReason() {
+    std::lock_guard lock(mutex_);
+    return closedReason_;
+}
+
+void SnapshotFeed::warn(std::string text) {
+    std::lock_guard lock(mutex_);
+    warning_ = std::move(text);
+    changed();
+}
+
+std::string SnapshotFeed::warning() {
+    std::lock_guard lock(mutex_);
+    return warning_;
 }
 
 void SnapshotFeed::onChange(std::function<void()> listener) {

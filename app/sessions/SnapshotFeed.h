@@ -47,7 +47,12 @@ class SnapshotFeed {
     void requestWhole();
     // What there is for the reader that has the version `after` (0: nothing yet); never waits.
     News poll(std::uint64_t reader, std::uint64_t after, Frame& frame);
-    void close();
+    // reason: why, for the page ("restarting": the server drained for a restart).
+    void close(std::string reason = {});
+    std::string closedReason();
+    // A word from the server for the page, shown over the desktop until another replaces it.
+    void warn(std::string text);
+    std::string warning();
     // Called on every publish, change of busy, take-over, request and close, on the thread that
     // made it, under the feed's lock: it must only pass the word on, never call the feed.
     void onChange(std::function<void()> listener);
@@ -71,6 +76,8 @@ class SnapshotFeed {
     std::uint64_t reader_ = 0;
     std::uint64_t readers_ = 0;
     bool closed_ = false;
+    std::string closedReason_;
+    std::string warning_;
     bool busy_ = false;
 };
 

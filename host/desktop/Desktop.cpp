@@ -242,6 +242,19 @@ void Desktop::closeForm(OpenForm& form) {
     retire(keep);
 }
 
+bool Desktop::editing() const {
+    std::vector<const Object*> left;
+    for (const auto& form : forms_)
+        if (!form->closed()) left.push_back(&form->root());
+    while (!left.empty()) {
+        const Object* o = left.back();
+        left.pop_back();
+        if (o->isEdit()) return true;
+        for (const auto& child : o->children()) left.push_back(child.get());
+    }
+    return false;
+}
+
 void Desktop::closeEveryForm() {
     auto next = [this]() -> std::shared_ptr<OpenForm> {
         for (bool shown : {true, false})

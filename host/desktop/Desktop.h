@@ -110,6 +110,9 @@ class Desktop final : public ObjectHost {
     // hidden ones (the class form and the tools a user form relies on), the last opened
     // first. A failure ends the closing there and reaches the caller.
     void closeEveryForm();
+    // Whether an object of an open form is in edit mode: a person has an edit to post or
+    // cancel.
+    bool editing() const;
     // Closes the form and opens it again from its design file as it is now, in the same
     // place. A design that does not load leaves the form running and says why on the
     // status line.

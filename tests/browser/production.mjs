@@ -1,7 +1,12 @@
 // quen serve as a service: its metrics, read by the Prometheus client's own parser, hold every
 // family and move as people use the server; /healthz says when a store is out of reach.
-import { spawnSync } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
+import { cpSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { assert, waitUntil } from "./desktop.mjs";
+import { buildDir } from "./serve.mjs";
 import { colours } from "./sessions.mjs";
 
 const users = { Ann: "apple pie", Bob: "hunter2" };
@@ -59,6 +64,8 @@ async function logIn(check, name, password) {
 }
 
 export default [
+  // Defined below, with the processes it starts itself.
+  { get name() { return restart.name; }, run: (check) => restart.run(check) },
   {
     name: "the metrics parse, hold every family and move as people work; /healthz says a store is out of reach",
     module: "Colours",
@@ -111,3 +118,115 @@ export default [
     },
   },
 ];
+
+// A quen serve of the check's own on a port and a Quen directory that outlive it, so that a
+// second one can take over from the first as a restart does.
+function startOwn(program, args) {
+  const child = spawn(program, args, { stdio: ["ignore", "pipe", "pipe"] });
+  let out = "";
+  let err = "";
+  child.stderr.on("data", (d) => (err += d));
+  const exited = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
+  const started = new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`quen serve printed no address: ${out}${err}`)), 10_000);
+    child.stdout.on("data", (d) => {
+      out += d;
+      if (/quen serves \S+ at /.test(out)) {
+        clearTimeout(timer);
+        resolve();
+      }
+    });
+  });
+  return { child, exited, started, stderr: () => err };
+}
+
+async function freePort() {
+  const server = createServer();
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const { port } = server.address();
+  await new Promise((resolve) => server.close(resolve));
+  return port;
+}
+
+const locksLeft = (dir) => {
+  const looked = spawnSync("/usr/bin/python3", ["-c", `
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+names = [r[0] for r in db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")]
+print(db.execute("SELECT count(*) FROM quen_locks").fetchone()[0] if "quen_locks" in names else 0)
+`, join(dir, "TABTEXT.db")], { encoding: "utf8" });
+  if (looked.status !== 0) throw new Error(`cannot read the locks: ${looked.stderr}`);
+  return Number(looked.stdout);
+};
+
+export const restart = {
+  name: "a SIGTERM drains: the page warns, an open edit posts, every lock goes back, and after the restart the page comes back to a fresh desktop",
+  async run(check) {
+    const program = join(buildDir(), "quen");
+    const dir = mkdtempSync(join(tmpdir(), "quen-restart-"));
+    try {
+      cpSync(join(buildDir(), "quen-data"), dir, { recursive: true });
+      writeFileSync(join(dir, "Colours.json"), JSON.stringify(colours));
+      const file = join(dir, "users.json");
+      for (const [name, password] of Object.entries(users))
+        assert(spawnSync(program, ["user", "add", name, "--users", file], { input: `${password}\n` }).status === 0, "quen user add failed");
+      const port = await freePort();
+      const args = ["serve", "Colours", "--port", String(port), "--alias", `Quen=${dir}`, "--users", file];
+      const origin = `http://127.0.0.1:${port}`;
+      const first = startOwn(program, args);
+      await first.started;
+      const at = { ...check, server: { address: `${origin}/` } };
+      const ann = await logIn(at, "Ann", "apple pie");
+      const bob = await logIn(at, "Bob", "hunter2");
+      for (const page of [ann, bob]) await page.locator('[data-form][data-title="Colours"]').waitFor();
+      // The second record's text, which has room for more in its field.
+      const words = ann.locator('[data-name="words"]').nth(1);
+      const typed = `${await words.textContent()} drained`;
+      const b = await words.boundingBox();
+      await ann.mouse.click(b.x + b.width / 2, b.y + b.height / 2);
+      await ann.keyboard.press("F9");
+      await ann.keyboard.press("End");
+      await ann.keyboard.type(" drained");
+      for (let i = 0; i < 50 && locksLeft(dir) !== 1; i++) await ann.waitForTimeout(100);
+      assert(locksLeft(dir) === 1, `the edit holds ${locksLeft(dir)} locks`);
+
+      first.child.kill("SIGTERM");
+      const warning = "The server is restarting: post or cancel your edit";
+      for (const page of [ann, bob])
+        await waitUntil(page, "the restart's warning", (w) => document.querySelector("[data-connection]")?.textContent === w, warning);
+      mkdirSync(new URL("./artifacts/", import.meta.url), { recursive: true });
+      await ann.screenshot({ path: new URL("./artifacts/restarting.png", import.meta.url).pathname });
+      assert((await fetch(`${origin}/healthz`)).status === 503, "/healthz still serves while draining");
+      const login = await fetch(`${origin}/login`, {
+        method: "POST", redirect: "manual",
+        headers: { Origin: origin, "Content-Type": "application/x-www-form-urlencoded" },
+        body: "name=Bob&password=hunter2",
+      });
+      assert(login.status === 503, `a new session opened while draining (${login.status})`);
+      // The post lands, and with the last edit ended the server stops at once, well inside 30 s.
+      const asked = Date.now();
+      await ann.keyboard.press("F9");
+      const { code, signal } = await first.exited;
+      assert(code === 0, `the drained server ended with ${signal ?? code}: ${first.stderr()}`);
+      assert(Date.now() - asked < 10_000, `the drain took ${Date.now() - asked} ms after the last post`);
+      assert(locksLeft(dir) === 0, `${locksLeft(dir)} locks are left after the drain`);
+
+      const second = startOwn(program, args);
+      try {
+        await second.started;
+        // The page comes back by itself, to the login and then a fresh desktop with the post.
+        await ann.getByText("The server was restarted: log in again for a fresh desktop.").waitFor({ timeout: 15_000 });
+        await ann.getByLabel("Name").fill("Ann");
+        await ann.getByLabel("Password").fill("apple pie");
+        await ann.getByRole("button", { name: "Log in" }).click();
+        await waitUntil(ann, "the posted text on a fresh desktop", (t) => document.querySelectorAll('[data-name="words"]')[1]?.textContent === t, typed);
+      } finally {
+        second.child.kill("SIGTERM");
+        const end = await second.exited;
+        assert(end.code === 0, `the second server ended with ${end.signal ?? end.code}`);
+      }
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  },
+};

@@ -79,9 +79,14 @@ export async function startServe(module = "Example", designs = {}, users = null,
     token: url.searchParams.get("token"),
     stderr: () => err,
     stdout: () => out,
-    // Ends it as Ctrl+C would (or with another signal); resolves to how it ended.
+    // Ends it with the signal, SIGTERM unless another is named, and with a second SIGTERM
+    // should an edit left open keep it draining; resolves to how it ended.
     async stop(signal = "SIGTERM") {
-      if (child.exitCode === null && child.signalCode === null) child.kill(signal);
+      if (child.exitCode === null && child.signalCode === null) {
+        child.kill(signal);
+        const again = setTimeout(() => child.exitCode === null && child.kill("SIGTERM"), 2000);
+        exited.then(() => clearTimeout(again));
+      }
       return exited;
     },
   };

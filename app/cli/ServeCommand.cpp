@@ -105,6 +105,12 @@ CLI::App* ServeCommand::define(CLI::App& program) {
         ->type_name("S")
         ->check(CLI::Range(0, 24 * 60 * 60))
         ->capture_default_str();
+    serve
+        ->add_option("--log-format", options_.logFormat,
+                     "How the log on stderr is written: text, or json (one JSON object a line); "
+                     "by default text on a terminal and JSON lines elsewhere")
+        ->type_name("text|json")
+        ->check(CLI::IsMember({"text", "json"}));
     serve->add_flag("--insecure", options_.insecure,
                     "Listen beyond loopback without --users or TLS all the same, with a warning");
     desktop_.addTo(*serve);

@@ -4,8 +4,9 @@
 
 namespace quen {
 
-Health::Health(Targets targets, std::chrono::milliseconds every)
-    : targets_(std::move(targets)), every_(every) {}
+Health::Health(Targets targets, std::chrono::milliseconds every,
+               std::function<void(const std::string&)> changed)
+    : targets_(std::move(targets)), changed_(std::move(changed)), every_(every) {}
 
 Health::~Health() {
     {
@@ -32,8 +33,13 @@ void Health::look() {
     std::string found;
     for (const AliasTarget& target : targets_())
         if (found = quen::storeProblem(target); !found.empty()) break;
-    std::lock_guard lock(mutex_);
-    storeProblem_ = std::move(found);
+    bool news;
+    {
+        std::lock_guard lock(mutex_);
+        news = found != storeProblem_;
+        storeProblem_ = found;
+    }
+    if (news && changed_) changed_(found);
 }
 
 std::string Health::problem() const {

@@ -19,8 +19,10 @@ namespace quen {
 class Health {
   public:
     using Targets = std::function<std::vector<AliasTarget>()>;
-    // targets: the stores the desktops use, asked again at each look.
-    explicit Health(Targets targets, std::chrono::milliseconds every = std::chrono::seconds(2));
+    // targets: the stores the desktops use, asked again at each look. changed: told, on the
+    // looking thread, when a look finds a store out of reach, or all back (""), after the last.
+    explicit Health(Targets targets, std::chrono::milliseconds every = std::chrono::seconds(2),
+                    std::function<void(const std::string&)> changed = {});
     ~Health();
     Health(const Health&) = delete;
     Health& operator=(const Health&) = delete;
@@ -39,6 +41,7 @@ class Health {
 
   private:
     Targets targets_;
+    std::function<void(const std::string&)> changed_;
     std::chrono::milliseconds every_;
     std::atomic<bool> draining_ = false;
     mutable std::mutex mutex_;

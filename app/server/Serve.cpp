@@ -22,6 +22,7 @@
 #include "app/server/WebServer.h"
 #include "app/sessions/Logins.h"
 #include "app/sessions/ServerCounts.h"
+#include "app/sessions/ServerLog.h"
 #include "app/sessions/SessionDesktops.h"
 #include "app/sessions/Sessions.h"
 #include "app/sessions/WebGuard.h"
@@ -142,7 +143,12 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     }
     // Each session's desktop, on the session's own thread.
     auto counts = std::make_shared<ServerCounts>();
-    SessionDesktopSetup desktopSetup{module, setupDesktop, options.aliases, {}, counts};
+    auto log =
+        std::make_shared<ServerLog>(options.logFormat == "json"   ? ServerLog::Format::Json
+                                    : options.logFormat == "text" ? ServerLog::Format::Text
+                                                                  : ServerLog::defaultFormat(),
+                                    std::cerr);
+    SessionDesktopSetup desktopSetup{module, setupDesktop, options.aliases, {}, counts, log};
     std::optional<DesignKeyOrder> keyOrder;
     // People who log in design when the users file marks them as designers.
     const bool people = !options.usersFile.empty();
@@ -181,6 +187,7 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     limits.maxSessions = capacity.sessions;
     limits.idleMs = options.idleMinutes * 60 * 1000;
     Sessions sessions(clock, limits, desktops.runner());
+    sessions.setLog(log.get());
     desktops.serve(sessions);
     // The first desktop is set up before the server starts, so that a module that does not
     // open is reported at once.
@@ -209,8 +216,16 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     serverOptions.counts = counts;
     serverOptions.metricsToken = options.metricsToken;
     serverOptions.metricsPort = options.metricsPort;
-    serverOptions.health =
-        std::make_shared<Health>([&desktops] { return desktops.storeTargets(); });
+    serverOptions.log = log;
+    serverOptions.health = std::make_shared<Health>(
+        [&desktops] { return desktops.storeTargets(); }, std::chrono::seconds(2),
+        [log](const std::string& problem) {
+            if (problem.empty())
+                log->write("store.reachable", "quen serve: the stores can be reached again");
+            else
+                log->write("store.unreachable",
+                           "quen serve: a store cannot be reached: " + problem);
+        });
     serverOptions.health->start();
     serverOptions.design = options.design;
     WebServer server(serverOptions, sessions);
@@ -221,6 +236,11 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
         return 1;
     }
     std::cout << "quen serves " << module << " at " << server.address() << std::endl;
+    // The address without the token, which no log may hold.
+    const std::string listening =
+        serverOptions.scheme() + urlHost(options.host) + ":" + std::to_string(server.port());
+    log->write("server.start", "quen serve: started, serving " + module + " at " + listening,
+               {{"module", module}, {"address", listening}});
     if (server.metricsPort() >= 0)
         std::cout << "quen serves its metrics at http://127.0.0.1:" << server.metricsPort()
                   << "/metrics" << std::endl;
@@ -241,7 +261,13 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     // A SIGTERM drains: the balancer is told to send no one new, no session opens, and the
     // people who have an edit open may post or cancel it until the time runs out.
     const bool drain = !stopNow() && options.drainSeconds > 0;
+    std::size_t editsLeft = 0;
     if (drain) {
+        log->write("server.drain",
+                   "quen serve: draining for a stop: open edits may post for up to " +
+                       std::to_string(options.drainSeconds) + " seconds",
+                   {{"sessions", std::to_string(sessions.count()), true},
+                    {"seconds", std::to_string(options.drainSeconds), true}});
         serverOptions.health->drain();
         sessions.drain(kRestartWarning);
         const auto until =
@@ -249,14 +275,21 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
         std::unique_lock lock(stopMutex);
         while (!stopNow() && std::chrono::steady_clock::now() < until) {
             lock.unlock();
-            const std::size_t edits = sessions.editsOpen();
+            editsLeft = sessions.editsOpen();
             lock.lock();
-            if (edits == 0) break;
+            if (editsLeft == 0) break;
             stopped.wait_for(lock, kDrainLook, stopNow);
         }
     }
     sessions.endAll(drain ? Sessions::kRestarting : "");
     server.stop();
+    std::string why = !drain ? "stopped at once" : editsLeft == 0 ? "drained" : "the drain ran out";
+    if (drain && editsLeft) {
+        std::lock_guard lock(stopMutex);
+        if (stopNow()) why = "a second SIGTERM";
+    }
+    log->write("server.stop", "quen serve: stopped",
+               {{"why", why}, {"editsCancelled", std::to_string(editsLeft), true}});
     std::cout << "quen serve: stopped" << std::endl;
     return 0;
 }

@@ -44,6 +44,8 @@ struct ServeOptions {
     int metricsPort = -1;
     // On SIGTERM, how long the people with an edit open may post or cancel it; 0: no drain.
     int drainSeconds = 30;
+    // "text", "json", or "" for text on a terminal and JSON lines elsewhere.
+    std::string logFormat;
 };
 
 // setupDesktop registers the modules and aliases of each desktop before the options' own

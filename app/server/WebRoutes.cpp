@@ -16,6 +16,7 @@
 #include "app/server/WebServer.h"
 #include "app/sessions/Logins.h"
 #include "app/sessions/ServerCounts.h"
+#include "app/sessions/ServerLog.h"
 #include "app/sessions/Session.h"
 #include "app/sessions/Sessions.h"
 #include "app/sessions/WebGuard.h"
@@ -223,7 +224,7 @@ std::shared_ptr<Session> WebRoutes::sessionOf(const WebRequestHead& head) const 
     // logout.
     if (session && options_.logins && !session->person().empty() &&
         !options_.logins->stillKnown(session->person())) {
-        sessions_.end(session->id());
+        sessions_.end(session->id(), "removed from the users file");
         return nullptr;
     }
     return session;
@@ -471,6 +472,14 @@ void WebRoutes::answerLater(const WebRequest& request, const std::string& addres
                         std::to_string((outcome.wait.count() + 999) / 1000));
                 return done(std::move(res));
             }
+            if (outcome.verdict != Verdict::Admitted && options_.log)
+                options_.log->write(
+                    "login.failed",
+                    outcome.verdict == Verdict::Wait ? "quen serve: login refused: must wait"
+                                                     : "quen serve: failed login",
+                    {{"name", name},
+                     {"address", address},
+                     {"wait", std::to_string(outcome.wait.count() / 1000.0), true}});
             if (outcome.verdict == Verdict::Refused && options_.counts)
                 options_.counts->loginFailed();
             if (outcome.verdict == Verdict::Refused)
@@ -478,8 +487,11 @@ void WebRoutes::answerLater(const WebRequest& request, const std::string& addres
                     403,
                     "Wrong name or password. You may try again in " + waitText(outcome.wait) + ".",
                     name));
+            if (options_.log)
+                options_.log->write("login.ok", "quen serve: login",
+                                    {{"name", name}, {"address", address}});
             // A new session, with a new id: no id a browser held before the login admits.
-            if (!before.empty()) sessions_.end(before);
+            if (!before.empty()) sessions_.end(before, "logged in as someone else");
             std::shared_ptr<Session> session =
                 sessions_.open(outcome.person, address, outcome.designer);
             if (!session) return done(full());
@@ -491,7 +503,8 @@ void WebRoutes::answerLater(const WebRequest& request, const std::string& addres
 }
 
 WebResponse WebRoutes::logout(const WebRequest& request) const {
-    if (std::shared_ptr<Session> session = sessionOf(request)) sessions_.end(session->id());
+    if (std::shared_ptr<Session> session = sessionOf(request))
+        sessions_.end(session->id(), "logout");
     WebResponse res = noContent();
     res.set(http::field::set_cookie, cookie_ + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict" +
                                          (options_.tls ? "; Secure" : ""));

@@ -21,6 +21,7 @@ namespace quen {
 class Health;
 class Logins;
 class ServerCounts;
+class ServerLog;
 class Sessions;
 
 // What clients may hold of the server.
@@ -63,6 +64,8 @@ struct WebServerOptions {
     std::string metricsToken;
     // /metrics alone on this port of 127.0.0.1, no token needed (0: a free port); -1: none.
     int metricsPort = -1;
+    // Where logins are logged; none: nowhere.
+    std::shared_ptr<ServerLog> log;
 };
 
 class WebServer {

@@ -6,7 +6,8 @@
 
 namespace quen {
 
-Session::Session(std::string id, std::int64_t nowMs) : id_(std::move(id)), active_(nowMs) {}
+Session::Session(std::string id, std::int64_t nowMs, std::uint64_t serial)
+    : id_(std::move(id)), serial_(serial), active_(nowMs) {}
 
 Session::~Session() {
     input_.shutdown();

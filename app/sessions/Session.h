@@ -25,12 +25,14 @@ class Session {
     // through ready(), whether the desktop could be set up ("" when it could).
     using Runner = std::function<void(Session& session)>;
 
-    Session(std::string id, std::int64_t nowMs);
+    // serial: the session's number in the log, which unlike its id gives nothing away.
+    Session(std::string id, std::int64_t nowMs, std::uint64_t serial = 0);
     ~Session();  // shuts the input down and waits for the thread
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     const std::string& id() const { return id_; }
+    std::uint64_t serial() const { return serial_; }
     // Who logged in to the session; "" for the one shared person of the tokened address.
     std::string person() const;
     // Set once, as the person logs in: their desktop's record locks are held in their name,
@@ -73,6 +75,7 @@ class Session {
 
   private:
     std::string id_;
+    std::uint64_t serial_;
     WebInput input_;
     SnapshotFeed feed_;
     mutable std::mutex mutex_;

@@ -3,11 +3,13 @@
 #include <cstdint>
 
 #include "app/sessions/ServerCounts.h"
+#include "app/sessions/ServerLog.h"
 #include "app/sessions/Sessions.h"
 #include "app/sessions/SnapshotFeed.h"
 #include "host/core/Clock.h"
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
+#include "host/desktop/FailureLog.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
 #include "host/tables/StoreCounters.h"
@@ -15,6 +17,21 @@
 namespace quen {
 
 namespace {
+
+// What the log calls each notice, and how its line begins as text.
+std::pair<const char*, const char*> logged(DesktopNotice::Kind kind) {
+    switch (kind) {
+        case DesktopNotice::Kind::LockRefused:
+            return {"lock.refused", "quen serve: lock refused: "};
+        case DesktopNotice::Kind::StoreFailed:
+            return {"store.failed", "quen serve: store failure: "};
+        case DesktopNotice::Kind::DesignReloaded:
+            return {"design.reloaded", "quen serve: design reloaded: "};
+        case DesktopNotice::Kind::Failure:
+            break;
+    }
+    return {"method.failed", "quen: failure in "};
+}
 
 // How often the host looks whether the design file of an open form changed; each look
 // publishes the snapshot only when it did.
@@ -55,10 +72,22 @@ void SessionDesktops::run(Session& session) {
         desktop.setInput(&session.input());
         SnapshotFeed& feed = session.feed();
         session.input().onBusy([&feed](bool busy) { feed.setBusy(busy); });
-        if (ServerCounts* counts = setup_.counts.get()) {
+        if (ServerCounts* counts = setup_.counts.get())
             session.input().onHandled([counts](auto took) { counts->inputHandled(took); });
-            desktop.setNoticeListener([counts](const DesktopNotice& n) { counts->noticed(n); });
-        }
+        if (setup_.log) desktop.setFailuresToStderr(false);
+        desktop.setNoticeListener([this, &session, &clock, allowance = LineAllowance()](
+                                      const DesktopNotice& notice) mutable {
+            if (setup_.counts) setup_.counts->noticed(notice);
+            std::uint64_t leftOut = 0;
+            if (!setup_.log || !allowance.take(clock.nowMs(), leftOut)) return;
+            const auto [event, text] = logged(notice.kind);
+            std::vector<ServerLog::Field> fields = {
+                {"session", std::to_string(session.serial()), true},
+                {"person", session.person()},
+            };
+            if (leftOut) fields.push_back({"leftOut", std::to_string(leftOut), true});
+            setup_.log->write(event, text + notice.text, fields);
+        });
         desktop.setSnapshotSink([&feed](const Published& p) { feed.publish(p.whole, p.change); });
         {
             std::lock_guard lock(mutex_);

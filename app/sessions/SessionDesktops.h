@@ -19,6 +19,7 @@
 namespace quen {
 
 class ServerCounts;
+class ServerLog;
 class Sessions;
 
 struct SessionDesktopSetup {
@@ -30,6 +31,9 @@ struct SessionDesktopSetup {
     std::function<std::shared_ptr<void>(Desktop&)> beside;
     // Where each desktop counts its inputs, refused locks and failures; none: nowhere.
     std::shared_ptr<ServerCounts> counts;
+    // Where each desktop logs its refused locks, store failures, reloaded designs and
+    // failures that nothing caught; none: failures go to stderr as the desktop writes them.
+    std::shared_ptr<ServerLog> log;
 };
 
 class SessionDesktops {

@@ -1,5 +1,6 @@
 #include "app/sessions/Sessions.h"
 
+#include "app/sessions/ServerLog.h"
 #include "app/sessions/WebGuard.h"
 #include "host/core/Clock.h"
 
@@ -21,7 +22,7 @@ Sessions::~Sessions() {
 
 std::shared_ptr<Session> Sessions::make() {
     // 256 random bits: the id is all a browser shows to be its session's.
-    auto session = std::make_shared<Session>(makeToken() + makeToken(), clock_.nowMs());
+    auto session = std::make_shared<Session>(makeToken() + makeToken(), clock_.nowMs(), ++made_);
     listen(*session);
     if (runner_) session->start(runner_);
     return session;
@@ -52,19 +53,41 @@ std::shared_ptr<Session> Sessions::open(std::string person, std::string address,
     if (!person.empty()) session->setPerson(std::move(person), designer);
     session->setAddress(std::move(address));
     session->touch(clock_.nowMs());
+    logged(*session, "session.start");
     std::lock_guard lock(mutex_);
     open_.emplace(session->id(), session);
     return session;
 }
 
-bool Sessions::end(std::string_view id) {
+bool Sessions::end(std::string_view id, std::string why) {
     std::lock_guard lock(mutex_);
     auto it = open_.find(id);
     if (it == open_.end()) return false;
-    it->second->end();
+    endLocked(it, why);
+    return true;
+}
+
+void Sessions::endLocked(std::map<std::string, std::shared_ptr<Session>, std::less<>>::iterator it,
+                         const std::string& why, const std::string& reason) {
+    logged(*it->second, "session.end", why);
+    it->second->end(reason);
     ending_.push_back(std::move(it->second));
     open_.erase(it);
-    return true;
+}
+
+void Sessions::logged(const Session& session, const char* event, const std::string& why) const {
+    if (!log_) return;
+    const bool start = why.empty();
+    std::vector<ServerLog::Field> fields = {
+        {"session", std::to_string(session.serial()), true},
+        {"person", session.person()},
+        {"address", session.address()},
+    };
+    if (!start) fields.push_back({"why", why});
+    log_->write(
+        event,
+        "quen serve: session " + std::to_string(session.serial()) + (start ? " started" : " ended"),
+        fields);
 }
 
 std::shared_ptr<Session> Sessions::find(std::string_view id) const {
@@ -100,9 +123,7 @@ void Sessions::endIdle() {
                 ++it;
                 continue;
             }
-            it->second->end();
-            ending_.push_back(std::move(it->second));
-            it = open_.erase(it);
+            endLocked(it++, "idle");
         }
         // The last hold on a stopped session is let go outside the lock: it joins the thread.
         for (auto it = ending_.begin(); it != ending_.end();) {
@@ -155,11 +176,7 @@ std::size_t Sessions::editsOpen() {
 
 void Sessions::endAll(const std::string& reason) {
     std::lock_guard lock(mutex_);
-    for (auto& [id, session] : open_) {
-        session->end(reason);
-        ending_.push_back(std::move(session));
-    }
-    open_.clear();
+    while (!open_.empty()) endLocked(open_.begin(), reason.empty() ? "stop" : "restart", reason);
 }
 
 }  // namespace quen

@@ -2,6 +2,7 @@
 // The browser sessions of quen serve, by their secret ids: made when the tokened address
 // admits a browser, ended when idle too long. Used from the server's thread and the main
 // thread alike.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 namespace quen {
 
 class Clock;
+class ServerLog;
 
 struct SessionLimits {
     std::size_t maxSessions = 64;
@@ -38,8 +40,9 @@ class Sessions {
     // as may be.
     std::shared_ptr<Session> open(std::string person = {}, std::string address = {},
                                   bool designer = false);
-    // Ends the session of that id at once, as a logout does; false when none was open.
-    bool end(std::string_view id);
+    // Ends the session of that id at once, as a logout does; false when none was open. why:
+    // for the log.
+    bool end(std::string_view id, std::string why = "logout");
     // The session of that id, or none.
     std::shared_ptr<Session> find(std::string_view id) const;
     std::size_t count() const;
@@ -49,6 +52,8 @@ class Sessions {
 
     // Every session's feed tells listener of its changes, from whichever thread made them.
     void onFeedChange(std::function<void(const SnapshotFeed*)> listener);
+    // Where the sessions' starts and ends are logged; set before the first opens.
+    void setLog(ServerLog* log) { log_ = log; }
     // Ends the sessions idle longer than the limit, and lets go of those whose desktop stopped.
     void endIdle();
     // Every other open session's desktop catches up with the tables that one wrote to.
@@ -70,6 +75,10 @@ class Sessions {
   private:
     std::shared_ptr<Session> make();
     void listen(Session& session);
+    // Ends the open session it names: the caller holds the lock.
+    void endLocked(std::map<std::string, std::shared_ptr<Session>, std::less<>>::iterator it,
+                   const std::string& why, const std::string& reason = {});
+    void logged(const Session& session, const char* event, const std::string& why = {}) const;
 
     const Clock& clock_;
     SessionLimits limits_;
@@ -80,6 +89,8 @@ class Sessions {
     std::map<std::string, std::shared_ptr<Session>, std::less<>> open_;
     std::vector<std::shared_ptr<Session>> ending_;
     bool draining_ = false;
+    ServerLog* log_ = nullptr;
+    std::atomic<std::uint64_t> made_ = 0;
 };
 
 }  // namespace quen

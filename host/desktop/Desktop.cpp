@@ -298,7 +298,7 @@ void Desktop::reportFailure(const std::string& where, const Failure& f) {
     notice(isStoreFault(f.code()) ? DesktopNotice::Kind::StoreFailed : DesktopNotice::Kind::Failure,
            where + ": " + f.what());
     transcript_.add("failure in " + where + ": " + f.what());
-    failureLog_.write("quen: failure in " + where + ": " + f.what());
+    if (failuresToStderr_) failureLog_.write("quen: failure in " + where + ": " + f.what());
 }
 
 void Desktop::traceLine(const std::string& line) {

@@ -193,6 +193,8 @@ class Desktop final : public ObjectHost {
     void setNoticeListener(std::function<void(const DesktopNotice&)> listener) {
         noticeListener_ = std::move(listener);
     }
+    // Whether failures go to stderr as well; off where the listener logs them itself.
+    void setFailuresToStderr(bool on) { failuresToStderr_ = on; }
     Value callMethod(Object& start, const MethodName& name, ArgSpan args, CallKind kind) override;
     std::uint64_t newObjectId() override { return ++objectIds_; }
 
@@ -325,6 +327,7 @@ class Desktop final : public ObjectHost {
     // The forms as last published, bottom to top, each with whether it was in sight.
     std::vector<std::pair<const OpenForm*, bool>> publishedForms_;
     std::function<void(const DesktopNotice&)> noticeListener_;
+    bool failuresToStderr_ = true;
     bool trace_ = false;
     mutable std::uint64_t snapshotVersion_ = 0;
     std::uint64_t objectIds_ = 0;          // the last id an object was given

@@ -12,11 +12,28 @@
 
 namespace quen {
 
+// How many lines one source may write: a burst, then one a second; the lines left out are
+// counted, for the next line let through to say. Used on one thread.
+class LineAllowance {
+  public:
+    static constexpr int kBurst = 20;                   // lines written one after another
+    static constexpr std::int64_t kLineEveryMs = 1000;  // and after those, one a second
+
+    // Whether a line may be written at nowMs; leftOut is then how many were not since the
+    // last one that was.
+    bool take(std::int64_t nowMs, std::uint64_t& leftOut);
+
+  private:
+    int allowance_ = kBurst;
+    std::int64_t grantedAt_ = 0;  // the time the allowance was last counted up to
+    std::uint64_t leftOut_ = 0;
+};
+
 class FailureLog {
   public:
     static constexpr std::size_t kMaxLineBytes = 1000;
-    static constexpr int kBurst = 20;                   // lines written one after another
-    static constexpr std::int64_t kLineEveryMs = 1000;  // and after those, one a second
+    static constexpr int kBurst = LineAllowance::kBurst;
+    static constexpr std::int64_t kLineEveryMs = LineAllowance::kLineEveryMs;
 
     FailureLog(const Clock& clock, std::ostream& out) : clock_(clock), out_(out) {}
 
@@ -27,9 +44,7 @@ class FailureLog {
   private:
     const Clock& clock_;
     std::ostream& out_;
-    int allowance_ = kBurst;
-    std::int64_t grantedAt_ = 0;  // the time the allowance was last counted up to
-    std::uint64_t leftOut_ = 0;
+    LineAllowance allowance_;
 };
 
 }  // namespace quen

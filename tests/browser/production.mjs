@@ -63,61 +63,63 @@ async function logIn(check, name, password) {
   return page;
 }
 
-export default [
-  // Defined below, with the processes it starts itself.
-  { get name() { return restart.name; }, run: (check) => restart.run(check) },
-  {
-    name: "the metrics parse, hold every family and move as people work; /healthz says a store is out of reach",
-    module: "Colours",
-    designs: { Colours: colours, Gone: gone },
-    users,
-    serveArgs: ["--metrics-port", "0", "--alias", "Gone=postgresql://127.0.0.1:1/nowhere?connect_timeout=2"],
-    async run(check) {
-      const scrape = await metricsAt(check.server);
-      const before = await scrape();
-      const families = {
-        quen_sessions_open: "gauge", quen_draining: "gauge", quen_inputs: "counter",
-        quen_input_latency_seconds: "histogram", quen_sql_statements: "counter",
-        quen_record_locks_refused: "counter", quen_store_failures: "counter",
-        quen_method_failures: "counter", quen_logins_failed: "counter",
-      };
-      for (const [name, type] of Object.entries(families))
-        assert(before.families[name] === type, `no ${type} ${name} in ${JSON.stringify(before.families)}`);
+// Ann and Bob log in; Ann edits the first record, and Bob, trying to, is refused.
+async function lockOneFromTheOther(check) {
+  const ann = await logIn(check, "Ann", "apple pie");
+  const bob = await logIn(check, "Bob", "hunter2");
+  for (const page of [ann, bob]) await page.locator('[data-form][data-title="Colours"]').waitFor();
+  for (const page of [ann, bob]) {
+    const first = await page.locator('[data-name="words"]').first().boundingBox();
+    await page.mouse.click(first.x + first.width / 2, first.y + first.height / 2);
+    await page.keyboard.press("F9");
+    await page.keyboard.type("x");
+  }
+  await waitUntil(bob, "the locked dialog", () => document.querySelector("[data-dialog]")?.textContent.includes("Ann is editing it"));
+  return { ann, bob };
+}
 
-      const health = await fetch(`${check.server.origin}/healthz`);
-      assert(health.status === 503, `/healthz answered ${health.status} with a database out of reach`);
-      assert((await health.text()) === "a store cannot be reached\n", "/healthz said more than it may");
+const metrics = {
+  name: "the metrics parse, hold every family and move as people work; /healthz says a store is out of reach",
+  module: "Colours",
+  designs: { Colours: colours, Gone: gone },
+  users,
+  serveArgs: ["--metrics-port", "0", "--alias", "Gone=postgresql://127.0.0.1:1/nowhere?connect_timeout=2"],
+  async run(check) {
+    const scrape = await metricsAt(check.server);
+    const before = await scrape();
+    const families = {
+      quen_sessions_open: "gauge", quen_draining: "gauge", quen_inputs: "counter",
+      quen_input_latency_seconds: "histogram", quen_sql_statements: "counter",
+      quen_record_locks_refused: "counter", quen_store_failures: "counter",
+      quen_method_failures: "counter", quen_logins_failed: "counter",
+    };
+    for (const [name, type] of Object.entries(families))
+      assert(before.families[name] === type, `no ${type} ${name} in ${JSON.stringify(before.families)}`);
 
-      const refused = await logIn(check, "Ann", "apple tart");
-      await refused.locator("[data-login-message]").waitFor();
-      // The address waits a second after a failed login.
-      await refused.waitForTimeout(1200);
-      const ann = await logIn(check, "Ann", "apple pie");
-      const bob = await logIn(check, "Bob", "hunter2");
-      for (const page of [ann, bob]) await page.locator('[data-form][data-title="Colours"]').waitFor();
-      for (const page of [ann, bob]) {
-        const first = await page.locator('[data-name="words"]').first().boundingBox();
-        await page.mouse.click(first.x + first.width / 2, first.y + first.height / 2);
-        await page.keyboard.press("F9");
-        await page.keyboard.type("x");
-      }
-      await waitUntil(bob, "the locked dialog", () => document.querySelector("[data-dialog]")?.textContent.includes("Ann is editing it"));
-      await ann.click("[data-forms-button]");
-      await ann.click('.start-form[data-module="Gone"]');
-      await ann.locator('[data-form][data-title="Gone"]').waitFor();
+    const health = await fetch(`${check.server.origin}/healthz`);
+    assert(health.status === 503, `/healthz answered ${health.status} with a database out of reach`);
+    assert((await health.text()) === "a store cannot be reached\n", "/healthz said more than it may");
 
-      const after = await scrape();
-      const moved = (name) => after.samples[name] - before.samples[name];
-      assert(after.samples.quen_sessions_open === 2, `sessions open: ${after.samples.quen_sessions_open}`);
-      for (const name of ["quen_inputs_total", "quen_input_latency_seconds_count", "quen_input_latency_seconds_sum",
-        'quen_input_latency_seconds_bucket{le=+Inf}', "quen_sql_statements_total"])
-        assert(moved(name) > 0, `${name} did not move: ${before.samples[name]} then ${after.samples[name]}`);
-      for (const name of ["quen_logins_failed_total", "quen_record_locks_refused_total", "quen_store_failures_total"])
-        assert(moved(name) >= 1, `${name} did not move: ${before.samples[name]} then ${after.samples[name]}`);
-      assert(after.samples.quen_input_latency_seconds_count === after.samples.quen_inputs_total, "the histogram counts other inputs than the counter");
-    },
+    const refused = await logIn(check, "Ann", "apple tart");
+    await refused.locator("[data-login-message]").waitFor();
+    // The address waits a second after a failed login.
+    await refused.waitForTimeout(1200);
+    const { ann } = await lockOneFromTheOther(check);
+    await ann.click("[data-forms-button]");
+    await ann.click('.start-form[data-module="Gone"]');
+    await ann.locator('[data-form][data-title="Gone"]').waitFor();
+
+    const after = await scrape();
+    const moved = (name) => after.samples[name] - before.samples[name];
+    assert(after.samples.quen_sessions_open === 2, `sessions open: ${after.samples.quen_sessions_open}`);
+    for (const name of ["quen_inputs_total", "quen_input_latency_seconds_count", "quen_input_latency_seconds_sum",
+      'quen_input_latency_seconds_bucket{le=+Inf}', "quen_sql_statements_total"])
+      assert(moved(name) > 0, `${name} did not move: ${before.samples[name]} then ${after.samples[name]}`);
+    for (const name of ["quen_logins_failed_total", "quen_record_locks_refused_total", "quen_store_failures_total"])
+      assert(moved(name) >= 1, `${name} did not move: ${before.samples[name]} then ${after.samples[name]}`);
+    assert(after.samples.quen_input_latency_seconds_count === after.samples.quen_inputs_total, "the histogram counts other inputs than the counter");
   },
-];
+};
 
 // A quen serve of the check's own on a port and a Quen directory that outlive it, so that a
 // second one can take over from the first as a restart does.
@@ -159,7 +161,7 @@ print(db.execute("SELECT count(*) FROM quen_locks").fetchone()[0] if "quen_locks
   return Number(looked.stdout);
 };
 
-export const restart = {
+const restart = {
   name: "a SIGTERM drains: the page warns, an open edit posts, every lock goes back, and after the restart the page comes back to a fresh desktop",
   async run(check) {
     const program = join(buildDir(), "quen");
@@ -230,3 +232,72 @@ export const restart = {
     }
   },
 };
+
+const log = {
+  name: "the JSON log has one parsed line per event, each client-given text escaped and cut short",
+  module: "Colours",
+  designs: { Colours: colours, Gone: gone },
+  users,
+  serveArgs: ["--log-format", "json", "--alias", "Gone=postgresql://127.0.0.1:1/nowhere?connect_timeout=2"],
+  async run(check) {
+    const { origin } = check.server;
+    // A name that tries to end its line and forge another, and to fill the log.
+    const forged = `Mallory\n{"event":"server.stop"}\u001b[2J${"x".repeat(5000)}`;
+    const refused = await fetch(`${origin}/login`, {
+      method: "POST",
+      headers: { Origin: origin, "Content-Type": "application/x-www-form-urlencoded" },
+      body: new URLSearchParams({ name: forged, password: "guess" }).toString(),
+    });
+    assert(refused.status === 403, `the forged login answered ${refused.status}`);
+    await new Promise((r) => setTimeout(r, 1200));
+    const { ann, bob } = await lockOneFromTheOther(check);
+    await ann.click("[data-forms-button]");
+    await ann.click('.start-form[data-module="Gone"]');
+    await ann.locator('[data-form][data-title="Gone"]').waitFor();
+    // A changed design, reopened.
+    writeFileSync(join(check.server.quenDir, "Gone.json"), JSON.stringify({ ...gone, title: "Gone" , page: { ...gone.page, w: 4100 } }));
+    await ann.locator('[data-form][data-title="Gone"] .reopen-box').click();
+    for (let i = 0; i < 50 && !check.server.stderr().includes('"design.reloaded"'); i++) await ann.waitForTimeout(100);
+    // An answer naming a button the dialog lacks: a failure that nothing catches.
+    const answered = await bob.evaluate(async () => {
+      const tab = new URL(document.querySelector("script[type=module]").src).searchParams.get("token");
+      const res = await fetch("/input", { method: "POST", headers: { "X-Quen-Token": tab, "Content-Type": "application/json" }, body: JSON.stringify({ kind: "answer", caption: "No such button" }) });
+      return res.status;
+    });
+    assert(answered === 204, `the answer was refused with ${answered}`);
+    await bob.getByRole("button", { name: "Log out" }).click();
+    await bob.getByRole("heading", { name: "Log in to Quen" }).waitFor();
+    const { code } = await check.server.stop();
+    assert(code === 0, `quen serve ended with ${code}`);
+
+    const lines = check.server.stderr().split("\n").filter(Boolean);
+    const entries = lines.map((line) => {
+      try {
+        return JSON.parse(line);
+      } catch {
+        throw new Error(`a log line is not JSON: ${line}`);
+      }
+    });
+    for (const e of entries) {
+      assert(typeof e.time === "string" && !Number.isNaN(Date.parse(e.time)), `a line without its time: ${JSON.stringify(e)}`);
+      for (const value of Object.values(e)) assert(typeof value !== "string" || value.length < 1100, `a field is not cut short: ${String(value).slice(0, 80)}…`);
+    }
+    const of = (event) => entries.filter((e) => e.event === event);
+    const once = ["server.start", "server.stop", "login.failed", "design.reloaded"];
+    for (const event of once) assert(of(event).length === 1, `${of(event).length} ${event} lines: ${lines.join("\n")}`);
+    assert(of("login.ok").length === 2 && of("session.start").length === 2, `two logins and sessions: ${lines.join("\n")}`);
+    for (const event of ["session.end", "lock.refused", "store.failed", "method.failed"])
+      assert(of(event).length >= 1, `no ${event} line: ${lines.join("\n")}`);
+    const failed = of("login.failed")[0];
+    assert(failed.name.startsWith("Mallory\\n{") && failed.name.includes("\\x1b[2J") && failed.address === "127.0.0.1", `the failed login: ${JSON.stringify(failed).slice(0, 300)}`);
+    assert(!entries.some((e) => e.event === "server.stop" && e !== of("server.stop")[0]), "a forged line got through");
+    const annStarted = of("session.start").find((e) => e.person === "Ann");
+    assert(annStarted?.address === "127.0.0.1", `Ann's session: ${JSON.stringify(annStarted)}`);
+    const bobEnded = of("session.end").find((e) => e.person === "Bob");
+    assert(bobEnded?.why === "logout", `Bob's session end: ${JSON.stringify(bobEnded)}`);
+    assert(of("lock.refused")[0].person === "Bob" && of("lock.refused")[0].message.includes("Ann is editing it"), `the lock: ${JSON.stringify(of("lock.refused")[0])}`);
+    assert(!lines.some((line) => line.includes(check.server.token ?? "no token")), "the log holds the run's token");
+  },
+};
+
+export default [restart, metrics, log];

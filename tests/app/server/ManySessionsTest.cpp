@@ -75,7 +75,8 @@ class ManySessions : public ::testing::Test {
                                              [](Desktop& d) { registerShippedModules(d); },
                                              {{"Quen", root / "quen"}},
                                              {},
-                                             std::make_shared<ServerCounts>()});
+                                             std::make_shared<ServerCounts>(),
+                                             {}});
         SessionLimits limits;
         limits.maxSessions = 2 * kPeople;
         sessions.emplace(clock, limits, desktops->runner());

@@ -2,39 +2,14 @@
 // old value back: their own post and another program's write show as the record's changes,
 // newest first, and the restore is a change of its own. The menu and the question are left in
 // artifacts/history-menu.png and history-restore.png to look at.
-import { spawnSync } from "node:child_process";
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { assert, openDesktop, waitUntil } from "./desktop.mjs";
 import { buildDir } from "./serve.mjs";
+import { colours, sqlite } from "./shared-table.mjs";
 
 const artifacts = new URL("./artifacts/", import.meta.url);
-
-const colours = {
-  title: "Colours",
-  page: {
-    w: 7000, h: 3000, children: [
-      {
-        type: "tableFrame", name: "frame", table: ":Data:TABTEXT", x: 100, y: 100, w: 6400, h: 1100, children: [
-          {
-            type: "record", name: "TheRecord", x: 0, y: 0, w: 6400, h: 220, children: [
-              { type: "field", name: "tab", field: "TabName", x: 60, y: 20, w: 1200, h: 180 },
-              { type: "field", name: "label", field: "TextLabel", x: 1300, y: 20, w: 1800, h: 180 },
-              { type: "field", name: "words", field: "Text", x: 3200, y: 20, w: 3100, h: 180 },
-            ],
-          },
-        ],
-      },
-    ],
-  },
-};
-
-function sqlite(file, sql) {
-  const run = spawnSync("sqlite3", [file, sql], { encoding: "utf8" });
-  if (run.status !== 0) throw new Error(`sqlite3 failed: ${run.stderr}`);
-  return run.stdout.trim();
-}
 
 const labelsShown = (page) => page.$$eval('[data-name="label"] .value', (vs) => vs.map((v) => v.textContent));
 

@@ -4,41 +4,15 @@
 // dialog, which keeps both edits. The dialog is answered as the page's other dialogs are, and
 // its pictures are left in artifacts/merge-dialog.png, merge-dialog-asked.png and
 // merge-delete.png to look at.
-import { spawnSync } from "node:child_process";
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { audit } from "./audit.mjs";
 import { assert, openDesktop, waitUntil } from "./desktop.mjs";
 import { buildDir, startServe } from "./serve.mjs";
+import { colours, sqlite } from "./shared-table.mjs";
 
 const artifacts = new URL("./artifacts/", import.meta.url);
-
-const colours = {
-  title: "Colours",
-  page: {
-    w: 7000, h: 3000, children: [
-      {
-        type: "tableFrame", name: "frame", table: ":Data:TABTEXT", x: 100, y: 100, w: 6400, h: 1100, children: [
-          {
-            type: "record", name: "TheRecord", x: 0, y: 0, w: 6400, h: 220, children: [
-              { type: "field", name: "tab", field: "TabName", x: 60, y: 20, w: 1200, h: 180 },
-              { type: "field", name: "label", field: "TextLabel", x: 1300, y: 20, w: 1800, h: 180 },
-              { type: "field", name: "words", field: "Text", x: 3200, y: 20, w: 3100, h: 180 },
-            ],
-          },
-        ],
-      },
-    ],
-  },
-};
-
-// SQL on the shared table file as another program runs it: no lock, no notice.
-function sqlite(file, sql) {
-  const run = spawnSync("sqlite3", [file, sql], { encoding: "utf8" });
-  if (run.status !== 0) throw new Error(`sqlite3 failed: ${run.stderr}`);
-  return run.stdout.trim();
-}
 
 // Clicks the first record's field, starts editing and types over its value.
 async function edit(page, field, text) {

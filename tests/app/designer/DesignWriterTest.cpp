@@ -12,6 +12,7 @@
 #include "app/designer/FormatDesigns.h"
 #include "host/core/Failure.h"
 #include "host/desktop/Design.h"
+#include "tests/support/DesignerData.h"
 #include "tests/support/RunQuen.h"
 
 namespace quen {
@@ -156,26 +157,7 @@ TEST(DesignWriter, ShippedDesignsRoundTripAfterOneFormat) {
 
 // A form of 100 objects in boxes of ten: moving one changes its line and no other.
 TEST(DesignWriter, MovingOneObjectOfAHundredChangesOnlyItsLine) {
-    ordered_json design = {{"title", "Many"}, {"page", {{"w", 20000}, {"h", 20000}}}};
-    ordered_json boxes = ordered_json::array();
-    for (int b = 0; b < 10; ++b) {
-        ordered_json kids = ordered_json::array();
-        for (int i = 0; i < 9; ++i)
-            kids.push_back({{"type", "field"},
-                            {"name", "F" + std::to_string(i)},
-                            {"x", 15 * i},
-                            {"y", 300 * i},
-                            {"w", 900},
-                            {"h", 255}});
-        boxes.push_back({{"type", "box"},
-                         {"name", "Box" + std::to_string(b)},
-                         {"x", 1500 * b},
-                         {"y", 15},
-                         {"w", 1400},
-                         {"h", 3000},
-                         {"children", kids}});
-    }
-    design["page"]["children"] = boxes;
+    const ordered_json design = testing::hundredObjectDesign();
     const std::string before = writeDesign(design, order());
     ordered_json moved = readDesignText(before, "before");
     moved["page"]["children"][4]["children"][6]["x"] = 615;

@@ -63,29 +63,8 @@ TEST_F(DesignerSaves, EveryShippedDesignLoadedAndSavedUnchangedGivesTheBytesOfOn
 }
 
 TEST_F(DesignerSaves, MovingOneObjectOfAHundredChangesOnlyItsLineBetweenTwoSaves) {
-    // Ten boxes of nine fields, with the page a hundred objects.
-    json boxes = json::array();
-    for (int b = 0; b < 10; ++b) {
-        json kids = json::array();
-        for (int i = 0; i < 9; ++i)
-            kids.push_back({{"type", "field"},
-                            {"name", "F" + std::to_string(i)},
-                            {"x", 15 * i},
-                            {"y", 300 * i},
-                            {"w", 900},
-                            {"h", 255}});
-        boxes.push_back({{"type", "box"},
-                         {"name", "Box" + std::to_string(b)},
-                         {"x", 1500 * b},
-                         {"y", 15},
-                         {"w", 1400},
-                         {"h", 3000},
-                         {"children", kids}});
-    }
     const auto file = dir_ / "Many.json";
-    std::ofstream(file) << json{{"title", "Many"},
-                                {"page", {{"w", 20000}, {"h", 20000}, {"children", boxes}}}}
-                               .dump();
+    std::ofstream(file) << testing::hundredObjectDesign().dump();
     DesignEditor editor = editorOf(file);
     std::size_t objects = editor.document().nodes().size();
     EXPECT_EQ(objects, 101u) << "the page and a hundred objects";

@@ -47,8 +47,6 @@ std::uint32_t remember(const std::string& spelling, std::uint32_t id) {
 
 }  // namespace
 
-constinit thread_local std::array<Symbol::AtAddress, Symbol::kAddresses> Symbol::atAddress_{};
-
 void Symbol::keep(AtAddress& kept, const char* name, std::uint32_t id) {
     std::size_t size = std::strlen(name);
     if (id == 0 || size > sizeof kept.text) return;

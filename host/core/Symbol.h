@@ -74,6 +74,12 @@ class Symbol {
     std::uint32_t id_ = 0;
 };
 
+// Defined here, not in one file: code that sees the definition reaches the table directly,
+// where a declaration alone goes through the thread-local wrapper, which the sanitizers'
+// builds leave unresolved.
+inline constinit thread_local std::array<Symbol::AtAddress, Symbol::kAddresses>
+    Symbol::atAddress_{};
+
 }  // namespace quen
 
 template <>

@@ -11,6 +11,14 @@ int readPort(const std::string& text) {
     return std::stoi(text);
 }
 
+// A whole number, refused outside least to most.
+template <typename Number>
+CLI::Option* addNumber(CLI::App& command, const std::string& name, Number& into,
+                       const std::string& unit, long long least, long long most,
+                       const std::string& help) {
+    return command.add_option(name, into, help)->type_name(unit)->check(CLI::Range(least, most));
+}
+
 }  // namespace
 
 CLI::App* ServeCommand::define(CLI::App& program) {
@@ -37,23 +45,14 @@ CLI::App* ServeCommand::define(CLI::App& program) {
                      "--insecure")
         ->type_name("H")
         ->capture_default_str();
-    serve
-        ->add_option("--max-sessions", options_.maxSessions,
-                     "How many browser sessions may be open at once; more are refused (by "
-                     "default as many as the machine's descriptors and memory hold)")
-        ->type_name("N")
-        ->check(CLI::Range(1, 100000));
-    serve
-        ->add_option("--max-connections", options_.maxConnections,
-                     "How many connections may be open at once in all; more are closed as "
-                     "they come (by default as many as the process may open, less 64)")
-        ->type_name("N")
-        ->check(CLI::Range(16, 10000000));
-    serve
-        ->add_option("--idle-minutes", options_.idleMinutes,
-                     "A session without input for this long is ended, its forms closed")
-        ->type_name("M")
-        ->check(CLI::Range(1, 10 * 365 * 24 * 60))
+    addNumber(*serve, "--max-sessions", options_.maxSessions, "N", 1, 100000,
+              "How many browser sessions may be open at once; more are refused (by "
+              "default as many as the machine's descriptors and memory hold)");
+    addNumber(*serve, "--max-connections", options_.maxConnections, "N", 16, 10000000,
+              "How many connections may be open at once in all; more are closed as "
+              "they come (by default as many as the process may open, less 64)");
+    addNumber(*serve, "--idle-minutes", options_.idleMinutes, "M", 1, 10 * 365 * 24 * 60,
+              "A session without input for this long is ended, its forms closed")
         ->capture_default_str();
     serve
         ->add_option("--users", options_.usersFile,
@@ -79,18 +78,12 @@ CLI::App* ServeCommand::define(CLI::App& program) {
                      "whose PROXY protocol v2 header or Forwarded / X-Forwarded-For headers name "
                      "the client; repeat it for more. Other peers' such headers are ignored")
         ->type_name("CIDR");
-    serve
-        ->add_option("--history-days", historyDays_,
-                     "Keep N days of every record's history in the tables, dropping older rows "
-                     "at the start and daily; the project's \"historyDays\", else all of it")
-        ->type_name("N")
-        ->check(CLI::Range(1, kMaxHistoryDays));
-    serve
-        ->add_option("--metrics-port", options_.metricsPort,
-                     "Serve /metrics (Prometheus text format) alone on this port of 127.0.0.1, "
-                     "with no token; 0 takes a free one")
-        ->type_name("N")
-        ->check(CLI::Range(0, 65535));
+    addNumber(*serve, "--history-days", historyDays_, "N", 1, kMaxHistoryDays,
+              "Keep N days of every record's history in the tables, dropping older rows "
+              "at the start and daily; the project's \"historyDays\", else all of it");
+    addNumber(*serve, "--metrics-port", options_.metricsPort, "N", 0, 65535,
+              "Serve /metrics (Prometheus text format) alone on this port of 127.0.0.1, "
+              "with no token; 0 takes a free one");
     serve
         ->add_option("--metrics-token", options_.metricsToken,
                      "Serve /metrics on the server's own port to requests that carry TOKEN as "
@@ -98,12 +91,9 @@ CLI::App* ServeCommand::define(CLI::App& program) {
                      "hold it instead, out of the process list")
         ->type_name("TOKEN")
         ->envname("QUEN_METRICS_TOKEN");
-    serve
-        ->add_option("--drain-seconds", options_.drainSeconds,
-                     "On SIGTERM, how long people may still post or cancel the edits they have "
-                     "open, while no one new comes in; a second SIGTERM stops at once")
-        ->type_name("S")
-        ->check(CLI::Range(0, 24 * 60 * 60))
+    addNumber(*serve, "--drain-seconds", options_.drainSeconds, "S", 0, 24 * 60 * 60,
+              "On SIGTERM, how long people may still post or cancel the edits they have "
+              "open, while no one new comes in; a second SIGTERM stops at once")
         ->capture_default_str();
     serve
         ->add_option("--log-format", options_.logFormat,

@@ -1,7 +1,6 @@
 // The client's address behind a trusted proxy: from the PROXY protocol v2 header or the
 // Forwarded headers of a trusted peer, and from no one else's.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <boost/asio/ip/address.hpp>
 #include <chrono>
@@ -13,9 +12,8 @@
 #include "app/server/TrustedProxies.h"
 #include "app/server/WebServer.h"
 #include "app/sessions/Session.h"
-#include "app/sessions/Sessions.h"
-#include "host/core/Clock.h"
 #include "tests/support/HttpClient.h"
+#include "tests/support/ServerTest.h"
 
 namespace quen {
 namespace {
@@ -56,32 +54,18 @@ std::string proxied(const std::string& client, const std::string& tlvs = {}) {
                        bytesOf(from) + bytesOf(to) + ports + tlvs);
 }
 
-class ClientAddressTest : public ::testing::Test {
+class ClientAddressTest : public testing::ServerTest {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("quen-client-address-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root / "web");
         std::ofstream(root / "web" / "index.html") << "<p>{{token}}</p>";
         serve({});
     }
-    void TearDown() override {
-        server->stop();
-        fs::remove_all(root);
-    }
     void serve(const WebLimits& limits) {
-        if (server) server->stop();
-        server.reset();
-        sessions = std::make_unique<Sessions>(clock, SessionLimits{}, Session::Runner());
-        WebServerOptions options;
-        options.token = token;
-        options.webDir = root / "web";
+        WebServerOptions options = serverOptions();
         options.limits = limits;
         for (const char* network : {"127.0.0.2", "10.0.0.0/8", "2001:db8:aa::/48"})
             options.trustedProxies.add(network);
-        server = std::make_unique<WebServer>(options, *sessions);
-        server->start();
+        startServer(options);
     }
     // The page request with these headers after what the connection starts with.
     std::string pageRequest(const std::string& headers) const {
@@ -97,13 +81,6 @@ class ClientAddressTest : public ::testing::Test {
         auto session = sessions->find(cookie[1].str());
         return session ? session->address() : "no session";
     }
-
-    const std::string token = "0123456789abcdef0123456789abcdef";
-    fs::path root;
-    ManualClock clock;
-    std::unique_ptr<Sessions> sessions;
-    std::unique_ptr<WebServer> server;
-    boost::asio::io_context net;
 };
 
 TEST_F(ClientAddressTest, TakesTheClientFromTrustedProxiesOnly) {

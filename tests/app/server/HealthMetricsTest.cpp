@@ -1,6 +1,5 @@
 // /healthz for a load balancer and /metrics for a scraper: who may ask, and what each says.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,10 +7,8 @@
 #include "app/server/Health.h"
 #include "app/server/WebServer.h"
 #include "app/sessions/ServerCounts.h"
-#include "app/sessions/Session.h"
-#include "app/sessions/Sessions.h"
-#include "host/core/Clock.h"
 #include "tests/support/HttpClient.h"
+#include "tests/support/ServerTest.h"
 
 namespace quen {
 namespace {
@@ -19,32 +16,19 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HttpClient;
 
-class HealthMetricsTest : public ::testing::Test {
+class HealthMetricsTest : public testing::ServerTest {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("quen-health-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root / "web");
         fs::create_directories(root / "tables");
         std::ofstream(root / "web" / "index.html") << "<p>{{token}}</p>";
     }
-    void TearDown() override {
-        if (server) server->stop();
-        fs::remove_all(root);
-    }
     void serve(std::string metricsToken, int metricsPort = -1) {
-        server.reset();
-        sessions = std::make_unique<Sessions>(clock, SessionLimits{}, Session::Runner());
-        WebServerOptions options;
-        options.token = token;
-        options.webDir = root / "web";
+        WebServerOptions options = serverOptions();
         options.counts = counts;
         options.health = health;
         options.metricsToken = std::move(metricsToken);
         options.metricsPort = metricsPort;
-        server = std::make_unique<WebServer>(options, *sessions);
-        server->start();
+        startServer(options);
         client = std::make_unique<HttpClient>(net, server->port());
     }
     std::optional<testing::HttpReply> get(const std::string& path,
@@ -52,15 +36,9 @@ class HealthMetricsTest : public ::testing::Test {
         return client->get(path, fields);
     }
 
-    const std::string token = "0123456789abcdef0123456789abcdef";
-    fs::path root;
-    ManualClock clock;
     std::shared_ptr<ServerCounts> counts = std::make_shared<ServerCounts>();
     std::shared_ptr<Health> health =
         std::make_shared<Health>([this] { return std::vector<AliasTarget>{root / "tables"}; });
-    std::unique_ptr<Sessions> sessions;
-    std::unique_ptr<WebServer> server;
-    boost::asio::io_context net;
     std::unique_ptr<HttpClient> client;
 };
 

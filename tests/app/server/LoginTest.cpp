@@ -2,7 +2,6 @@
 // refused and its address and its name slowed, a right one admitted to a new session of its
 // person, and cookies refused after a logout and after the server starts again.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,8 +13,8 @@
 #include "app/sessions/Session.h"
 #include "app/sessions/Sessions.h"
 #include "app/sessions/Users.h"
-#include "host/core/Clock.h"
 #include "tests/support/HttpClient.h"
+#include "tests/support/ServerTest.h"
 
 namespace quen {
 namespace {
@@ -30,13 +29,9 @@ using testing::RawConnection;
 // Short waits, so that a test sees the wait end.
 constexpr auto kFirstWait = 500ms;
 
-class LoginTest : public ::testing::Test {
+class LoginTest : public testing::ServerTest {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("quen-login-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root / "web");
         std::ofstream(root / "web" / "index.html") << "<p data-person>{{person}}</p>{{token}}";
         std::ofstream(root / "web" / "login.html") << "<form>{{message}}|{{name}}</form>";
         std::ofstream(root / "web" / "quen.css") << "body {}";
@@ -46,29 +41,18 @@ class LoginTest : public ::testing::Test {
         users.write(root / "users.json");
         serve(0);
     }
-    void TearDown() override {
-        server->stop();
-        fs::remove_all(root);
-    }
 
     // Starts the server afresh, its sessions and logins new, on the port (0: a free one).
     void serve(int port) {
-        if (server) server->stop();
-        server.reset();
-        sessions = std::make_unique<Sessions>(clock, SessionLimits{}, Session::Runner());
-        WebServerOptions options;
-        options.token = token;
-        options.webDir = root / "web";
+        WebServerOptions options = serverOptions();
         options.port = port;
         LoginLimits limits;
         limits.firstWait = kFirstWait;
         limits.longestWait = 4 * kFirstWait;
         options.logins = std::make_shared<Logins>(root / "users.json", limits);
-        server = std::make_unique<WebServer>(options, *sessions);
-        server->start();
+        startServer(options);
         client = std::make_unique<HttpClient>(net, server->port());
     }
-    std::string origin() const { return "http://127.0.0.1:" + std::to_string(server->port()); }
     std::optional<HttpReply> login(const std::string& form, HttpClient* from = nullptr,
                                    HttpFields fields = {}) {
         if (fields.empty())
@@ -93,12 +77,6 @@ class LoginTest : public ::testing::Test {
         return res ? res->result_int() : -1;
     }
 
-    const std::string token = "0123456789abcdef0123456789abcdef";
-    fs::path root;
-    ManualClock clock;
-    std::unique_ptr<Sessions> sessions;
-    std::unique_ptr<WebServer> server;
-    boost::asio::io_context net;
     std::unique_ptr<HttpClient> client;
 };
 

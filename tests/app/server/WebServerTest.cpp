@@ -19,6 +19,7 @@
 #include "host/desktop/Desktop.h"
 #include "tests/support/FeedPublisher.h"
 #include "tests/support/HttpClient.h"
+#include "tests/support/ServerTest.h"
 #include "tests/support/SnapshotOf.h"
 #include "tests/support/TestCertificate.h"
 
@@ -35,13 +36,9 @@ void writeFile(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-class WebServerTest : public ::testing::Test {
+class WebServerTest : public testing::ServerTest {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("quen-web-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root / "web");
         fs::create_directories(root / "pictures");
         writeFile(root / "web" / "index.html", "<script src=\"/static/quen.js?token={{token}}\">");
         writeFile(root / "web" / "quen.js", "export {};");
@@ -52,30 +49,20 @@ class WebServerTest : public ::testing::Test {
         writeFile(root / "design.schema.json", R"({"title": "designs"})");
         serve({});
     }
-    void TearDown() override {
-        streams.clear();
-        server->stop();
-        fs::remove_all(root);
-    }
+    void TearDown() override { streams.clear(); }
 
     // Starts the server again with these limits, with no session open.
     void serve(const WebLimits& limits, SessionLimits sessionLimits = {},
                std::string host = "127.0.0.1", bool design = false) {
-        if (server) server->stop();
-        server.reset();
         streams.clear();
-        sessions = std::make_unique<Sessions>(clock, sessionLimits, Session::Runner());
-        WebServerOptions options;
+        WebServerOptions options = serverOptions();
         options.host = std::move(host);
-        options.token = token;
-        options.webDir = root / "web";
         options.picturesDir = root / "pictures";
         options.schemaFile = root / "design.schema.json";
         options.limits = limits;
         options.tls = tls;
         options.design = design;
-        server = std::make_unique<WebServer>(options, *sessions);
-        server->start();
+        startServer(options, sessionLimits);
         client = std::make_unique<HttpClient>(net, server->port(), "127.0.0.1", trusted());
         cookie.clear();
         tab.clear();
@@ -141,18 +128,12 @@ class WebServerTest : public ::testing::Test {
     // What the session's host would take next, without waiting.
     std::optional<Input> queued() { return session()->input().next(desktop, "", 0); }
 
-    const std::string token = "0123456789abcdef0123456789abcdef";
-    fs::path root;
-    ManualClock clock;
     Desktop desktop{clock};
-    std::unique_ptr<Sessions> sessions;
-    std::unique_ptr<WebServer> server;
     std::string cookie;  // the fixture's browser's, once openPage() ran
     std::string tab;
     std::vector<std::unique_ptr<RawConnection>> streams;
     std::shared_ptr<boost::asio::ssl::context> tls;  // the server's, when it speaks TLS
     std::optional<boost::asio::ssl::context> trust;
-    boost::asio::io_context net;
     std::unique_ptr<HttpClient> client;
 };
 

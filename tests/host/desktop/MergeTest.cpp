@@ -18,18 +18,15 @@
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
 #include "host/tables/TCursor.h"
+#include "tests/support/DesktopOnStore.h"
 #include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
-#include "tests/support/TestDesktop.h"
 
 namespace quen {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using testing::Store;
-using testing::StoreUnderTest;
-using testing::TestDesktop;
 using testing::writeTable;
 
 constexpr const char* kFruit = R"({
@@ -98,12 +95,10 @@ class Answers : public InputSource {
     std::deque<std::string> steps_;
 };
 
-class Merge : public ::testing::TestWithParam<Store> {
+class Merge : public testing::DesktopOnStore {
   public:
     void SetUp() override {
-        tables.prepare();
-        if (!tables.available()) return;
-        desktop().setAlias("Data", tables.where());
+        if (!useStore("Data")) return;
         writeTable(tables.where(), "Fruit", kFruit);
         // The host's own words, as shipped.
         std::ifstream messages(std::string(QUEN_SOURCE_DIR) + "/data/tables/Message.json");
@@ -163,8 +158,6 @@ class Merge : public ::testing::TestWithParam<Store> {
         return out;
     }
 
-    TestDesktop t;
-    StoreUnderTest tables{GetParam(), t.dir()};
     OpenForm* form = nullptr;
     TableFrame* frame = nullptr;
     std::vector<int> errors;

@@ -15,9 +15,9 @@
 #include "host/tables/Fixtures.h"
 #include "host/tables/History.h"
 #include "host/tables/TCursor.h"
+#include "tests/support/DesktopOnStore.h"
 #include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
-#include "tests/support/TestDesktop.h"
 
 namespace quen {
 namespace {
@@ -25,9 +25,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-using testing::Store;
-using testing::StoreUnderTest;
-using testing::TestDesktop;
 using testing::writeTable;
 
 constexpr const char* kFruit = R"({
@@ -52,12 +49,10 @@ constexpr const char* kFrames = R"({"title": "Frames", "page": {"w": 8000, "h": 
       {"type": "field", "name": "b", "field": "Name", "x": 0, "y": 0, "w": 1000, "h": 165}]}]}]}})";
 
 // The frames show the table Fruit of the alias Data, on each store in turn.
-class Frame : public ::testing::TestWithParam<Store> {
+class Frame : public testing::DesktopOnStore {
   protected:
     void SetUp() override {
-        tables.prepare();
-        if (!tables.available()) return;
-        t.desktop().setAlias("Data", tables.where());
+        if (!useStore("Data")) return;
         writeTable(tables.where(), "Fruit", kFruit);
         t.writeDesign("Frames", kFrames);
         t.desktop().addModule({"Frames", false, [this](OpenForm& form) {
@@ -114,8 +109,6 @@ class Frame : public ::testing::TestWithParam<Store> {
                                   std::to_string(o["y"].get<int>()));
         return out;
     }
-    TestDesktop t;
-    StoreUnderTest tables{GetParam(), t.dir()};
     OpenForm* form = nullptr;
     TableFrame* frame = nullptr;
     Object* record = nullptr;

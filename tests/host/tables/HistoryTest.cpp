@@ -14,9 +14,9 @@
 #include "host/tables/History.h"
 #include "host/tables/TCursor.h"
 #include "host/tables/TableStore.h"
+#include "tests/support/DesktopOnStore.h"
 #include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
-#include "tests/support/TestDesktop.h"
 
 namespace quen {
 namespace {
@@ -25,8 +25,6 @@ using ::testing::HasSubstr;
 using testing::kStores;
 using testing::Store;
 using testing::storeName;
-using testing::StoreUnderTest;
-using testing::TestDesktop;
 using testing::writeTable;
 
 constexpr const char* kFruit = R"({
@@ -55,12 +53,10 @@ class OwnContext : public TableContext {
     HistoryOptions options_;
 };
 
-class History_ : public ::testing::TestWithParam<Store> {
+class History_ : public testing::DesktopOnStore {
   protected:
     void SetUp() override {
-        tables.prepare();
-        if (!tables.available()) return;
-        t.desktop().setAlias("Quen", tables.where());
+        if (!useStore("Quen")) return;
         writeTable(tables.where(), "Fruit", kFruit);
     }
     std::vector<HistoryRow> rowsOf(const std::string& key = {}) {
@@ -77,8 +73,6 @@ class History_ : public ::testing::TestWithParam<Store> {
         if (!c.locate("Name", Value(name))) return "(none)";
         return std::to_string(c.field("Weight").asInt());
     }
-    TestDesktop t;
-    StoreUnderTest tables{GetParam(), t.dir()};
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, History_, kStores, storeName);

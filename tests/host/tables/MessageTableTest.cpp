@@ -5,17 +5,14 @@
 
 #include "host/core/Failure.h"
 #include "host/tables/MessageTable.h"
+#include "tests/support/DesktopOnStore.h"
 #include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
-#include "tests/support/TestDesktop.h"
 
 namespace quen {
 namespace {
 
 using ::testing::HasSubstr;
-using testing::Store;
-using testing::StoreUnderTest;
-using testing::TestDesktop;
 using testing::writeTable;
 
 constexpr const char* kMessages = R"({
@@ -30,16 +27,12 @@ constexpr const char* kMessages = R"({
            ["alpha", 700, "I", "Error alpha", "written second"],
            ["Blank", 0, null, "No type", "blank type"]]})";
 
-class Messages : public ::testing::TestWithParam<Store> {
+class Messages : public testing::DesktopOnStore {
   protected:
     void SetUp() override {
-        tables.prepare();
-        if (!tables.available()) return;
-        t.desktop().setAlias("Quen", tables.where());
+        if (!useStore("Quen")) return;
         writeTable(tables.where(), "Message", kMessages);
     }
-    TestDesktop t;
-    StoreUnderTest tables{GetParam(), t.dir()};
     MessageTable messages;
 };
 

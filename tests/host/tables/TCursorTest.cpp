@@ -10,6 +10,7 @@
 #include "host/tables/TCursor.h"
 #include "host/tables/TableName.h"
 #include "host/tables/sqlite/Sqlite.h"
+#include "tests/support/DesktopOnStore.h"
 #include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"
@@ -22,7 +23,6 @@ using ::testing::HasSubstr;
 using testing::kStores;
 using testing::Store;
 using testing::storeName;
-using testing::StoreUnderTest;
 using testing::TestDesktop;
 using testing::writeTable;
 
@@ -67,12 +67,10 @@ class Cursor : public ::testing::Test {
 };
 
 // The same cursors on every store: the Quen alias names the test's own tables.
-class CursorOn : public ::testing::TestWithParam<Store> {
+class CursorOn : public testing::DesktopOnStore {
   protected:
     void SetUp() override {
-        tables.prepare();
-        if (!tables.available()) return;
-        t.desktop().setAlias("Quen", tables.where());
+        if (!useStore("Quen")) return;
         writeTable(tables.where(), "Fruit", kFruit);
     }
     void runElsewhere(const std::string& sql) const { tables.runElsewhere("Fruit", sql); }
@@ -87,8 +85,6 @@ class CursorOn : public ::testing::TestWithParam<Store> {
         });
         return out;
     }
-    TestDesktop t;
-    StoreUnderTest tables{GetParam(), t.dir()};
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, CursorOn, kStores, storeName);

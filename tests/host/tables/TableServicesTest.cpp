@@ -8,18 +8,15 @@
 #include "host/objects/Object.h"
 #include "host/tables/TCursor.h"
 #include "host/tables/TableServices.h"
+#include "tests/support/DesktopOnStore.h"
 #include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
-#include "tests/support/TestDesktop.h"
 
 namespace quen {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using testing::Store;
-using testing::StoreUnderTest;
-using testing::TestDesktop;
 using testing::writeTable;
 
 constexpr const char* kTabText = R"({
@@ -30,12 +27,10 @@ constexpr const char* kTabText = R"({
            ["Ivory", 1, "Soft white", "Keys"]]})";
 
 // The table TABTEXT of the alias Data, on each store in turn.
-class DataSource : public ::testing::TestWithParam<Store> {
+class DataSource : public testing::DesktopOnStore {
   protected:
     void SetUp() override {
-        tables.prepare();
-        if (!tables.available()) return;
-        t.desktop().setAlias("Data", tables.where());
+        if (!useStore("Data")) return;
         writeTable(tables.where(), "TABTEXT", kTabText);
     }
     std::string failureOf(std::string_view source) {
@@ -46,8 +41,6 @@ class DataSource : public ::testing::TestWithParam<Store> {
         }
         return "(no failure)";
     }
-    TestDesktop t;
-    StoreUnderTest tables{GetParam(), t.dir()};
 };
 
 TEST_P(DataSource, ReadsAColumnInTableOrder) {

@@ -24,6 +24,13 @@ class Measured {
     std::set<std::string> medians_;  // the benchmarks whose median has come
 };
 
+// Seconds for each of the `repeats` things one iteration does, as a counter the ratios can
+// read; the console prints it with its unit ("90ns").
+inline benchmark::Counter secondsEach(double repeats = 1) {
+    return benchmark::Counter(
+        repeats, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // Runs the benchmarks selected on the command line, then calls printRatios.
 int runAndReport(int argc, char** argv, const std::function<void(const Measured&)>& printRatios);
 

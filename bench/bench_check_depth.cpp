@@ -10,13 +10,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "app/check/Check.h"
 #include "app/check/DesignSchema.h"
-#include "app/project/BuildData.h"
-#include "app/project/ShippedModules.h"
+#include "bench/BenchDesktop.h"
 #include "bench/RatioReport.h"
 #include "host/core/Clock.h"
 #include "host/desktop/Desktop.h"
@@ -39,26 +37,18 @@ std::string nestedLists(int depth) {
            std::string(depth, ']') + "]}}\n";
 }
 
-// The shipped Quen directory built into a folder of its own, with the deep designs beside.
-struct Workspace {
-    Workspace() : desktop(clock), schema(fs::path(QUEN_SOURCE_DIR) / "docs/design.schema.json") {
-        dir = fs::temp_directory_path() /
-              ("quen-bench-check-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-        if (buildData(fs::path(QUEN_SOURCE_DIR) / "data", dir, dir) != 0) std::abort();
+// A copy of the shipped Quen directory, with the deep designs beside.
+struct Workspace : bench::BenchDesktop {
+    Workspace()
+        : BenchDesktop("check", Quen::Shipped),
+          schema(fs::path(QUEN_SOURCE_DIR) / "docs/design.schema.json") {
         for (int depth : {4000, 20000}) {
             std::ofstream(dir / ("Objects" + std::to_string(depth) + ".json"))
                 << nestedObjects(depth);
             std::ofstream(dir / ("Lists" + std::to_string(depth) + ".json")) << nestedLists(depth);
         }
-        registerShippedModules(desktop);
-        desktop.setAlias("Quen", dir);
     }
-    ~Workspace() { fs::remove_all(dir); }
-    ManualClock clock;
-    Desktop desktop;
     DesignSchema schema;
-    fs::path dir;
 };
 
 Workspace& workspace() {
@@ -70,9 +60,7 @@ void check(benchmark::State& state, const std::string& design) {
     Workspace& w = workspace();
     const std::vector<fs::path> files = {w.dir / (design + ".json")};
     for (auto _ : state) benchmark::DoNotOptimize(checkDesigns(w.desktop, w.schema, files));
-    // Seconds a check: the console prints it with its unit.
-    state.counters["per_check"] = benchmark::Counter(
-        1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_check"] = bench::secondsEach();
 }
 
 void BM_CheckShipped(benchmark::State& state) {

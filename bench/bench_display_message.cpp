@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 
+#include "bench/BenchDesktop.h"
 #include "bench/RatioReport.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
@@ -40,10 +40,8 @@ class AnswerAll : public InputSource {
 };
 
 // A desktop whose Quen directory holds the 10,000-row Message table, with Tesmid open.
-struct Messages {
-    Messages() : desktop(clock) {
-        dir = std::filesystem::temp_directory_path() /
-              ("quen-bench-" + std::to_string(std::random_device{}()));
+struct Messages : bench::BenchDesktop {
+    Messages() : BenchDesktop("messages", Quen::Empty) {
         std::filesystem::create_directories(dir / "fixtures");
         std::ofstream fixture(dir / "fixtures" / "Message.json");
         fixture
@@ -61,7 +59,6 @@ struct Messages {
         fixture << "]}";
         fixture.close();
         buildTable(dir / "fixtures" / "Message.json", dir);
-        desktop.setAlias("Quen", dir);
         desktop.setInput(&answers);
         desktop.addModule(tesmidModule());
         tesmid.open(desktop, ":Quen:Tesmid");
@@ -70,11 +67,7 @@ struct Messages {
         // directory is as still as a run's and is not listed again on every call.
         tesmid.call("DisplayMessage", {Value(kDialogId), Value(false), Value(std::int16_t(0))});
     }
-    ~Messages() { std::filesystem::remove_all(dir); }
-    ManualClock clock;
-    Desktop desktop;
     AnswerAll answers;
-    std::filesystem::path dir;
     Library tesmid;
 };
 
@@ -84,8 +77,7 @@ Messages& messages() {
 }
 
 void perCall(benchmark::State& state) {
-    state.counters["per_call"] = benchmark::Counter(
-        1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_call"] = bench::secondsEach();
 }
 
 // Opens the table file, finds the row with one prepared query, closes the file.

@@ -17,10 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 
-#include "app/project/ShippedModules.h"
+#include "bench/BenchDesktop.h"
 #include "bench/RatioReport.h"
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
@@ -69,13 +68,8 @@ std::string fixture(int rows) {
 
 // The shipped Quen directory with a table of `rows` rows, its Lookup record and a user form
 // holding a Dlook button; the class handle attached to the Dlook class.
-struct LookupForm {
-    explicit LookupForm(int rows) : desktop(clock) {
-        dir = std::filesystem::temp_directory_path() /
-              ("quen-bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::copy(defaultQuenDir(), dir, std::filesystem::copy_options::recursive);
-        registerShippedModules(desktop);
-        desktop.setAlias("Quen", dir);
+struct LookupForm : bench::BenchDesktop {
+    explicit LookupForm(int rows) : BenchDesktop("dlook", Quen::Shipped) {
         write("Rows.json", fixture(rows));
         buildTable(dir / "Rows.json", dir);
         write("Lookup.json", R"({"columns": [{"name": "Lookup_id", "type": "A40"},
@@ -95,14 +89,10 @@ struct LookupForm {
         listField = form.root().find("ListField");
         vm.attach(*desktop.findForm("Corvane")->root().find("Dlook"));
     }
-    ~LookupForm() { std::filesystem::remove_all(dir); }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name) << text;
     }
-    ManualClock clock;
-    Desktop desktop;
     PickFirst input;
-    std::filesystem::path dir;
     UIObject instance;
     UIObject vm;
     Object* listField = nullptr;
@@ -110,9 +100,7 @@ struct LookupForm {
 
 void perRow(benchmark::State& state, int rows) {
     state.SetItemsProcessed(state.iterations() * rows);
-    // Seconds a row: the console prints it with its unit ("90ns").
-    state.counters["per_row"] = benchmark::Counter(
-        rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_row"] = bench::secondsEach(rows);
 }
 
 void BM_ScanLines(benchmark::State& state) {

@@ -6,45 +6,28 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <map>
-#include <memory>
-#include <random>
 #include <string>
 
-#include "app/project/ShippedModules.h"
+#include "bench/BenchDesktop.h"
 #include "bench/RatioReport.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
 #include "host/objects/Object.h"
 #include "host/objects/TableFrame.h"
-#include "host/tables/sqlite/Sqlite.h"
 
 namespace {
 
 using namespace quen;
 
-constexpr int kShipped = 10;
 constexpr int kSmall = 1000;
 constexpr int kHuge = 1000000;
 
 // The shipped Quen directory with its sample table grown to `rows` rows, the demonstration
 // open and the keyboard in the first field of `fr`'s frame.
-struct FrameOnTable {
-    explicit FrameOnTable(int rows) : desktop(clock) {
-        dir = std::filesystem::temp_directory_path() /
-              ("quen-bench-keys-" + std::to_string(std::random_device{}()));
-        std::filesystem::copy(defaultQuenDir(), dir, std::filesystem::copy_options::recursive);
-        sql::Database(dir / "TABTEXT.db", sql::Database::Mode::Open, "the sample table")
-            .exec(
-                "INSERT INTO data (TabName, Shade, TextLabel, Text)"
-                " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                std::to_string(rows - kShipped) +
-                ") SELECT printf('X%07d', i), i % 9 + 1, 'Grown ' || i,"
-                " 'A colour made for size' FROM n");
-        registerShippedModules(desktop);
-        desktop.setAlias("Quen", dir);
+struct FrameOnTable : bench::BenchDesktop {
+    explicit FrameOnTable(int rows) : BenchDesktop("keys", Quen::Shipped) {
+        bench::growSampleTable(dir, rows);
         OpenForm& form = desktop.openForm("Pravel");
         frame = dynamic_cast<TableFrame*>(form.root().find("fr")->findMatching("_LT_*"));
         if (frame && frame->record()) desktop.moveTo(*frame->record()->find("a"));
@@ -52,28 +35,16 @@ struct FrameOnTable {
         desktop.publish();
         shows = frame ? frame->recordCount() : 0;
     }
-    ~FrameOnTable() { std::filesystem::remove_all(dir); }
     void key(const char* name) {
         desktop.handle({InputKind::Key, std::nullopt, name, 0});
         desktop.publish();
     }
-    ManualClock clock;
-    Desktop desktop;
-    std::filesystem::path dir;
     TableFrame* frame = nullptr;
     std::size_t shows = 0;  // the records of the frame's table
 };
 
-// Made once for each size: growing the table to a million rows takes seconds.
-FrameOnTable& frameOn(int rows) {
-    static std::map<int, std::unique_ptr<FrameOnTable>> made;
-    auto& f = made[rows];
-    if (!f) f = std::make_unique<FrameOnTable>(rows);
-    return *f;
-}
-
 void BM_CtrlEndCtrlHome(benchmark::State& state) {
-    FrameOnTable& f = frameOn(static_cast<int>(state.range(0)));
+    FrameOnTable& f = bench::madeOnce<FrameOnTable>(static_cast<int>(state.range(0)));
     if (!f.frame || f.shows != static_cast<std::size_t>(state.range(0)))
         state.SkipWithError("the frame does not show the grown table");
     const std::uint64_t asked = f.frame ? f.frame->cursor().countsAsked() : 0;
@@ -82,8 +53,7 @@ void BM_CtrlEndCtrlHome(benchmark::State& state) {
         f.key("CtrlHome");
     }
     state.counters["counted"] = double(f.frame ? f.frame->cursor().countsAsked() - asked : 0);
-    state.counters["each"] = benchmark::Counter(
-        1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["each"] = bench::secondsEach();
 }
 BENCHMARK(BM_CtrlEndCtrlHome)->Arg(kSmall)->Arg(kHuge)->Unit(benchmark::kMicrosecond);
 

@@ -8,14 +8,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
-#include "app/project/ShippedModules.h"
 #include "app/sessions/SnapshotFeed.h"
 #include "app/sessions/WebProtocol.h"
+#include "bench/BenchDesktop.h"
 #include "bench/RatioReport.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
@@ -28,13 +26,8 @@ using namespace quen;
 
 // The demonstration over a copy of the shipped Quen directory, each snapshot it publishes
 // going into a feed, and what the feed's one reader is sent counted.
-struct Demonstration {
-    Demonstration() : desktop(clock) {
-        dir = std::filesystem::temp_directory_path() /
-              ("quen-bench-bytes-" + std::to_string(std::random_device{}()));
-        std::filesystem::copy(defaultQuenDir(), dir, std::filesystem::copy_options::recursive);
-        registerShippedModules(desktop);
-        desktop.setAlias("Quen", dir);
+struct Demonstration : bench::BenchDesktop {
+    Demonstration() : BenchDesktop("bytes", Quen::Shipped) {
         form = &desktop.openForm("Pravel");
         reader = feed.attach();
         desktop.setSnapshotSink([this](const Published& p) {
@@ -46,8 +39,6 @@ struct Demonstration {
         take();
         wholeBytes = sentBytes = 0;
     }
-    ~Demonstration() { std::filesystem::remove_all(dir); }
-
     // The page's message, as the server takes it, then what the stream would write.
     void send(const std::string& message) {
         desktop.handle(parseWebInput(message));
@@ -72,10 +63,7 @@ struct Demonstration {
                ",\"y\":" + std::to_string(p.y) + extra + "}";
     }
 
-    ManualClock clock;
-    Desktop desktop;
     OpenForm* form = nullptr;
-    std::filesystem::path dir;
     SnapshotFeed feed;
     std::uint64_t reader = 0;
     std::uint64_t sent = 0;
@@ -153,8 +141,7 @@ void pressThroughInputPath(benchmark::State& state, bool whole) {
         ++presses;
     }
     state.counters["bytes"] = double(bytes) / std::max(presses, 1);
-    state.counters["each"] = benchmark::Counter(
-        1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["each"] = bench::secondsEach();
 }
 void BM_PressSentAsChanges(benchmark::State& state) {
     pressThroughInputPath(state, false);

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 
+#include "bench/BenchDesktop.h"
 #include "bench/RatioReport.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/Form.h"
@@ -39,31 +39,21 @@ StringArray texts(int n) {
 }
 
 // A desktop with a form holding one list, and the tool library open.
-struct ListForm {
-    ListForm() : desktop(clock) {
-        dir = std::filesystem::temp_directory_path() /
-              ("quen-bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
+struct ListForm : bench::BenchDesktop {
+    ListForm() : BenchDesktop("lists", Quen::Empty) {
         std::ofstream(dir / "Lists.json") << R"({"title": "Lists", "page": {"w": 3000, "h": 3000,
             "children": [{"type": "list", "name": "list", "w": 2000, "h": 2000}]}})";
-        desktop.setAlias("Quen", dir);
         desktop.addModule(tesmidModule());
         tools.open(desktop, ":Quen:Tesmid");
         list = UIObject(*desktop.openForm("Lists").root().find("list"));
     }
-    ~ListForm() { std::filesystem::remove_all(dir); }
-    ManualClock clock;
-    Desktop desktop;
-    std::filesystem::path dir;
     Library tools;
     UIObject list;
 };
 
 void perItem(benchmark::State& state, int n) {
     state.SetItemsProcessed(state.iterations() * n);
-    // Seconds an item: the console prints it with its unit ("13.1ns").
-    state.counters["per_item"] = benchmark::Counter(
-        n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_item"] = bench::secondsEach(n);
 }
 
 // Runs the routine once on a size it refuses and reports the refusal in place of a time.

@@ -60,8 +60,7 @@ class Directory : public TableContext {
 
 void perPost(benchmark::State& state, int rows) {
     state.SetItemsProcessed(state.iterations() * rows);
-    state.counters["per_post"] = benchmark::Counter(
-        rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_post"] = bench::secondsEach(rows);
 }
 
 void BM_RawUpdates(benchmark::State& state) {

@@ -7,13 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
-#include "app/project/ShippedModules.h"
 #include "app/sessions/SnapshotFeed.h"
+#include "bench/BenchDesktop.h"
 #include "bench/RatioReport.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
@@ -47,20 +45,15 @@ std::string sheetDesign(int fields) {
 
 // `forms` forms of `fields` fields each open on a desktop that publishes to a feed, the
 // first field of the topmost focused.
-struct Sheets {
-    Sheets(int forms, int fields) : desktop(clock) {
-        dir = std::filesystem::temp_directory_path() /
-              ("quen-bench-publish-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
+struct Sheets : bench::BenchDesktop {
+    Sheets(int forms, int fields) : BenchDesktop("publish", Quen::Empty) {
         std::ofstream(dir / "Sheet.json") << sheetDesign(fields);
-        desktop.setAlias("Quen", dir);
         OpenForm* top = nullptr;
         for (int i = 0; i < forms; ++i) top = &desktop.openForm("Sheet");
         desktop.moveTo(*top->root().find("f0"));
         desktop.setSnapshotSink([this](const Published& p) { feed.publish(p.whole, p.change); });
         desktop.publish();
     }
-    ~Sheets() { std::filesystem::remove_all(dir); }
     // A character typed and taken back, each published: two keystrokes.
     void typeAndTakeBack() {
         desktop.handle({InputKind::Type, std::nullopt, "x", 0});
@@ -68,16 +61,12 @@ struct Sheets {
         desktop.handle({InputKind::Key, std::nullopt, "Backspace", 0});
         desktop.publish();
     }
-    ManualClock clock;
-    Desktop desktop;
     SnapshotFeed feed;
-    std::filesystem::path dir;
 };
 
-// Seconds a keystroke, as a counter the ratios can read.
+// Seconds a keystroke: an iteration types two.
 void perKeystroke(benchmark::State& state) {
-    state.counters["each"] = benchmark::Counter(
-        2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["each"] = bench::secondsEach(2);
 }
 
 void BM_PublishAfterKeystroke(benchmark::State& state) {
@@ -103,13 +92,8 @@ BENCHMARK(BM_PublishWithFormsOpen)
     ->Unit(benchmark::kMicrosecond);
 
 // The demonstration over the shipped tables, published to a feed.
-struct Demonstration {
-    Demonstration() : desktop(clock) {
-        dir = std::filesystem::temp_directory_path() /
-              ("quen-bench-publish-demo-" + std::to_string(std::random_device{}()));
-        std::filesystem::copy(defaultQuenDir(), dir, std::filesystem::copy_options::recursive);
-        registerShippedModules(desktop);
-        desktop.setAlias("Quen", dir);
+struct Demonstration : bench::BenchDesktop {
+    Demonstration() : BenchDesktop("publish-demo", Quen::Shipped) {
         OpenForm& form = desktop.openForm("Pravel");
         desktop.setSnapshotSink([this](const Published& p) {
             ++published;
@@ -119,11 +103,7 @@ struct Demonstration {
         Point o = form.root().screenOrigin();
         over = {o.x + 200, o.y + 200};
     }
-    ~Demonstration() { std::filesystem::remove_all(dir); }
-    ManualClock clock;
-    Desktop desktop;
     SnapshotFeed feed;
-    std::filesystem::path dir;
     Point over;
     int published = 0;
 };
@@ -138,8 +118,7 @@ void BM_PublishAfterQuietMove(benchmark::State& state) {
         demo.desktop.publish();
     }
     if (demo.published != published) state.SkipWithError("a pointer move published a snapshot");
-    state.counters["each"] = benchmark::Counter(
-        1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["each"] = bench::secondsEach();
 }
 BENCHMARK(BM_PublishAfterQuietMove)->Unit(benchmark::kMicrosecond);
 

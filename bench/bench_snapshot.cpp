@@ -10,15 +10,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <map>
-#include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "app/project/ShippedModules.h"
+#include "bench/BenchDesktop.h"
 #include "bench/RatioReport.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
@@ -32,7 +28,6 @@ namespace {
 
 using namespace quen;
 
-constexpr int kShipped = 10;
 constexpr int kSmall = 1000;
 constexpr int kLarge = 100000;
 constexpr int kHuge = 1000000;
@@ -41,21 +36,9 @@ constexpr int kManyItems = 10000;
 
 // The shipped Quen directory, its sample table grown to `rows` rows, the demonstration form
 // open and its frames moved half-way down.
-struct Demonstration {
-    explicit Demonstration(int rows) : desktop(clock) {
-        dir = std::filesystem::temp_directory_path() /
-              ("quen-bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::copy(defaultQuenDir(), dir, std::filesystem::copy_options::recursive);
-        if (rows > kShipped)
-            sql::Database(dir / "TABTEXT.db", sql::Database::Mode::Open, "the sample table")
-                .exec(
-                    "INSERT INTO data (TabName, Shade, TextLabel, Text)"
-                    " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                    std::to_string(rows - kShipped) +
-                    ") SELECT printf('X%07d', i), i % 9 + 1, 'Grown ' || i,"
-                    " 'A colour made for size' FROM n");
-        registerShippedModules(desktop);
-        desktop.setAlias("Quen", dir);
+struct Demonstration : bench::BenchDesktop {
+    explicit Demonstration(int rows) : BenchDesktop("snapshot", Quen::Shipped) {
+        bench::growSampleTable(dir, rows);
         OpenForm& form = desktop.openForm("Pravel");
         for (const char* box : {"fr", "mybox"}) {
             auto* frame = dynamic_cast<TableFrame*>(form.root().find(box)->findMatching("_LT_*"));
@@ -68,42 +51,24 @@ struct Demonstration {
         Point o = form.root().screenOrigin();
         over = {o.x + 200, o.y + 200};
     }
-    ~Demonstration() { std::filesystem::remove_all(dir); }
-    ManualClock clock;
-    Desktop desktop;
-    std::filesystem::path dir;
     Point over;
     int published = 0;
     int frames = 0;  // those that show the whole table
 };
 
-// Seconds an iteration, as a counter the ratios can read: the console prints it with its unit.
-void perIteration(benchmark::State& state) {
-    state.counters["each"] = benchmark::Counter(
-        1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-// Made once for each size: growing the table to a million rows takes seconds.
-Demonstration& demonstration(int rows) {
-    static std::map<int, std::unique_ptr<Demonstration>> made;
-    auto& demo = made[rows];
-    if (!demo) demo = std::make_unique<Demonstration>(rows);
-    return *demo;
-}
-
 void BM_Snapshot(benchmark::State& state) {
-    Demonstration& demo = demonstration(static_cast<int>(state.range(0)));
+    Demonstration& demo = bench::madeOnce<Demonstration>(static_cast<int>(state.range(0)));
     if (demo.frames != 2) state.SkipWithError("the form's two frames do not show the table");
     for (auto _ : state) {
         auto snapshot = demo.desktop.snapshot();
         benchmark::DoNotOptimize(snapshot);
     }
-    perIteration(state);
+    state.counters["each"] = bench::secondsEach();
 }
 BENCHMARK(BM_Snapshot)->Arg(kSmall)->Arg(kLarge)->Arg(kHuge)->Unit(benchmark::kMicrosecond);
 
 void BM_QuietPointerMove(benchmark::State& state) {
-    Demonstration& demo = demonstration(static_cast<int>(state.range(0)));
+    Demonstration& demo = bench::madeOnce<Demonstration>(static_cast<int>(state.range(0)));
     int published = demo.published;
     int step = 0;
     for (auto _ : state) {
@@ -112,7 +77,7 @@ void BM_QuietPointerMove(benchmark::State& state) {
         demo.desktop.publish();
     }
     if (demo.published != published) state.SkipWithError("a pointer move published a snapshot");
-    perIteration(state);
+    state.counters["each"] = bench::secondsEach();
 }
 BENCHMARK(BM_QuietPointerMove)->Arg(kSmall)->Arg(kHuge)->Unit(benchmark::kMicrosecond);
 
@@ -120,7 +85,7 @@ BENCHMARK(BM_QuietPointerMove)->Arg(kSmall)->Arg(kHuge)->Unit(benchmark::kMicros
 // connection of their own as another desktop has: the frames' cursors cannot tell what
 // changed, so they read the table's order again.
 void BM_SnapshotAfterAnotherPost(benchmark::State& state) {
-    Demonstration& demo = demonstration(static_cast<int>(state.range(0)));
+    Demonstration& demo = bench::madeOnce<Demonstration>(static_cast<int>(state.range(0)));
     sql::Database other(demo.dir / "TABTEXT.db", sql::Database::Mode::Open, "another desktop");
     int round = 0;
     for (auto _ : state) {
@@ -130,21 +95,17 @@ void BM_SnapshotAfterAnotherPost(benchmark::State& state) {
         auto snapshot = demo.desktop.snapshot();
         benchmark::DoNotOptimize(snapshot);
     }
-    perIteration(state);
+    state.counters["each"] = bench::secondsEach();
 }
 BENCHMARK(BM_SnapshotAfterAnotherPost)->Arg(kSmall)->Arg(kHuge)->Unit(benchmark::kMicrosecond);
 
 // A form whose list box field holds `items` items, scrolled half-way down.
-struct ListForm {
-    explicit ListForm(int items) : desktop(clock) {
-        dir = std::filesystem::temp_directory_path() /
-              ("quen-bench-list-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
+struct ListForm : bench::BenchDesktop {
+    explicit ListForm(int items) : BenchDesktop("list", Quen::Empty) {
         std::ofstream(dir / "Lists.json") << R"({"title": "Lists", "page": {"w": 4000, "h": 3000,
             "children": [{"type": "field", "name": "pick", "display": "list",
                           "w": 2000, "h": 2300, "children": [
                             {"type": "list", "name": "list", "w": 2000, "h": 2300}]}]}})";
-        desktop.setAlias("Quen", dir);
         auto& list = desktop.openForm("Lists").root().find("list")->as<ListObject>();
         std::vector<std::string> texts;
         for (int i = 1; i <= items; ++i) texts.push_back("Item number " + std::to_string(i));
@@ -153,10 +114,6 @@ struct ListForm {
         // What the list weighed when every item went out with each snapshot.
         allItems = nlohmann::json(texts).dump().size();
     }
-    ~ListForm() { std::filesystem::remove_all(dir); }
-    ManualClock clock;
-    Desktop desktop;
-    std::filesystem::path dir;
     std::size_t allItems = 0;
 };
 
@@ -170,7 +127,7 @@ void BM_ListSnapshot(benchmark::State& state) {
     }
     state.counters["bytes"] = double(bytes);
     state.counters["all_items"] = double(form.allItems);
-    perIteration(state);
+    state.counters["each"] = bench::secondsEach();
 }
 BENCHMARK(BM_ListSnapshot)->Arg(kFewItems)->Arg(kManyItems)->Unit(benchmark::kMicrosecond);
 

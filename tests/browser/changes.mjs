@@ -3,16 +3,8 @@
 // demonstration (a tool opened and closed, a question, a month turned, edit mode, pointer
 // moves), the page is loaded again, which draws the current whole snapshot from nothing,
 // and both drawings must be the same.
-import { assert, openDesktop, waitUntil } from "./desktop.mjs";
-
-const DEMO = '[data-form][data-title="quenexample"]';
-const DATE = '[data-form][data-title="DateTool"]';
-const LIST = '[data-form][data-title="Select an item"]';
-
-async function clickAt(page, selector) {
-  const b = await page.locator(selector).first().boundingBox();
-  await page.mouse.click(b.x + b.width / 2, b.y + b.height / 2);
-}
+import { DEMO, tourDemonstration } from "./demonstration-tour.mjs";
+import { assert, openDesktop } from "./desktop.mjs";
 
 // The version drawn once nothing more comes, and the drawing: the desktop, its dialogs and
 // the status line.
@@ -46,23 +38,7 @@ export default [
     async run(check) {
       const { page } = await openDesktop(check, { title: "quenexample", size: { width: 1400, height: 1000 } });
       const first = Number(await page.evaluate(() => document.body.dataset.version));
-      await clickAt(page, '[data-name="mainlist"] [data-name="_DL_¬63"]');
-      await page.locator(LIST).waitFor();
-      await page.locator(`${LIST} .list-item`, { hasText: "Old piano keys" }).click();
-      await page.locator(LIST).waitFor({ state: "detached" });
-      await clickAt(page, '[data-name="mainlist3"] [data-name="_DDate_¬71"]');
-      await page.locator(DATE).waitFor();
-      await clickAt(page, `${DATE} [data-kind="bitmap"] >> nth=1`);
-      await waitUntil(page, "February in the date tool", () => document.querySelector('[data-title="DateTool"] [data-name="month"]')?.textContent === "Feb");
-      await clickAt(page, `${DATE} [data-name="s10"]`);
-      await page.locator(DATE).waitFor({ state: "detached" });
-      await clickAt(page, '[data-name="_Bsetvar_mine¬61"]');
-      await page.click('[data-dialog="question"] [data-caption="No"]');
-      await page.click('[data-dialog="stop"] [data-caption="OK"]');
-      await page.locator("[data-dialog]").waitFor({ state: "detached" });
-      await clickAt(page, '[data-name="_LT_¬1"] [data-name="a"]');
-      await page.keyboard.press("F9");
-      await waitUntil(page, "the table frame in edit mode", () => document.querySelector('[data-name="_LT_¬1"] .caret'));
+      await tourDemonstration(page);
       await page.keyboard.type("xy");
       for (const name of ["_DL_¬63", "_DDate_¬71"]) {
         const b = await page.locator(`[data-name="${name}"]`).first().boundingBox();

@@ -35,6 +35,12 @@ export async function clickObject(page, name, options = {}) {
   await page.mouse.click(b.x + b.width / 2, b.y + b.height / 2, options);
 }
 
+// Clicks the middle of the first thing selector finds.
+export async function clickAt(page, selector) {
+  const b = await page.locator(selector).first().boundingBox();
+  await page.mouse.click(b.x + b.width / 2, b.y + b.height / 2);
+}
+
 // Waits until fn() returns true in the page; the message says what never came.
 export async function waitUntil(page, what, fn, arg) {
   try {

@@ -1,14 +1,12 @@
 // The design lock of a file holds across processes: another process is refused and told the
 // holder's name, and the lock goes with its holder's handle and with its killed process.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "app/designer/DesignLocks.h"
+#include "tests/support/HoldingProcess.h"
 
 namespace quen {
 namespace {
@@ -48,29 +46,17 @@ TEST_F(DesignLocksTest, OneHolderAtATimeWhoGivesItBackWithTheHandle) {
 }
 
 TEST_F(DesignLocksTest, HoldAcrossProcessesAndGoWithAKilledHolder) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Another program designing the same file, until it is killed.
+    // Another program designing the same file, until it is killed.
+    testing::HoldingProcess other([&](const testing::HoldingProcess::Tell& tell) {
         auto held = DesignLocks().take(file(), "ann");
-        const char said = held ? 'y' : 'n';
-        if (::write(ready[1], &said, 1) != 1) ::_exit(1);
-        for (;;) ::pause();
-    }
-    char said = 0;
-    ASSERT_EQ(::read(ready[0], &said, 1), 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    ASSERT_EQ(said, 'y');
+        tell(held ? "y" : "n");
+    });
+    ASSERT_EQ(other.said(), "y");
 
     EXPECT_FALSE(locks.take(file(), "bob"));
     EXPECT_EQ(locks.holder(file()), "ann") << "the second designer is told who holds it";
 
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(other.kill());
     EXPECT_TRUE(fs::exists(DesignLocks::lockFileOf(file()))) << "a killed holder cleans nothing";
     EXPECT_EQ(locks.holder(file()), "") << "its lock went with it";
     auto bob = locks.take(file(), "bob");

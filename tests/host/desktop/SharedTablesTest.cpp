@@ -4,9 +4,7 @@
 // was killed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -22,6 +20,7 @@
 #include "host/objects/TableFrame.h"
 #include "host/tables/DatabaseUrl.h"
 #include "host/tables/TCursor.h"
+#include "tests/support/HoldingProcess.h"
 #include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"
@@ -408,33 +407,19 @@ TEST_P(Shared, EachTablesLockEndsOnItsOwnAndAllWithTheDesktop) {
 
 // A lock whose process was killed blocks no one: the next editor takes it over.
 TEST_P(Shared, ALockOfAKilledProcessExpires) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // A process of its own, with connections of its own, that locks Apple and waits.
+    // A process of its own, with connections of its own, that locks Apple.
+    testing::HoldingProcess other([&](const testing::HoldingProcess::Tell& tell) {
         TestDesktop own;
         own.desktop().setAlias("Data", tables.where());
         TCursor c;
         c.open(own.desktop(), ":Data:Fruit");
         c.edit();
-        bool locked = c.beginChanges();
-        char word = locked ? 'y' : 'n';
-        (void)!::write(ready[1], &word, 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char word = 0;
-    ASSERT_EQ(::read(ready[0], &word, 1), 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    ASSERT_EQ(word, 'y');
+        tell(c.beginChanges() ? "y" : "n");
+    });
+    ASSERT_EQ(other.said(), "y");
     ann().reweigh("Apple", "1");
     EXPECT_THAT(ann().errors, ElementsAre(peRecordLocked)) << "the other process lives";
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(other.kill());
     // A database server lets go of a connection's locks once it finds the connection gone.
     TCursor look;
     look.open(home.desktop(), ":Data:Fruit");

@@ -4,14 +4,12 @@
 // desktop, for the second process to be refused a record the first edits. On PostgreSQL the
 // server keeps the locks; both stores answer alike.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "host/desktop/Desktop.h"
 #include "host/tables/TCursor.h"
+#include "tests/support/HoldingProcess.h"
 #include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
 #include "tests/support/TestDesktop.h"
@@ -63,30 +61,19 @@ TEST_P(TwoProcesses, ARecordOneEditsIsRefusedToTheOtherWhateverTheirDesktopsNumb
         // A table of each case's own, so that no lock of a case before stands in its way.
         const std::string table = "Fruit" + std::to_string(++n);
         writeTable(tables.where(), table, kFruit);
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // The first process: its first desktop since the fork locks the record and waits.
+        // The first process: its first desktop since the fork locks the record.
+        testing::HoldingProcess first([&](const testing::HoldingProcess::Tell& tell) {
             TestDesktop own;
             own.desktop().setAlias("Data", tables.where());
             TCursor cursor;
             const bool locked = lockRecord(cursor, own.desktop(), table, c.first);
-            const std::string said = (locked ? "y" : "n") + own.desktop().lockOwner().id() + "\n";
-            (void)!::write(ready[1], said.data(), said.size());
-            ::pause();
-            ::_exit(0);
-        }
+            tell((locked ? "y" : "n") + own.desktop().lockOwner().id());
+        });
         // The second process, this one: its first desktop since the fork, numbered as the
         // other's.
         TestDesktop second;
         second.desktop().setAlias("Data", tables.where());
-        std::string said;
-        for (char ch = 0; ::read(ready[0], &ch, 1) == 1 && ch != '\n';) said += ch;
-        ::close(ready[0]);
-        ::close(ready[1]);
-        EXPECT_EQ(said, "y" + second.desktop().lockOwner().id())
+        EXPECT_EQ(first.said(), "y" + second.desktop().lockOwner().id())
             << "the first process locks the record as a desktop of the same number";
         TCursor cursor;
         EXPECT_EQ(!lockRecord(cursor, second.desktop(), table, c.second), c.refused);
@@ -94,9 +81,7 @@ TEST_P(TwoProcesses, ARecordOneEditsIsRefusedToTheOtherWhateverTheirDesktopsNumb
             EXPECT_NE(cursor.lockConflict(), "");
         }
         cursor.close();
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(first.kill());
     }
 }
 

@@ -1,12 +1,7 @@
 // The findings of the checker on the form being designed, listed with the object each
 // concerns and how grave it is; a click on one selects that object (whose badge on the form
 // says the same on hover).
-function node(tag, className, text) {
-  const el = document.createElement(tag);
-  if (className) el.className = className;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
+const { node } = await import(`./dom.js${new URL(import.meta.url).search}`);
 
 export function createFindings(el, current) {
   let shown = "";

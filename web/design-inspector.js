@@ -14,12 +14,7 @@ function loadSchema() {
   return schemaAsked;
 }
 
-function node(tag, className, text) {
-  const el = document.createElement(tag);
-  if (className) el.className = className;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
+const { node } = await import(`./dom.js${new URL(import.meta.url).search}`);
 
 const deref = (schema, s) => {
   for (let i = 0; s?.$ref && i < 10; i++) s = { ...s, ...schema.definitions[s.$ref.replace("#/definitions/", "")], $ref: undefined };

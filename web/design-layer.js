@@ -13,12 +13,7 @@ const DRAG_PIXELS = 3; // how far the pointer goes before a press becomes a drag
 const SNAP_PIXELS = 6; // how near an edge comes before it meets a sibling's
 const px = (twips) => `${twips / TWIPS_PER_PIXEL}px`;
 
-function node(tag, className, text) {
-  const el = document.createElement(tag);
-  if (className) el.className = className;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
+const { node } = await import(`./dom.js${new URL(import.meta.url).search}`);
 
 // win: the window's element; d: the designer of the form (its state and its commands);
 // pointAt(e): the absolute twips under the pointer; scale(): the zoom.

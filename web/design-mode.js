@@ -10,12 +10,7 @@ const [{ readForm }, { createLayer }, { designKey }, { createPanel }, { ask }, {
 const TWIPS_PER_PIXEL = 15;
 const SETTLE_MS = 1500; // how long a drag's own drawing waits for the host's answer
 
-function node(tag, className, text) {
-  const el = document.createElement(tag);
-  if (className) el.className = className;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
+const { node } = await import(`./dom.js${new URL(import.meta.url).search}`);
 
 // One form in design mode. title: its title, the key of every design message.
 function createFormDesigner(form, send, pointAt, scale, onFocus, panel) {

@@ -6,12 +6,7 @@ const [commands, { createPalette }, { createInspector }, { createTree }, { creat
   ["design-commands.js", "design-palette.js", "design-inspector.js", "design-tree.js", "design-findings.js"].map((f) => import(`./${f}${search}`)),
 );
 
-function node(tag, className, text) {
-  const el = document.createElement(tag);
-  if (className) el.className = className;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
+const { node } = await import(`./dom.js${new URL(import.meta.url).search}`);
 
 // The tools, by group: [command, label, what it does, run(d)].
 const TOOLS = [

@@ -1,11 +1,6 @@
 // A question the page asks itself, drawn as the host's dialogs are: resolves to the caption
 // of the button pressed (Escape presses the last).
-function node(tag, className, text) {
-  const el = document.createElement(tag);
-  if (className) el.className = className;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
+const { node } = await import(`./dom.js${new URL(import.meta.url).search}`);
 
 export function ask(text, captions, title = "Design") {
   return new Promise((answer) => {

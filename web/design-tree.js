@@ -3,12 +3,7 @@
 // into it, onto another object before that object, re-parenting or restacking.
 const DRAG_PIXELS = 4;
 
-function node(tag, className, text) {
-  const el = document.createElement(tag);
-  if (className) el.className = className;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
+const { node } = await import(`./dom.js${new URL(import.meta.url).search}`);
 
 export function createTree(el, current) {
   let shown = "";

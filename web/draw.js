@@ -23,12 +23,7 @@ function applyFont(el, font) {
   el.style.fontStyle = font.italic ? "italic" : "normal";
 }
 
-function node(tag, className, text) {
-  const el = document.createElement(tag);
-  if (className) el.className = className;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
+const { node } = await import(`./dom.js${new URL(import.meta.url).search}`);
 
 function box(o) {
   return { x: Math.min(o.x, o.x + o.w), y: Math.min(o.y, o.y + o.h), w: Math.abs(o.w), h: Math.abs(o.h) };

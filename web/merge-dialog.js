@@ -4,12 +4,7 @@
 // keep mine, take the stored one, or type the value. The host holds the answers and says in
 // each snapshot where every merged value comes from, so the dialog is built once and then
 // updated in place, keeping the focus and what is being typed.
-function node(tag, className, text) {
-  const el = document.createElement(tag);
-  if (className) el.className = className;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
+const { node } = await import(`./dom.js${new URL(import.meta.url).search}`);
 
 let merges = 0; // for the ids that tie the dialog to its text
 

@@ -9,12 +9,7 @@ const ROW_PIXELS = 225 / TWIPS_PER_PIXEL; // one row of wheel, as over a list
 
 const ICONS = { stop: "✕", info: "i", question: "?", yesnocancel: "?", retrycancel: "!", abortretryignore: "!" };
 
-function node(tag, className, text) {
-  const el = document.createElement(tag);
-  if (className) el.className = className;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
+const { node } = await import(`./dom.js${new URL(import.meta.url).search}`);
 
 let dialogCount = 0; // for the ids that tie a dialog to its text
 

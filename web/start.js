@@ -1,11 +1,6 @@
 // The start page: the forms of the Quen directory, each opened by a click. It shows when
 // no form is open, and over the forms when the person asks with the status line's button.
-function node(tag, className, text) {
-  const el = document.createElement(tag);
-  if (className) el.className = className;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
+const { node } = await import(`./dom.js${new URL(import.meta.url).search}`);
 
 export function createStartPage(parent, token, send, button) {
   const el = node("section", "start-page");

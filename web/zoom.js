@@ -7,12 +7,7 @@ const MAX = STEPS[STEPS.length - 1];
 const STORE = "quen.zoom";
 const FIT_MARGIN = 8; // CSS pixels left round the forms by Fit, room for their frames
 
-function node(tag, className, text) {
-  const el = document.createElement(tag);
-  if (className) el.className = className;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
+const { node } = await import(`./dom.js${new URL(import.meta.url).search}`);
 
 function remembered() {
   const z = Number(localStorage.getItem(STORE));

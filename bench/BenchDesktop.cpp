@@ -3,6 +3,7 @@
 #include <random>
 
 #include "app/project/ShippedModules.h"
+#include "host/desktop/Input.h"
 #include "host/tables/sqlite/Sqlite.h"
 
 namespace quen::bench {
@@ -43,6 +44,16 @@ void growSampleTable(const fs::path& dir, int rows) {
             std::to_string(rows - kShippedRows) +
             ") SELECT printf('X%07d', i), i % 9 + 1, 'Grown ' || i,"
             " 'A colour made for size' FROM n");
+}
+
+void moveQuietly(benchmark::State& state, Desktop& desktop, Point over, const int& published) {
+    const int before = published;
+    int step = 0;
+    for (auto _ : state) {
+        desktop.handle({InputKind::Move, Point{over.x + (++step % 2) * 15, over.y}, "", 0});
+        desktop.publish();
+    }
+    if (published != before) state.SkipWithError("a pointer move published a snapshot");
 }
 
 }  // namespace quen::bench

@@ -110,14 +110,7 @@ struct Demonstration : bench::BenchDesktop {
 
 void BM_PublishAfterQuietMove(benchmark::State& state) {
     Demonstration demo;
-    const int published = demo.published;
-    int step = 0;
-    for (auto _ : state) {
-        Point p{demo.over.x + (++step % 2) * 15, demo.over.y};
-        demo.desktop.handle({InputKind::Move, p, "", 0});
-        demo.desktop.publish();
-    }
-    if (demo.published != published) state.SkipWithError("a pointer move published a snapshot");
+    bench::moveQuietly(state, demo.desktop, demo.over, demo.published);
     state.counters["each"] = bench::secondsEach();
 }
 BENCHMARK(BM_PublishAfterQuietMove)->Unit(benchmark::kMicrosecond);

@@ -69,14 +69,7 @@ BENCHMARK(BM_Snapshot)->Arg(kSmall)->Arg(kLarge)->Arg(kHuge)->Unit(benchmark::kM
 
 void BM_QuietPointerMove(benchmark::State& state) {
     Demonstration& demo = bench::madeOnce<Demonstration>(static_cast<int>(state.range(0)));
-    int published = demo.published;
-    int step = 0;
-    for (auto _ : state) {
-        Point p{demo.over.x + (++step % 2) * 15, demo.over.y};
-        demo.desktop.handle({InputKind::Move, p, "", 0});
-        demo.desktop.publish();
-    }
-    if (demo.published != published) state.SkipWithError("a pointer move published a snapshot");
+    bench::moveQuietly(state, demo.desktop, demo.over, demo.published);
     state.counters["each"] = bench::secondsEach();
 }
 BENCHMARK(BM_QuietPointerMove)->Arg(kSmall)->Arg(kHuge)->Unit(benchmark::kMicrosecond);

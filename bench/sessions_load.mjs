@@ -28,7 +28,7 @@
 // most 8), so that what is measured is the servers and not one client thread reading fifty
 // streams.
 import { spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import http from "node:http";
 import { availableParallelism, tmpdir } from "node:os";
 import { join } from "node:path";
@@ -91,24 +91,78 @@ function buildSharedTable() {
   }
 }
 
+// What the database is asked: one psql statement's answer, as lines of fields.
+function ask(sql) {
+  const asked = spawnSync("psql", [database, "-AtF", "\t", "-c", sql], { encoding: "utf8" });
+  if (asked.status !== 0) throw new Error(`psql failed: ${asked.stderr}`);
+  return asked.stdout.trim().split("\n").filter(Boolean).map((line) => line.split("\t"));
+}
+
 // The transactions the database has run (each statement outside a transaction is one), to
 // tell what a round's inputs cost it.
-function databaseTransactions() {
-  const asked = spawnSync("psql", [database, "-Atc", "SELECT xact_commit + xact_rollback FROM pg_stat_database WHERE datname = current_database()"], { encoding: "utf8" });
-  if (asked.status !== 0) throw new Error(`psql failed: ${asked.stderr}`);
-  return Number(asked.stdout.trim());
+const databaseTransactions = () => Number(ask("SELECT xact_commit + xact_rollback FROM pg_stat_database WHERE datname = current_database()")[0][0]);
+
+// The server processes that serve the database: one a connection.
+const databaseConnections = () => Number(ask("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()")[0][0]);
+
+// What each statement run is for, by its text, so that a round tells where its round trips go.
+const statementKinds = [
+  ["transaction", /^(BEGIN|COMMIT|ROLLBACK)/],
+  ["lock", /advisory|quen_locks/],
+  ["record for update", /FOR UPDATE/],
+  ["record", /^SELECT "quen_id".* WHERE "quen_id" = \$1$/],
+  ["rows", /^SELECT \* FROM \(\(SELECT|ORDER BY/],
+  ["write", /^(INSERT|UPDATE|DELETE)|pg_notify/],
+];
+const kindOf = (query) => statementKinds.find(([, test]) => test.test(query))?.[0] ?? "other";
+
+// Every statement the database ran since the last reset, counted by kind with the server's
+// own time for them; null where the server does not count them (pg_stat_statements is not
+// loaded, as scripts/with-postgres loads it).
+function databaseStatements() {
+  const counted = ask("SELECT count(*) FROM pg_extension WHERE extname = 'pg_stat_statements'")[0][0] === "1";
+  if (!counted) return null;
+  const byKind = new Map();
+  for (const [calls, ms, query] of ask("SELECT calls, total_exec_time, regexp_replace(query, '\\s+', ' ', 'g') FROM pg_stat_statements WHERE dbid = (SELECT oid FROM pg_database WHERE datname = current_database()) AND query NOT LIKE '%pg_stat_%'")) {
+    const kind = kindOf(query);
+    const was = byKind.get(kind) ?? { calls: 0, ms: 0 };
+    byKind.set(kind, { calls: was.calls + Number(calls), ms: was.ms + Number(ms) });
+  }
+  return byKind;
+}
+function resetStatements() {
+  const loaded = ask("SELECT count(*) FROM pg_settings WHERE name = 'shared_preload_libraries' AND setting LIKE '%pg_stat_statements%'")[0][0] === "1";
+  if (!loaded) return;
+  ask("CREATE EXTENSION IF NOT EXISTS pg_stat_statements");
+  ask("SELECT pg_stat_statements_reset()");
+}
+
+// The waits for a lock longer than the server's deadlock_timeout that its log tells of since
+// the offset, by what was waited for; scripts/with-postgres names the log and sets the time
+// to a millisecond.
+const serverLog = process.env.QUEN_TEST_POSTGRES_LOG ?? "";
+const logSize = () => (serverLog ? statSync(serverLog).size : 0);
+function lockWaits(from) {
+  if (!serverLog) return null;
+  const waits = new Map();
+  const text = readFileSync(serverLog, "utf8").slice(from);
+  for (const m of text.matchAll(/still waiting for (\w+) on ([a-z]+)/g)) {
+    const what = `${m[1]} on ${m[2]}`;
+    waits.set(what, (waits.get(what) ?? 0) + 1);
+  }
+  return waits;
 }
 
 // Where a round runs: the servers its people are split between.
 const setups = {
   sqlite: {
     label: "SQLite, 1 process",
-    transactions: () => NaN,
+    database: false,
     start: async (count) => [await startServe("Shades", { Shades: design(":Quen:TABTEXT.DB") }, null, serveArgs(count))],
   },
   postgres: {
     label: "PostgreSQL, 2 processes",
-    transactions: databaseTransactions,
+    database: true,
     async start(count) {
       buildSharedTable();
       const designs = { Shades: design(`:Shared:${sharedTable}`) };
@@ -325,7 +379,7 @@ function share(servers, who, idle, ready) {
 }
 
 async function round(count, store) {
-  const { label, start, transactions } = setups[store];
+  const { label, start, database: onDatabase } = setups[store];
   const servers = await start(count);
   const idleKb = servers.reduce((n, server) => n + residentKb(server.pid), 0);
   try {
@@ -342,11 +396,16 @@ async function round(count, store) {
     const workers = shares.map((who) => share(at, who, idle.filter((i) => who.includes(i)), () => ++readyCount === shares.length && allReady()));
     await Promise.race([admitted, ...workers.map((w) => w.done)]);
     const admittedKb = servers.reduce((n, server) => n + residentKb(server.pid), 0);
-    const transactionsBefore = transactions();
+    const connections = onDatabase ? databaseConnections() : 0;
+    const transactionsBefore = onDatabase ? databaseTransactions() : 0;
+    const logFrom = onDatabase ? logSize() : 0;
+    if (onDatabase) resetStatements();
     const until = now() + seconds * 1000;
     for (const w of workers) w.worker.postMessage({ until });
     const results = await Promise.all(workers.map((w) => w.done));
-    const transactionsRun = transactions() - transactionsBefore;
+    const transactionsRun = onDatabase ? databaseTransactions() - transactionsBefore : NaN;
+    const statements = onDatabase ? databaseStatements() : null;
+    const waits = onDatabase ? lockWaits(logFrom) : null;
 
     const latencies = results.flatMap((r) => r.latencies).sort((a, b) => a - b);
     const lastAcked = new Map();
@@ -376,6 +435,20 @@ async function round(count, store) {
         (Number.isNaN(transactionsRun) ? "" : `${(transactionsRun / Math.max(inputs, 1)).toFixed(1)} database transactions for each input, `) +
         `${shares.length} client threads`,
     );
+    if (onDatabase) {
+      const per = (n) => (n / Math.max(inputs, 1)).toFixed(2);
+      const acked = Math.max(sum("acked"), 1);
+      if (statements) {
+        const all = [...statements.values()].reduce((n, k) => ({ calls: n.calls + k.calls, ms: n.ms + k.ms }), { calls: 0, ms: 0 });
+        const kinds = [...statements].sort((a, b) => b[1].calls - a[1].calls).map(([kind, k]) => `${kind} ${per(k.calls)}`).join(", ");
+        console.log(
+          `  statements: ${per(all.calls)} for each input (${kinds}), ${(all.calls / acked).toFixed(1)} for each post acknowledged; ` +
+            `the server's own time in them ${((all.ms * 1000) / Math.max(inputs, 1)).toFixed(0)} µs for each input`,
+        );
+      }
+      const waited = waits ? [...waits].map(([what, n]) => `${n} for ${what}`).join(", ") || "none" : "not logged";
+      console.log(`  lock waits over ${serverLog ? "1 ms" : "the server's deadlock_timeout"}: ${waited}; ${connections} server processes served the database with every session open`);
+    }
   } catch (e) {
     // A round that cannot go on says why, with what the servers said, and the run fails.
     console.error(`${label}, ${count} sessions: the round failed: ${e.message}`);

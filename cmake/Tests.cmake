@@ -7,13 +7,16 @@ add_executable(quen_core_tests ${CORE_TEST_SOURCES})
 target_link_libraries(quen_core_tests PRIVATE quen_core GTest::gtest GTest::gtest_main)
 file(GLOB_RECURSE TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
 list(FILTER TEST_SOURCES EXCLUDE REGEX "/tests/(host/core|install|modules)/")
-# Many sessions at once through the server, a program of its own: the ThreadSanitizer build
-# makes only it.
-list(FILTER TEST_SOURCES EXCLUDE REGEX "/tests/app/server/ManySessionsTest.cpp$")
+# Many sessions at once through the server, and many desktops on the pool of database
+# connections, a program of its own: the ThreadSanitizer build makes only it.
+list(FILTER TEST_SOURCES EXCLUDE REGEX
+     "/tests/(app/server/ManySessionsTest|host/tables/postgres/PostgresPoolTest).cpp$")
 add_executable(quen_many_sessions_tests ${PROJECT_SOURCE_DIR}/tests/app/server/ManySessionsTest.cpp
-                                        ${PROJECT_SOURCE_DIR}/tests/support/HttpClient.cpp)
+                                        ${PROJECT_SOURCE_DIR}/tests/host/tables/postgres/PostgresPoolTest.cpp
+                                        ${PROJECT_SOURCE_DIR}/tests/support/HttpClient.cpp
+                                        ${PROJECT_SOURCE_DIR}/tests/support/Postgres.cpp)
 target_link_libraries(quen_many_sessions_tests PRIVATE quen_server quen_project GTest::gtest
-                                                       GTest::gtest_main)
+                                                       GTest::gtest_main PkgConfig::libpqxx)
 target_compile_definitions(quen_many_sessions_tests PRIVATE QUEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_executable(quen_tests ${TEST_SOURCES})
 target_link_libraries(quen_tests PRIVATE quen_fuzz_entries GTest::gtest GTest::gtest_main

@@ -3,119 +3,158 @@
 #include "host/core/Failure.h"
 #include "host/tables/StoreCounters.h"
 #include "host/tables/postgres/PostgresListener.h"
+#include "host/tables/postgres/PostgresPool.h"
 
 namespace quen {
 
 PostgresConnection::PostgresConnection(std::string connectionString)
     : connectionString_(std::move(connectionString)),
+      pool_(PostgresPool::of(connectionString_)),
       listener_(PostgresListener::of(connectionString_)) {}
 
 PostgresConnection::~PostgresConnection() {
     drop();
 }
 
-pqxx::connection_base& PostgresConnection::open() {
-    // The client library would quietly connect again where it lost a connection, without the
-    // settings and the locks it had: a connection that went is dropped, and opened as new.
-    if (conn_ && !conn_->is_open()) drop();
-    if (conn_ && !tx_) {
-        // Reads what reached the socket first, so that a connection the server ended is found
-        // so here: the client library leaks the result of a statement that finds it. Nothing
-        // was asked of it yet, so a new one takes its place.
-        try {
-            conn_->get_notifs();
-        } catch (const pqxx::broken_connection&) {
-            drop();
-        }
-    }
-    if (conn_) return *conn_;
+void PostgresConnection::reach() {
+    if (own_) return;
+    pool_->giveBack(pool_->borrow(), true);
+}
+
+std::string PostgresConnection::withConnection(
+    const std::function<std::string(pqxx::connection_base&)>& f) {
+    if (own_) return f(own_->connection());
+    auto link = pool_->borrow();
+    std::string made;
     try {
-        conn_.emplace(connectionString_);
-        pqxx::nontransaction n(*conn_);
-        n.exec(
-            "SET DateStyle = ISO, YMD; SET client_encoding = UTF8; "
-            "SET extra_float_digits = 1; SET quen.writer = 'quen'");
-        n.commit();
+        made = f(link->connection());
     } catch (...) {
-        conn_.reset();
+        pool_->giveBack(std::move(link), true);
         throw;
     }
-    return *conn_;
+    pool_->giveBack(std::move(link), true);
+    return made;
 }
 
 bool PostgresConnection::broken(const pqxx::failure& error) const {
-    return dynamic_cast<const pqxx::broken_connection*>(&error) || !conn_ || !conn_->is_open();
+    return dynamic_cast<const pqxx::broken_connection*>(&error) ||
+           (own_ && !own_->connection().is_open());
 }
 
 bool PostgresConnection::droppedIfBroken(const pqxx::failure& error) {
-    if (!broken(error)) return false;
+    if (!std::exchange(brokenSeen_, false) && !broken(error)) return false;
     drop();
     return true;
 }
 
 void PostgresConnection::drop() {
     tx_.reset();
-    conn_.reset();
-    prepared_.clear();
-    // The server let go of the connection's advisory locks when it ended.
+    takenInTransaction_.clear();
+    // The server lets go of a connection's advisory locks when it ends: one that held any is
+    // closed rather than lent to another desktop.
+    if (own_) pool_->giveBack(std::move(own_), false, ownClean_ && locks_.empty());
+    ownClean_ = true;
     locks_.clear();
+}
+
+pqxx::result PostgresConnection::run(PostgresLink& link, const std::string& sql,
+                                     const std::vector<const char*>& params) {
+    sql::countStatement();
+    auto values = pqxx::prepare::make_dynamic_params(params);
+    bool planned = sql.starts_with("SELECT") || sql.starts_with("INSERT") ||
+                   sql.starts_with("UPDATE") || sql.starts_with("DELETE") ||
+                   sql.starts_with("WITH");
+    if (!planned) {
+        if (tx_) return tx_->exec_params(sql, values);
+        pqxx::nontransaction n(link.connection());
+        return n.exec_params(sql, values);
+    }
+    const std::string& name = link.prepared(sql);
+    if (tx_) return tx_->exec_prepared(name, values);
+    pqxx::nontransaction n(link.connection());
+    return n.exec_prepared(name, values);
+}
+
+pqxx::result PostgresConnection::borrowed(const std::string& sql,
+                                          const std::vector<const char*>& params) {
+    auto link = pool_->borrow();
+    try {
+        link->planFor(pool_->generation());
+        pqxx::result r = run(*link, sql, params);
+        pool_->giveBack(std::move(link), true);
+        return r;
+    } catch (const pqxx::failure& e) {
+        // A connection that broke goes; one that refused a statement serves on.
+        const bool gone =
+            dynamic_cast<const pqxx::broken_connection*>(&e) || !link->connection().is_open();
+        pool_->giveBack(std::move(link), true, !gone);
+        brokenSeen_ = gone;
+        throw;
+    } catch (...) {
+        pool_->giveBack(std::move(link), true);
+        throw;
+    }
 }
 
 pqxx::result PostgresConnection::exec(const std::string& sql,
                                       const std::vector<const char*>& params) {
+    brokenSeen_ = false;
     // A read alone took no effect whatever became of it; a statement in a transaction went
     // with the transaction, which the caller is told of.
     const bool again = !tx_ && sql.starts_with("SELECT");
+    if (!own_) {
+        try {
+            return borrowed(sql, params);
+        } catch (const pqxx::failure&) {
+            if (!again || !std::exchange(brokenSeen_, false)) throw;
+        }
+        return borrowed(sql, params);
+    }
     try {
-        return execOnce(sql, params);
+        return run(*own_, sql, params);
     } catch (const pqxx::failure& e) {
         if (!again || !broken(e)) throw;
         drop();
     }
-    return execOnce(sql, params);
+    return borrowed(sql, params);
 }
 
-pqxx::result PostgresConnection::execOnce(const std::string& sql,
-                                          const std::vector<const char*>& params) {
-    sql::countStatement();
-    pqxx::connection_base& c = open();
-    auto values = pqxx::prepare::make_dynamic_params(params);
-    bool planned = sql.starts_with("SELECT") || sql.starts_with("INSERT") ||
-                   sql.starts_with("UPDATE") || sql.starts_with("DELETE");
-    if (!planned) {
-        if (tx_) return tx_->exec_params(sql, values);
-        pqxx::nontransaction n(c);
-        return n.exec_params(sql, values);
-    }
-    auto [at, fresh] = prepared_.try_emplace(sql);
-    if (fresh) {
-        at->second = "quen_" + std::to_string(++preparedMade_);
-        c.prepare(at->second, sql);
-    }
-    if (tx_) return tx_->exec_prepared(at->second, values);
-    pqxx::nontransaction n(c);
-    return n.exec_prepared(at->second, values);
+void PostgresConnection::tableIs(const std::string& table, std::int64_t oid) {
+    pool_->tableIs(table, oid);
 }
 
-void PostgresConnection::forgetPrepared() {
+void PostgresConnection::holdOwn() {
+    if (own_) return;
+    own_ = pool_->keep();
+    ownClean_ = true;
     try {
-        if (conn_ && conn_->is_open())
-            for (const auto& [sql, name] : prepared_) conn_->unprepare(name);
+        own_->planFor(pool_->generation());
     } catch (const pqxx::failure&) {
-        // A connection that broke took its statements with it.
+        drop();
+        throw;
     }
-    prepared_.clear();
+}
+
+void PostgresConnection::letGoIfIdle() {
+    if (!own_ || tx_ || !locks_.empty()) return;
+    pool_->giveBack(std::move(own_), false, ownClean_);
+    ownClean_ = true;
 }
 
 std::uint64_t PostgresConnection::begin() {
     if (tx_) return 0;
     try {
-        tx_.emplace(open());
+        holdOwn();
+        tx_.emplace(own_->connection());
     } catch (const pqxx::failure& e) {
         // The transaction never began, so nothing of it can have taken effect.
-        if (!broken(e)) throw;
+        if (!broken(e)) {
+            letGoIfIdle();
+            throw;
+        }
         drop();
-        tx_.emplace(open());
+        holdOwn();
+        tx_.emplace(own_->connection());
     }
     takenInTransaction_.clear();
     txNumber_ = ++txMade_;
@@ -131,42 +170,51 @@ void PostgresConnection::commit(std::uint64_t transaction) {
     } catch (...) {
         tx_.reset();
         giveBackTakenInTransaction();
+        letGoIfIdle();
         throw;
     }
     tx_.reset();
     takenInTransaction_.clear();
+    letGoIfIdle();
 }
 
 void PostgresConnection::rollback(std::uint64_t transaction) {
     if (!tx_ || txNumber_ != transaction) return;
     tx_.reset();
     giveBackTakenInTransaction();
+    letGoIfIdle();
 }
 
 void PostgresConnection::giveBackTakenInTransaction() {
     // The server keeps an advisory lock past the rollback of the transaction that took it.
     for (const LockKey& lock : std::exchange(takenInTransaction_, {})) {
         locks_.erase(lock);
-        if (!conn_ || !conn_->is_open()) continue;
+        if (!own_ || !own_->connection().is_open()) continue;
         try {
             auto [table, record] = advisoryKey(lock);
-            pqxx::nontransaction n(*conn_);
+            pqxx::nontransaction n(own_->connection());
             sql::countStatement();
             n.exec_params("SELECT pg_advisory_unlock($1::int, $2::int)", table, record);
         } catch (const pqxx::failure&) {
-            // The connection broke: its locks went with it.
+            // The connection broke, its locks with it; or it holds one still: it lends itself
+            // to nobody.
+            ownClean_ = false;
         }
     }
 }
 
 void PostgresConnection::took(const LockKey& lock) {
+    holdOwn();
     locks_.insert(lock);
     if (tx_) takenInTransaction_.push_back(lock);
 }
 
-bool PostgresConnection::gaveBack(const LockKey& lock) {
+bool PostgresConnection::gaveBack(const LockKey& lock, bool ok) {
     std::erase(takenInTransaction_, lock);
-    return locks_.erase(lock) > 0;
+    const bool held = locks_.erase(lock) > 0;
+    if (!ok) ownClean_ = false;
+    letGoIfIdle();
+    return held;
 }
 
 std::pair<std::int32_t, std::int32_t> PostgresConnection::advisoryKey(const LockKey& lock) {

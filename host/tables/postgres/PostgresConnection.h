@@ -1,25 +1,29 @@
 #pragma once
-// One connection to a PostgreSQL database, shared by every table that one desktop opened
-// there: their statements, the one transaction the client library lets a connection have open
-// at a time, the record locks it holds (the server ties advisory locks to the connection, so
-// they end with it); the change notices come through the process's listener of the database. A
-// connection that breaks is dropped, its locks with it; the next use opens a new one. What the
-// break cannot have let take effect runs again at once on the new one: a read outside a
-// transaction, and the start of one.
+// What one desktop asks of a PostgreSQL database, for every table it opened there: its
+// statements, the one transaction the client library lets a connection have open at a time,
+// the record locks it holds; the change notices come through the process's listener of the
+// database. Statements outside a transaction and a lock run on a connection borrowed from the
+// process's pool for each; a transaction or a lock keeps one connection of the desktop's own
+// until the last of them ends (the server ties advisory locks to the connection, so they end
+// with it). A connection that breaks is dropped, its locks with it; the next use takes another.
+// What the break cannot have let take effect runs again at once: a read outside a transaction,
+// and the start of one.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <pqxx/pqxx>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace quen {
 
+class PostgresLink;
 class PostgresListener;
+class PostgresPool;
 
 // Every post and delete sends a notice on it, naming its table.
 inline constexpr const char* kChangeChannel = "quen_tables";
@@ -31,22 +35,25 @@ class PostgresConnection {
     PostgresConnection(const PostgresConnection&) = delete;
     PostgresConnection& operator=(const PostgresConnection&) = delete;
 
-    // The open connection, opened now when it never was or was dropped, with what reached its
-    // socket read unless a transaction is open; throws the client library's error when the
-    // server cannot be reached or the connection broke.
-    pqxx::connection_base& open();
+    // Reaches the server, opening a connection when the pool has none idle; throws the client
+    // library's error when the server cannot be reached.
+    void reach();
+    // What f makes of a connection that runs no statement (quoting a name, naming the
+    // database): the desktop's own when it keeps one, else one borrowed for it.
+    std::string withConnection(const std::function<std::string(pqxx::connection_base&)>& f);
     // After an error of the client library: whether the connection is gone (the error says so,
-    // or the connection does), in which case it is dropped, with its transaction and its locks.
+    // or the connection does), in which case the desktop's own is dropped, with its transaction
+    // and its locks.
     bool droppedIfBroken(const pqxx::failure& error);
 
     // Runs a statement with its parameters (null for NULL), inside the open transaction if
-    // there is one. A query or a write is prepared on the connection at its first run, so that
-    // the server plans it once. A read outside a transaction whose connection broke (as at a
-    // restart of the server) runs once more on a new connection.
+    // there is one. A query or a write is prepared on each connection at its first run there,
+    // so that the server plans it once. A read outside a transaction whose connection broke (as
+    // at a restart of the server) runs once more on another.
     pqxx::result exec(const std::string& sql, const std::vector<const char*>& params);
-    // Forgets the statements prepared on the connection, for a table that may have been built
-    // anew since they were planned.
-    void forgetPrepared();
+    // Says which table of the database (schema.name) has that oid now: one built anew since
+    // its statements were planned makes every connection plan them again.
+    void tableIs(const std::string& table, std::int64_t oid);
 
     // Begins a transaction and returns its number, or 0 when one is open already (the new one
     // joins it); on a connection found broken, it begins on a new one. Commit and rollback end the
@@ -65,34 +72,45 @@ class PostgresConnection {
     // One taken inside a transaction is given back at its rollback, with what it wrote there.
     using LockKey = std::pair<std::int64_t, std::int64_t>;
     bool holds(const LockKey& lock) const { return locks_.contains(lock); }
+    // Keeps a connection of the desktop's own from now, for a lock about to be taken on it;
+    // letGoIfIdle() gives it back to the pool when no transaction and no lock needs it.
+    void holdOwn();
+    void letGoIfIdle();
     void took(const LockKey& lock);
-    // Forgets the lock; false when it was not held (never taken, or gone with a connection that
-    // broke).
-    bool gaveBack(const LockKey& lock);
+    // Forgets the lock, once the statements that give it back ran (ok: they did, so the
+    // connection holds nothing of it); false when it was not held (never taken, or gone with a
+    // connection that broke).
+    bool gaveBack(const LockKey& lock, bool ok = true);
+    // Whether the desktop keeps a connection of its own now.
+    bool keepsOwn() const { return own_ != nullptr; }
     // The two 32-bit numbers that the server's lock functions take for the lock: the low 32
     // bits of each.
     static std::pair<std::int32_t, std::int32_t> advisoryKey(const LockKey& lock);
 
   private:
     bool broken(const pqxx::failure& error) const;
-    pqxx::result execOnce(const std::string& sql, const std::vector<const char*>& params);
+    pqxx::result run(PostgresLink& link, const std::string& sql,
+                     const std::vector<const char*>& params);
+    pqxx::result borrowed(const std::string& sql, const std::vector<const char*>& params);
     void drop();
     void giveBackTakenInTransaction();
 
     std::string connectionString_;
+    std::shared_ptr<PostgresPool> pool_;
     std::shared_ptr<PostgresListener> listener_;
-    std::optional<pqxx::connection> conn_;
+    std::unique_ptr<PostgresLink> own_;  // kept while a transaction or a lock needs it
+    bool ownClean_ = true;     // false once something it held may not have been given back
+    bool brokenSeen_ = false;  // the last statement's borrowed connection broke
     std::optional<pqxx::work> tx_;
     std::uint64_t txNumber_ = 0;  // of tx_, when open
     std::uint64_t txMade_ = 0;
-    std::unordered_map<std::string, std::string> prepared_;  // statement names by their SQL
-    std::uint64_t preparedMade_ = 0;
     std::set<LockKey> locks_;
     std::vector<LockKey> takenInTransaction_;
 };
 
-// The connections one desktop holds: one to each database it opened tables of (with the owner
-// its records are locked for), shared by all those tables and kept while any of them is.
+// What one desktop holds of its databases: one PostgresConnection to each it opened tables of
+// (with the owner its records are locked for), shared by all those tables and kept while any
+// of them is.
 class PostgresConnections {
   public:
     std::shared_ptr<PostgresConnection> to(const std::string& connectionString,

@@ -129,7 +129,7 @@ class PgTable final : public StoredTable {
           name_(path.name),
           connection_(std::move(connection)) {
         try {
-            connection_->open();
+            connection_->reach();
         } catch (const std::exception& e) {
             fail(peServerUnreachable, label_ + " cannot be opened: " + std::string(e.what()));
         }
@@ -145,10 +145,14 @@ class PgTable final : public StoredTable {
         return std::make_unique<PgTransaction>(number ? this : nullptr, number);
     }
     void endTransaction(std::uint64_t number, bool commit) {
-        if (commit)
+        justWritten_.reset();
+        const bool madeLocks = std::exchange(locksMadeInTransaction_, false);
+        if (commit) {
             guarded("the change cannot be written", [&] { connection_->commit(number); });
-        else
+            locksReady_ = locksReady_ || madeLocks;
+        } else {
             connection_->rollback(number);
+        }
     }
 
     StoreStamp stamp() override { return {outsideVersion(), localWrites()}; }
@@ -173,6 +177,14 @@ class PgTable final : public StoredTable {
     }
 
     bool readRecord(const StoreOrder& order, RecordId id, StoredRecord& record) override {
+        // The record as the write in this transaction left it, which its row lock keeps so.
+        if (justWritten_ && connection_->inTransaction() &&
+            justWritten_->at(0).at(0).as<RecordId>() == id) {
+            record = recordOf(justWritten_->at(0), order);
+            justWritten_.reset();
+            return true;
+        }
+        justWritten_.reset();
         Params p;
         p.add(id);
         pqxx::result r = run(selectRecords_ + " WHERE " + recordColumn_ + " = $1" +
@@ -285,7 +297,8 @@ class PgTable final : public StoredTable {
         }
         p.add(id);
         return written("UPDATE " + table_ + " SET " + sets + " WHERE " + recordColumn_ + " = $" +
-                           std::to_string(cols.size() + 1),
+                           std::to_string(cols.size() + 1) + " RETURNING " + recordColumn_ + ", " +
+                           columnList_,
                        p, nullptr);
     }
 
@@ -297,14 +310,16 @@ class PgTable final : public StoredTable {
             p.add(toPostgresText(fields_[i].type, row[i]));
         }
         return written("INSERT INTO " + table_ + " (" + columnList_ + ") VALUES (" + params +
-                           ") RETURNING " + recordColumn_,
+                           ") RETURNING " + recordColumn_ + ", " + columnList_,
                        p, &id);
     }
 
     void remove(RecordId id) override {
         Params p;
         p.add(id);
-        if (written("DELETE FROM " + table_ + " WHERE " + recordColumn_ + " = $1", p, nullptr))
+        if (written("DELETE FROM " + table_ + " WHERE " + recordColumn_ + " = $1 RETURNING " +
+                        recordColumn_,
+                    p, nullptr))
             fail(label_ + ": the record cannot be deleted");
     }
 
@@ -341,8 +356,10 @@ class PgTable final : public StoredTable {
     friend class PgTransaction;
 
     std::string quoted(const std::string& name) {
-        return guarded("a name cannot be quoted",
-                       [&] { return connection_->open().quote_name(name); });
+        return guarded("a name cannot be quoted", [&] {
+            return connection_->withConnection(
+                [&](pqxx::connection_base& c) { return c.quote_name(name); });
+        });
     }
     const std::string& by(const StoreOrder& order) const {
         return static_cast<const PgOrder&>(order).by;
@@ -371,16 +388,23 @@ class PgTable final : public StoredTable {
     pqxx::result run(const std::string& sql, const Params& p) {
         return guarded("the table cannot be read or written", [&] { return exec(sql, p); });
     }
-    // A write, and the notice of it that reaches every connection to the table at its commit.
-    std::optional<KeyViolation> written(const std::string& sql, const Params& p, RecordId* id) {
+    // What the notice of a write to the table says.
+    std::string noticePayload() const { return channelPayload_; }
+    // A write (returning the record column, then the record as written, if any), and in the same
+    // statement the notice of it that reaches every listening connection at its commit. The
+    // record written is kept for a read of it later in the transaction.
+    std::optional<KeyViolation> written(const std::string& sql, Params p, RecordId* id) {
         sql::countThreadWrite();
         writes_->fetch_add(1, std::memory_order_relaxed);
+        justWritten_.reset();
+        p.add(std::optional<std::string>(noticePayload()));
         try {
-            pqxx::result r = exec(sql, p);
-            if (id) *id = r[0][0].as<RecordId>();
-            Params note;
-            note.add(std::optional<std::string>(channelPayload_));
-            exec(std::string("SELECT pg_notify('") + kChangeChannel + "', $1)", note);
+            pqxx::result r =
+                exec("WITH written AS (" + sql + ") SELECT *, pg_notify('" + kChangeChannel +
+                         "', $" + std::to_string(p.size()) + ") FROM written",
+                     p);
+            if (id) *id = r.at(0).at(0).as<RecordId>();
+            if (!r.empty() && r.columns() > 2) justWritten_ = std::move(r);
             return std::nullopt;
         } catch (const pqxx::unique_violation& e) {
             return KeyViolation{false, constraintFields(e.what())};
@@ -456,10 +480,9 @@ class PgTable final : public StoredTable {
         }
         return out;
     }
-    // Who holds the lock row of the record, if any: its owner and holder.
-    std::optional<std::pair<std::string, std::string>> lockRow(RecordId id);
     Params advisoryKey(RecordId id) const;
-    bool tryAdvisory(RecordId id);
+    // Makes the lock table, once, where the schema has none.
+    void ensureLockTable();
     bool hasHistoryTable();
     // Makes the history table when the schema has none, outside any transaction where it can,
     // so that a change that makes it and another process's that makes it too never meet.
@@ -467,6 +490,9 @@ class PgTable final : public StoredTable {
 
     std::string name_;
     std::shared_ptr<PostgresConnection> connection_;
+    std::optional<pqxx::result> justWritten_;  // by the write of this transaction, till read
+    bool locksReady_ = false;                  // the lock table is there
+    bool locksMadeInTransaction_ = false;      // by the open transaction, which may roll back
     std::shared_ptr<std::atomic<std::uint64_t>> writes_;
     std::string table_;  // quoted, with its schema
     std::string schema_;
@@ -492,8 +518,6 @@ void PgTransaction::commit() {
 }
 
 void PgTable::readSchema() {
-    // What the connection planned may be of a table that was built anew since.
-    connection_->forgetPrepared();
     Params p;
     p.add(std::optional<std::string>(name_));
     pqxx::result found =
@@ -512,10 +536,15 @@ void PgTable::readSchema() {
     locks_ = quoted(schema_) + "." + quoted(std::string(kLockTable));
     history_ = quoted(schema_) + "." + quoted(std::string(kHistoryTable));
     channelPayload_ = schema_ + "." + relname_;
+    // What the connections planned may be of a table that was built anew since.
+    connection_->tableIs(channelPayload_, oid_);
     recordColumn_ = quoted(std::string(kRecordColumn));
-    writes_ = writeCounterFor(
-        guarded("its database cannot be named", [&] { return connection_->open().dbname(); }) +
-        std::string("\n") + channelPayload_);
+    writes_ = writeCounterFor(guarded("its database cannot be named",
+                                      [&] {
+                                          return connection_->withConnection(
+                                              [](pqxx::connection_base& c) { return c.dbname(); });
+                                      }) +
+                              std::string("\n") + channelPayload_);
 
     Params q;
     q.add(oid_);
@@ -608,16 +637,6 @@ const StoreOrder& PgTable::order(std::string_view index) {
     return orders_.emplace(std::string(index), std::move(made)).first->second;
 }
 
-std::optional<std::pair<std::string, std::string>> PgTable::lockRow(RecordId id) {
-    Params p;
-    p.add(oid_);
-    p.add(id);
-    pqxx::result r =
-        run("SELECT owner, holder FROM " + locks_ + " WHERE tableid = $1 AND record = $2", p);
-    if (r.empty()) return std::nullopt;
-    return std::make_pair(std::string(r[0][0].c_str()), std::string(r[0][1].c_str()));
-}
-
 Params PgTable::advisoryKey(RecordId id) const {
     auto [table, record] = PostgresConnection::advisoryKey({oid_, id});
     Params p;
@@ -626,65 +645,103 @@ Params PgTable::advisoryKey(RecordId id) const {
     return p;
 }
 
-bool PgTable::tryAdvisory(RecordId id) {
-    Params p = advisoryKey(id);
-    // Held by the connection, not the transaction: it lasts until given back or the
-    // connection ends, as a dead process's connection does.
-    return run("SELECT pg_try_advisory_lock($1::int, $2::int)", p)[0][0].as<bool>();
+void PgTable::ensureLockTable() {
+    if (locksReady_) return;
+    run("CREATE TABLE IF NOT EXISTS " + locks_ +
+            " (tableid bigint NOT NULL, record bigint NOT NULL, owner text NOT NULL,"
+            " holder text NOT NULL, PRIMARY KEY (tableid, record))",
+        {});
+    // Made in a transaction, it is there once that commits.
+    if (connection_->inTransaction())
+        locksMadeInTransaction_ = true;
+    else
+        locksReady_ = true;
 }
 
 std::optional<std::string> PgTable::lock(RecordId id) {
     // Held already through this connection, which is this owner's alone: by this table or
     // another opened under another spelling of its name.
-    if (connection_->holds({oid_, id})) return std::nullopt;
+    const PostgresConnection::LockKey key{oid_, id};
+    if (connection_->holds(key)) return std::nullopt;
     std::string owner = processTag() + "/" + owner_.id;
-    run("CREATE TABLE IF NOT EXISTS " + locks_ +
-            " (tableid bigint NOT NULL, record bigint NOT NULL, owner text NOT NULL,"
-            " holder text NOT NULL, PRIMARY KEY (tableid, record))",
-        {});
-    if (!tryAdvisory(id)) {
-        auto row = lockRow(id);
-        if (row && row->first == owner) return std::nullopt;
-        return locks::describe(row ? row->second : std::string());
-    }
-    connection_->took({oid_, id});
-    Params p;
+    ensureLockTable();
+    // The lock is held by the connection, not the transaction: it lasts until given back or
+    // the connection ends, as a dead process's connection does. Taken, its row names who holds
+    // it; refused, the row tells who does. One statement, one trip to the server.
+    Params p = advisoryKey(id);
     p.add(oid_);
     p.add(id);
     p.add(std::optional<std::string>(owner));
     p.add(std::optional<std::string>(*owner_.holder));
-    run("INSERT INTO " + locks_ +
-            " (tableid, record, owner, holder) VALUES ($1, $2, $3, $4) ON CONFLICT"
-            " (tableid, record) DO UPDATE SET owner = EXCLUDED.owner, holder = EXCLUDED.holder",
-        p);
-    return std::nullopt;
+    connection_->took(key);
+    pqxx::result r;
+    try {
+        r = exec(
+            "WITH got AS (SELECT pg_try_advisory_lock($1::int, $2::int) AS ok), named AS ("
+            "INSERT INTO " +
+                locks_ +
+                " (tableid, record, owner, holder) SELECT $3::bigint, $4::bigint, $5::text,"
+                " $6::text FROM got WHERE ok"
+                " ON CONFLICT (tableid, record) DO UPDATE SET owner = EXCLUDED.owner,"
+                " holder = EXCLUDED.holder) SELECT got.ok, l.owner, l.holder FROM got LEFT"
+                " JOIN " +
+                locks_ + " l ON NOT got.ok AND l.tableid = $3::bigint AND l.record = $4::bigint",
+            p);
+    } catch (const pqxx::failure& e) {
+        // Whether the server took the lock before the statement failed is not known: the
+        // connection holding it is closed rather than lent to another desktop.
+        connection_->gaveBack(key, false);
+        failed("the table cannot be read or written", e);
+    }
+    if (r.at(0).at(0).as<bool>()) return std::nullopt;
+    connection_->gaveBack(key);
+    if (!r[0][1].is_null() && r[0][1].c_str() == owner) return std::nullopt;
+    return locks::describe(r[0][2].is_null() ? std::string() : std::string(r[0][2].c_str()));
 }
 
 std::optional<std::string> PgTable::lockedElsewhere(RecordId id) {
     if (connection_->holds({oid_, id})) return std::nullopt;
-    Params p;
-    p.add(std::optional<std::string>(schema_));
-    if (run("SELECT 1 FROM pg_tables WHERE schemaname = $1 AND tablename = 'quen_locks'", p)
-            .empty())
-        return std::nullopt;
-    auto row = lockRow(id);
-    if (!row || row->first == processTag() + "/" + owner_.id) return std::nullopt;
-    if (tryAdvisory(id)) {
-        // Nobody holds it: the row is left by a connection that has ended.
-        run("SELECT pg_advisory_unlock($1::int, $2::int)", advisoryKey(id));
-        return std::nullopt;
+    if (!locksReady_) {
+        Params p;
+        p.add(std::optional<std::string>(schema_));
+        if (run("SELECT 1 FROM pg_tables WHERE schemaname = $1 AND tablename = 'quen_locks'", p)
+                .empty())
+            return std::nullopt;
+        locksReady_ = true;
     }
-    return locks::describe(row->second);
+    Params p;
+    p.add(oid_);
+    p.add(id);
+    pqxx::result r =
+        run("SELECT owner, holder FROM " + locks_ + " WHERE tableid = $1 AND record = $2", p);
+    if (r.empty() || r[0][0].c_str() == processTag() + "/" + owner_.id) return std::nullopt;
+    // A row whose lock nobody holds is left by a connection that has ended. Asked in one
+    // statement, which gives the lock back at once if it took it.
+    pqxx::result held =
+        run("SELECT CASE WHEN pg_try_advisory_lock($1::int, $2::int) THEN NOT"
+            " pg_advisory_unlock($1::int, $2::int) ELSE true END",
+            advisoryKey(id));
+    if (!held.at(0).at(0).as<bool>()) return std::nullopt;
+    return locks::describe(r[0][1].c_str());
 }
 
 void PgTable::unlock(RecordId id) {
     // Nothing to give back when the lock was never taken, or went with a broken connection.
-    if (!connection_->gaveBack({oid_, id})) return;
-    Params p;
+    const PostgresConnection::LockKey key{oid_, id};
+    if (!connection_->holds(key)) return;
+    Params p = advisoryKey(id);
     p.add(oid_);
     p.add(id);
-    run("DELETE FROM " + locks_ + " WHERE tableid = $1 AND record = $2", p);
-    run("SELECT pg_advisory_unlock($1::int, $2::int)", advisoryKey(id));
+    try {
+        exec("WITH gone AS (DELETE FROM " + locks_ +
+                 " WHERE tableid = $3::bigint AND record = $4::bigint) SELECT"
+                 " pg_advisory_unlock($1::int, $2::int)",
+             p);
+    } catch (const pqxx::failure& e) {
+        connection_->gaveBack(key, false);
+        failed("the table cannot be read or written", e);
+    }
+    connection_->gaveBack(key);
 }
 
 bool PgTable::hasHistoryTable() {
@@ -773,8 +830,10 @@ void PgTable::installHistoryTrigger() {
     std::string keyNames;
     for (std::size_t k : key_) {
         if (!keyNames.empty()) keyNames += ", ";
-        keyNames += guarded("a name cannot be quoted",
-                            [&] { return connection_->open().quote(fields_[k].name); });
+        keyNames += guarded("a name cannot be quoted", [&] {
+            return connection_->withConnection(
+                [&](pqxx::connection_base& c) { return c.quote(fields_[k].name); });
+        });
     }
     run("CREATE OR REPLACE TRIGGER " + quoted("quen_history") +
             " AFTER INSERT OR UPDATE OR DELETE"

@@ -499,7 +499,7 @@ class SharedConnection : public ::testing::Test {
     StoreUnderTest tables{Store::Postgres, home.dir()};
 };
 
-TEST_F(SharedConnection, TheTablesOfADesktopShareOneConnectionToTheirDatabase) {
+TEST_F(SharedConnection, ADesktopThatOnlyReadsHoldsNoConnectionOfItsOwn) {
     auto ann = std::make_unique<Person>(home.dir(), named("ann"));
     Desktop& desk = ann->t.desktop();
     desk.addModule({"Pantry", false, {}});
@@ -509,13 +509,13 @@ TEST_F(SharedConnection, TheTablesOfADesktopShareOneConnectionToTheirDatabase) {
     veg.open(desk, ":Data:VEG.db");
     TCursor fruit;
     fruit.open(desk, ":Data:fruit", {});
-    EXPECT_EQ(connections("ann", 1), 1);
+    EXPECT_EQ(connections("ann", 1), 1) << "one at a time, its reads borrow one of the pool";
     Person bob(home.dir(), named("bob"));
     EXPECT_EQ(connections("bob", 1), 1);
     veg.close();
     fruit.close();
     ann.reset();
-    EXPECT_EQ(connections("ann", 0), 0) << "the desktop's connection ends with it";
+    EXPECT_EQ(connections("ann", 0), 0) << "the pool ends with the last desktop using it";
     EXPECT_EQ(connections("bob", 1), 1);
 }
 
@@ -524,7 +524,7 @@ TEST_F(SharedConnection, TheTablesOfADesktopShareOneConnectionToTheirDatabase) {
 TEST_F(SharedConnection, TheDesktopsOfAProcessShareOneListenerOfTheirDatabase) {
     auto ann = std::make_unique<Person>(home.dir(), named("both"));
     auto bob = std::make_unique<Person>(home.dir(), named("both"));
-    EXPECT_EQ(connections("both", 2), 2);
+    EXPECT_EQ(connections("both", 1), 1) << "reading one after the other, they share one";
     EXPECT_EQ(listeners("both", 1), 1);
     ann->go("Apple");
     bob->reweigh("Apple", "152");
@@ -539,6 +539,39 @@ TEST_F(SharedConnection, TheDesktopsOfAProcessShareOneListenerOfTheirDatabase) {
     EXPECT_EQ(listeners("both", 1), 1);
     bob.reset();
     EXPECT_EQ(listeners("both", 0), 0) << "the listener ends with the last desktop";
+}
+
+// A desktop that edits keeps a connection of its own from the record's lock to its post, and
+// the pool lends it to nobody meanwhile: another desktop of the process, whose reads go through
+// the pool, never finds the lock its own, however often it reads and tries; once the post gave
+// the lock back, the connection serves the others' reads, and the record is theirs to edit.
+TEST_F(SharedConnection, ALockHolderKeepsItsConnectionAndNoOtherDesktopTakesTheLockAsItsOwn) {
+    Person ann(home.dir(), named("both"));
+    Person bob(home.dir(), named("both"));
+    ann.reweigh("Apple", "151");
+    EXPECT_EQ(locksHeld("both", 1), 1);
+    for (const char* other : {"Banana", "Apple", "Cherry", "Apple", "Plum", "Apple"}) {
+        bob.errors.clear();
+        bob.reweigh(other, "149");
+        const bool apple = std::string(other) == "Apple";
+        EXPECT_EQ(bob.errors.empty(), !apple) << other;
+        bob.key("Escape");
+        bob.t.desktop().action(*bob.frame, DataCancelRecord);
+    }
+    EXPECT_EQ(locksHeld("both", 1), 1) << "the other desktop's tries took and kept nothing";
+    EXPECT_EQ(connections("both", 2), 2) << "the editor's own, and the pool's for the reads";
+    ann.key("F9");
+    EXPECT_EQ(locksHeld("both", 0), 0);
+    bob.errors.clear();
+    bob.reweigh("Apple", "149");
+    EXPECT_TRUE(bob.errors.empty());
+    EXPECT_EQ(locksHeld("both", 1), 1);
+    bob.key("F9");
+    EXPECT_EQ(locksHeld("both", 0), 0);
+    TCursor look;
+    look.open(ann.t.desktop(), ":Data:Fruit");
+    ASSERT_TRUE(look.locate("Name", "Apple"));
+    EXPECT_EQ(look.field("Weight").asInt(), 149);
 }
 
 // A connection that breaks (here the server ends it) gives up its locks as the server drops

@@ -1,0 +1,92 @@
+#pragma once
+// The server connections of this process to one database, shared by its desktops. A desktop
+// borrows one for each statement it runs outside a transaction and its record locks, and keeps
+// one of its own only while it has a transaction open or holds a lock (the server ties both to
+// the connection): so a thousand desktops that mostly read need no thousand server processes.
+// Guarded: the desktops' threads borrow at once.
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <pqxx/pqxx>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace quen {
+
+// One server connection with the statements prepared on it, used by one thread at a time.
+class PostgresLink {
+  public:
+    explicit PostgresLink(const std::string& connectionString);
+    PostgresLink(const PostgresLink&) = delete;
+    PostgresLink& operator=(const PostgresLink&) = delete;
+
+    pqxx::connection& connection() { return conn_; }
+    // Whether the connection is still there: reads what reached its socket, which finds a
+    // connection the server ended (the client library leaks the result of a statement that
+    // finds it). Only between statements.
+    bool alive();
+    // Forgets the statements prepared for an older generation of the tables (one built anew
+    // since), outside any transaction.
+    void planFor(std::uint64_t generation);
+    // The name the statement is prepared under on this connection, prepared now at its first
+    // use, so that the server plans it once.
+    const std::string& prepared(const std::string& sql);
+
+  private:
+    pqxx::connection conn_;
+    std::unordered_map<std::string, std::string> prepared_;  // statement names by their SQL
+    std::uint64_t made_ = 0;
+    std::uint64_t generation_ = 0;  // of the tables the statements were planned on
+};
+
+class PostgresPool {
+  public:
+    // The pool of the database, shared while anyone holds it, keeping at most idleCap()
+    // connections between uses.
+    static std::shared_ptr<PostgresPool> of(const std::string& connectionString);
+    PostgresPool(std::string connectionString, std::size_t readers);
+    PostgresPool(const PostgresPool&) = delete;
+    PostgresPool& operator=(const PostgresPool&) = delete;
+
+    // A connection for one statement: an idle one, or a new one while fewer than the pool's
+    // readers are lent out so; else it waits for one to come back. Throws the client library's
+    // error when the server cannot be reached.
+    std::unique_ptr<PostgresLink> borrow();
+    // A connection to keep while a transaction or a lock lasts: never waits, as its holder may
+    // wait for a person.
+    std::unique_ptr<PostgresLink> keep();
+    // Takes back a connection lent by borrow() (forRead) or keep(). One that broke, or that may
+    // still hold something of its holder's (clean false: a lock not given back), is closed
+    // instead, as is one beyond what the pool keeps idle.
+    void giveBack(std::unique_ptr<PostgresLink> link, bool forRead, bool clean = true);
+
+    // Says that the table (schema.name) is the one of that oid: a table built anew under the
+    // name makes every statement planned on the old one be prepared again.
+    void tableIs(const std::string& table, std::int64_t oid);
+    std::uint64_t generation() const;
+
+    // How many server connections readers may borrow at once; as many are kept idle at most.
+    std::size_t readers() const { return readers_; }
+    // What pools made from now on take for it (0: the default, one for each core from 4 up to
+    // 16, as each busy connection is a server process using a core).
+    static void setReaders(std::size_t readers);
+    static std::size_t defaultReaders();
+
+  private:
+    std::unique_ptr<PostgresLink> idleOrNew(std::unique_lock<std::mutex>& lock);
+
+    const std::string connectionString_;
+    const std::size_t readers_;
+    mutable std::mutex mutex_;
+    std::condition_variable returned_;
+    std::vector<std::unique_ptr<PostgresLink>> idle_;
+    std::size_t lentForReads_ = 0;
+    std::map<std::string, std::int64_t> oids_;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace quen

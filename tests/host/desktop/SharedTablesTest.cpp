@@ -433,8 +433,8 @@ TEST_P(Shared, ALockOfAKilledProcessExpires) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, Shared, testing::kStores, testing::storeName);
 
-// The connections to a database: one for each desktop, whatever it opens there, counted by
-// the server under a name of the test's own.
+// The connections to a database: the pool of the process, and one of a desktop's own while it
+// holds a lock or a transaction, counted by the server under a name of the test's own.
 class SharedConnection : public ::testing::Test {
   public:
     void SetUp() override {

@@ -43,11 +43,18 @@ EventStream<Stream>::EventStream(WebSite& site, Stream stream, ConnectionCount::
 template <class Stream>
 EventStream<Stream>::~EventStream() {
     site_.peers.erase(this);
+    auto [from, to] = site_.readers.equal_range(&session_->feed());
+    for (auto it = from; it != to; ++it)
+        if (it->second == this) {
+            site_.readers.erase(it);
+            break;
+        }
 }
 
 template <class Stream>
 void EventStream<Stream>::start() {
     site_.peers.insert(this);
+    site_.readers.emplace(&session_->feed(), this);
     site_.routes.sessions().touch(*session_);
     reader_ = session_->attach(tab_);
     watchPeer();

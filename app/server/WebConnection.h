@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "app/server/ConnectionCount.h"
@@ -42,6 +43,9 @@ struct WebSite {
     const WebRoutes& routes;
     const TrustedProxies& proxies;
     std::unordered_set<WebPeer*> peers;
+    // The streams that read each session's feed: a feed's change is told to them alone, so
+    // that what one desktop publishes costs the same with a thousand sessions open as with one.
+    std::unordered_multimap<const SnapshotFeed*, WebPeer*> readers;
 };
 
 template <class Stream>

@@ -37,8 +37,8 @@ struct WebServer::Loop {
         : routes(options, sessions),
           metricsRoutes(options, sessions, WebRoutes::MetricsOnly),
           count(options.limits.connectionsPerAddress, options.limits.connections),
-          site{options.limits, routes, options.trustedProxies, {}},
-          metricsSite{options.limits, metricsRoutes, noProxies, {}},
+          site{options.limits, routes, options.trustedProxies, {}, {}},
+          metricsSite{options.limits, metricsRoutes, noProxies, {}, {}},
           tls(options.tls) {}
 
     // The metrics' own port: plain HTTP on loopback, no proxy.
@@ -107,6 +107,15 @@ struct WebServer::Loop {
             for (WebPeer* p : peers)
                 if (of->peers.contains(p)) (p->*what)(args...);
         }
+    }
+
+    // The streams of the feed hear that it changed.
+    void tellReaders(const SnapshotFeed* feed) {
+        std::vector<WebPeer*> readers;
+        auto [from, to] = site.readers.equal_range(feed);
+        for (auto it = from; it != to; ++it) readers.push_back(it->second);
+        for (WebPeer* p : readers)
+            if (site.peers.contains(p)) p->feedChanged(feed);
     }
 
     // What the connections use outlives the loop, whose end destroys the connections
@@ -191,7 +200,7 @@ void WebServer::start() {
     loop.routes.setPort(port_);
     // The stream compares the feed with its own and never reads it through this pointer.
     sessions_.onFeedChange([&loop](const SnapshotFeed* feed) {
-        asio::post(loop.io, [&loop, feed] { loop.tellPeers(&WebPeer::feedChanged, feed); });
+        asio::post(loop.io, [&loop, feed] { loop.tellReaders(feed); });
     });
     loop.accept();
     thread_ = std::thread([&loop] { loop.io.run(); });

@@ -16,8 +16,8 @@
 #include "app/designer/DesignKeyOrder.h"
 #include "app/designer/SessionDesigner.h"
 #include "app/project/Resources.h"
-#include "app/server/ServeCapacity.h"
 #include "app/server/Health.h"
+#include "app/server/ServeCapacity.h"
 #include "app/server/TlsContext.h"
 #include "app/server/WebServer.h"
 #include "app/sessions/Logins.h"
@@ -188,7 +188,6 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     limits.idleMs = options.idleMinutes * 60 * 1000;
     Sessions sessions(clock, limits, desktops.runner());
     sessions.setLog(log.get());
-    desktops.serve(sessions);
     // The first desktop is set up before the server starts, so that a module that does not
     // open is reported at once.
     if (std::string failure = sessions.prepare(); !failure.empty()) {

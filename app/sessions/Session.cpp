@@ -76,7 +76,7 @@ void Session::tablesChanged() {
     input_.postAt(lastCatchUp_.load() + kCatchUpGap, [this](Desktop& desktop) {
         catchingUp_ = false;
         lastCatchUp_ = std::chrono::steady_clock::now();
-        desktop.catchUpData(true);
+        desktop.catchUpData(false);
     });
 }
 

@@ -67,9 +67,9 @@ class Session {
     // has answered, the session counts as editing.
     void askEditing();
     bool editing() const { return editing_; }
-    // Another desktop wrote to the tables: between inputs this one catches up with the files,
-    // once however often it is told before it gets round to it, and at most once in each
-    // kCatchUpGap.
+    // Another desktop committed a change to a table this one shows: between inputs this one
+    // catches up with what the desktops of the process wrote, once however often it is told
+    // before it gets round to it, and at most once in each kCatchUpGap. Any thread.
     void tablesChanged();
     static constexpr std::chrono::milliseconds kCatchUpGap{200};
 

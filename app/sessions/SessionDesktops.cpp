@@ -4,7 +4,6 @@
 
 #include "app/sessions/ServerCounts.h"
 #include "app/sessions/ServerLog.h"
-#include "app/sessions/Sessions.h"
 #include "app/sessions/SnapshotFeed.h"
 #include "host/core/Clock.h"
 #include "host/core/Failure.h"
@@ -12,7 +11,6 @@
 #include "host/desktop/FailureLog.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
-#include "host/tables/StoreCounters.h"
 
 namespace quen {
 
@@ -44,20 +42,16 @@ constexpr std::int64_t kFileLookMs = 500;
 void SessionDesktops::run(Session& session) {
     SteadyClock clock;
     Desktop desktop(clock);
-    // What one desktop writes, the others show at once; what other processes write shows
-    // within the time of a look at the files, taken while no input comes. The design files of
-    // the open forms are looked at between inputs, with or without input, and a change
-    // published at once.
-    session.input().setBetweenInputs([this, &session, &clock, seen = sql::threadWrites(),
-                                      looked = std::int64_t(0)](Desktop& d) mutable {
-        if (clock.nowMs() - looked >= kDesignLookMs) {
-            looked = clock.nowMs();
-            d.lookAtDesigns();
-            d.publish();
-        }
-        if (sql::threadWrites() == seen) return;
-        seen = sql::threadWrites();
-        if (Sessions* everyone = everyone_.load()) everyone->tablesChanged(session);
+    // What one desktop writes, the desktops that show its table show at once (told by the
+    // table's notices); what other processes write shows within the time of a look at the
+    // files, taken while no input comes. The design files of the open forms are looked at
+    // between inputs, with or without input, and a change published at once.
+    desktop.setOnTablesChanged([&session] { session.tablesChanged(); });
+    session.input().setBetweenInputs([&clock, looked = std::int64_t(0)](Desktop& d) mutable {
+        if (clock.nowMs() - looked < kDesignLookMs) return;
+        looked = clock.nowMs();
+        d.lookAtDesigns();
+        d.publish();
     });
     session.input().setOnQuiet([&clock, looked = std::int64_t(0)](Desktop& d) mutable {
         if (clock.nowMs() - looked < kFileLookMs) return;

@@ -1,9 +1,7 @@
 #pragma once
 // The desktops of quen serve's sessions, each run on its session's own thread: set up as the
-// program sets up every desktop, fed by the session's input, publishing to its feed, telling
-// the other sessions when it wrote to the tables, and showing the module until the session
-// ends.
-#include <atomic>
+// program sets up every desktop, fed by the session's input, publishing to its feed, told when
+// another desktop wrote to a table it shows, and showing the module until the session ends.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,7 +18,6 @@ namespace quen {
 
 class ServerCounts;
 class ServerLog;
-class Sessions;
 
 struct SessionDesktopSetup {
     std::string module;                                        // opened on every desktop
@@ -40,9 +37,6 @@ class SessionDesktops {
   public:
     explicit SessionDesktops(SessionDesktopSetup setup) : setup_(std::move(setup)) {}
 
-    // The sessions whose desktops these are, told of each other's writes; set before the
-    // first desktop starts.
-    void serve(Sessions& everyone) { everyone_ = &everyone; }
     // Sets up the session's desktop and runs it until the session ends; says through the
     // session's ready() whether the module opened.
     void run(Session& session);
@@ -60,7 +54,6 @@ class SessionDesktops {
 
   private:
     const SessionDesktopSetup setup_;
-    std::atomic<Sessions*> everyone_ = nullptr;
     mutable std::mutex mutex_;  // guards the folders, found on the desktops' threads
     std::filesystem::path forms_;
     std::filesystem::path pictures_;

@@ -137,12 +137,6 @@ void Sessions::endIdle() {
     }
 }
 
-void Sessions::tablesChanged(const Session& by) {
-    std::lock_guard lock(mutex_);
-    for (auto& [id, session] : open_)
-        if (session.get() != &by) session->tablesChanged();
-}
-
 void Sessions::closeFeeds() {
     std::lock_guard lock(mutex_);
     if (spare_) spare_->feed().close();

@@ -56,8 +56,6 @@ class Sessions {
     void setLog(ServerLog* log) { log_ = log; }
     // Ends the sessions idle longer than the limit, and lets go of those whose desktop stopped.
     void endIdle();
-    // Every other open session's desktop catches up with the tables that one wrote to.
-    void tablesChanged(const Session& by);
     // Closes every feed, so that every stream says the server stops.
     void closeFeeds();
 

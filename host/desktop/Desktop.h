@@ -184,6 +184,11 @@ class Desktop final : public ObjectHost {
     // processes' writes when askFiles (a statement per open table). The loop does it around
     // every input; a desktop told that its tables changed does it between inputs.
     void catchUpData(bool askFiles);
+    // Called, from the writer's thread, when another desktop of the process committed a change
+    // to a table that this one holds open; set before any table opens. It may only arrange
+    // for catchUpData to run on the desktop's own thread.
+    void setOnTablesChanged(std::function<void()> told) { tablesChanged_ = std::move(told); }
+    std::function<void()> tablesChanged() const override { return tablesChanged_; }
 
     // A failure that nothing caught: shown on the transcript and stderr (as FailureLog lets
     // it), never fatal.
@@ -327,6 +332,7 @@ class Desktop final : public ObjectHost {
     // The forms as last published, bottom to top, each with whether it was in sight.
     std::vector<std::pair<const OpenForm*, bool>> publishedForms_;
     std::function<void(const DesktopNotice&)> noticeListener_;
+    std::function<void()> tablesChanged_;
     bool failuresToStderr_ = true;
     bool trace_ = false;
     mutable std::uint64_t snapshotVersion_ = 0;

@@ -69,7 +69,36 @@ void ShownRows::fill(TCursor& cursor, std::size_t rows, std::size_t at,
     changes_ = cursor.changes();
     moves_ = cursor.moves();
     names_ = std::move(names);
+    columns_ = std::move(columns);
     filled_ = true;
+}
+
+bool ShownRows::follow(TCursor& cursor, const std::vector<TableChange>& told) {
+    if (!filled_ || cursor.moves() != moves_) return false;
+    for (const TableChange& change : told)
+        if (!cursor.keepsPlaces(change) || change.row.size() != cursor.fields().size())
+            return false;
+    bool shown = false;
+    for (const TableChange& change : told) {
+        if (change.id == cursor.recordId()) shown = true;
+        for (std::size_t row = 0; row < rows_; ++row) {
+            if (row == current_ || places_[row].id != change.id) continue;
+            shown = true;
+            for (std::size_t i = 0; i < columns_.size(); ++i)
+                if (columns_[i] >= 0)
+                    values_[row][i] = change.row[static_cast<std::size_t>(columns_[i])];
+        }
+    }
+    changes_ = cursor.changes();
+    if (!shown) return true;
+    // The current record's own, which the cursor caught up with.
+    for (std::size_t i = 0; i < columns_.size() && current_ < values_.size(); ++i) {
+        Value v = Value::blank();
+        if (columns_[i] >= 0) cursor.fieldValue(names_[i], v);
+        values_[current_][i] = std::move(v);
+    }
+    ++version_;
+    return true;
 }
 
 bool ShownRows::moveWithin(const TCursor& cursor, long delta) {

@@ -27,6 +27,10 @@ class ShownRows {
     // another one current, reading nothing, when the record it came to is among them and the
     // cursor has seen no change since they were read. False otherwise: fill reads them.
     bool moveWithin(const TCursor& cursor, long delta);
+    // After the cursor caught up with changes told record by record (TCursor::catchUpTold):
+    // shows them on the rows they are on, reading nothing, when none of them can move a record
+    // into the rows or out of them. False otherwise: fill reads the rows.
+    bool follow(TCursor& cursor, const std::vector<TableChange>& told);
     void clear();  // an empty frame: no records
 
     // Grows each time the rows or the current one among them change.
@@ -53,6 +57,7 @@ class ShownRows {
     bool moreAbove_ = false;  // a record before the top row
     bool moreBelow_ = false;  // a record after the bottom row
     std::vector<std::string> names_;
+    std::vector<long> columns_;               // each name's field, -1 for none
     std::vector<std::vector<Value>> values_;  // per row, per name
     std::vector<OrderPlace> places_;          // per row; none on the current one
     std::uint64_t version_ = 0;

@@ -65,6 +65,30 @@ void TableFrame::forEachBoundField(F&& f) const {
     Walk::all(*r, f);
 }
 
+bool TableFrame::followTold() {
+    std::vector<TableChange> told;
+    const std::uint64_t shownBefore = shown_.version();
+    if (!cursor_.catchUpTold(told) || !shown_.follow(cursor_, told)) return false;
+    if (shown_.version() != shownBefore) {
+        changed();
+        showBoundValues();
+    }
+    return true;
+}
+
+void TableFrame::showBoundValues() {
+    const bool onRecord = cursor_.isOpen() && cursor_.hasRecord();
+    forEachBoundField([&](FieldObject& field) {
+        auto typed = typed_.find(field.fieldName());
+        Value v;
+        if (typed != typed_.end())
+            v = typed->second;
+        else if (!onRecord || !cursor_.fieldValue(field.fieldName(), v))
+            v = Value::blank();
+        field.setValue(std::move(v));
+    });
+}
+
 void TableFrame::showCurrent() {
     const std::uint64_t shownBefore = shown_.version();
     const std::size_t rowBefore = shownRow_;
@@ -79,26 +103,21 @@ void TableFrame::showCurrent() {
     shownRow_ = shown_.current();
     // The rows read again, or the current one among them moved: the frame draws anew.
     if (shown_.version() != shownBefore || shownRow_ != rowBefore) changed();
-    bool onRecord = open && cursor_.hasRecord();
     if (Object* r = record()) {
         Rect at = r->rect();
         at.y = headerHeight() + static_cast<int>(shownRow_) * recordHeight();
         r->setRect(at);
     }
-    forEachBoundField([&](FieldObject& field) {
-        auto typed = typed_.find(field.fieldName());
-        Value v;
-        if (typed != typed_.end())
-            v = typed->second;
-        else if (!onRecord || !cursor_.fieldValue(field.fieldName(), v))
-            v = Value::blank();
-        field.setValue(std::move(v));
-    });
+    showBoundValues();
 }
 
 void TableFrame::catchUp(bool askFiles) {
     try {
-        if (cursor_.mayHaveChanged(askFiles)) showCurrent();
+        if (!cursor_.mayHaveChanged(askFiles)) return;
+        // What this process wrote is told record by record, and costs what the frame shows of
+        // it; what others wrote is read.
+        if ((!askFiles || !cursor_.changedOutside()) && followTold()) return;
+        showCurrent();
     } catch (const Failure&) {
         // A table that cannot be read now goes on showing what was read last.
     }

@@ -142,6 +142,10 @@ class TableFrame : public Object {
     // Catches up with the table (changes made through other cursors), reads the shown rows
     // around the current record and shows its values in the bound fields.
     void showCurrent();
+    // Catches up with the changes this process's other run times told, when they need no read
+    // of the table; false when the rows must be read (showCurrent).
+    bool followTold();
+    void showBoundValues();  // the current record's values (or what was typed) in its fields
     template <class F>
     void forEachBoundField(F&& f) const;
 

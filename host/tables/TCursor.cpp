@@ -117,6 +117,7 @@ void TCursor::open(const TableContext& context, std::string_view tableSpec, std:
     forgetChanges();
     row_.clear();
     keyViolation_.clear();
+    watch(&context, context.tablesChanged());
     seen_ = check();
     ++changes_;
 
@@ -139,6 +140,8 @@ void TCursor::close() {
     }
     std::string label = table_->label();
     releaseLock();
+    watch_.reset();
+    notices_.reset();
     table_.reset();
     order_ = nullptr;
     place_ = {};
@@ -238,10 +241,27 @@ StoreStamp TCursor::check() {
     return table().stamp();
 }
 
+void TCursor::watch(const void* origin, TableNotices::Wake wake) {
+    watch_.reset();
+    notices_ = table().notices();
+    origin_ = origin;
+    wake_ = std::move(wake);
+    noticed_ = notices_ ? notices_->version() : 0;
+    if (notices_ && wake_) watch_ = notices_->watch(origin_, wake_);
+}
+
+void TCursor::commitTold(StoreTransaction& write, TableChange change) {
+    if (!notices_) return write.commit();
+    notices_->committed(
+        origin_, [&] { write.commit(); }, std::move(change));
+}
+
 void TCursor::refresh() {
     auto read = table().read();
     StoreStamp now = check();
     if (now == seen_) return;
+    // What the read below sees includes every notice told so far.
+    if (notices_) noticed_ = notices_->version();
     seen_ = now;
     ++changes_;
     position_.reset();
@@ -292,7 +312,48 @@ void TCursor::catchUp() {
 bool TCursor::mayHaveChanged(bool askFile) {
     if (!table_) return false;
     if (seen_.local != table_->localWrites()) return true;
-    return askFile && table_->outsideVersion() != seen_.outside;
+    // A write counts before its commit is told: its notice may come after the count was seen.
+    if (notices_ && notices_->version() != noticed_) return true;
+    return askFile && changedOutside();
+}
+
+bool TCursor::changedOutside() {
+    return table_ && table_->outsideVersion() != seen_.outside;
+}
+
+bool TCursor::keepsPlaces(const TableChange& change) const {
+    if (change.kind != TableChange::Kind::Update || !order_) return false;
+    return std::none_of(change.columns.begin(), change.columns.end(), [&](std::size_t c) {
+        return std::find(order_->columns.begin(), order_->columns.end(), c) !=
+               order_->columns.end();
+    });
+}
+
+bool TCursor::catchUpTold(std::vector<TableChange>& told) {
+    told.clear();
+    if (!table_ || !notices_) return false;
+    // Counted first: a write counted after this is told after it too.
+    const std::uint64_t local = table_->localWrites();
+    std::uint64_t to = 0;
+    if (!notices_->since(noticed_, told, to)) return false;
+    const std::vector<Value>* current = nullptr;
+    bool placesKept = true;
+    for (const TableChange& change : told) {
+        const bool kept = keepsPlaces(change) && change.row.size() == table_->fields().size();
+        placesKept = placesKept && kept;
+        if (change.id != recordId()) continue;
+        if (!kept) return false;
+        current = &change.row;
+    }
+    if (current) row_ = *current;
+    if (!placesKept) {
+        position_.reset();
+        count_.reset();
+    }
+    if (!told.empty()) ++changes_;
+    noticed_ = to;
+    seen_.local = local;
+    return true;
 }
 
 std::vector<StoredRecord> TCursor::recordsBeside(bool after, std::size_t limit) {
@@ -607,7 +668,15 @@ bool TCursor::post() {
     else
         recordHistory(HistoryAction::Post, editedFrom_ ? &*editedFrom_ : &row_, &posted.row, id);
     releaseLock();
-    write->commit();
+    {
+        TableChange change;
+        change.kind = inserting_ ? TableChange::Kind::Insert : TableChange::Kind::Update;
+        change.id = id;
+        for (std::size_t i = 0; i < pending_.size(); ++i)
+            if (pending_[i]) change.columns.push_back(i);
+        change.row = posted.row;
+        commitTold(*write, std::move(change));
+    }
     lockUntilCommit.committed = true;
     // A record that kept its place keeps its position, and the count stays unless it grew.
     if (inserting_ || unseenWrites || !keepsOrder()) position_.reset();
@@ -666,7 +735,7 @@ void TCursor::deleteRecord() {
     t.remove(id_);
     recordHistory(HistoryAction::Delete, &arrivedAs_, nullptr, id_);
     releaseLock();
-    write->commit();
+    commitTold(*write, {TableChange::Kind::Delete, id_, {}, {}});
     seen_ = check();
     ++changes_;
     count_.reset();
@@ -681,6 +750,7 @@ void TCursor::attach(const TCursor& other) {
     order_ = other.order_;
     index_ = other.index_;
     history_ = other.history_;
+    watch(other.origin_, other.wake_);
     edit_ = false;
     inserting_ = false;
     onRecord_ = other.onRecord_;

@@ -110,6 +110,18 @@ class TCursor {
     // Grows whenever the cursor comes to stand on another record, or on none.
     std::uint64_t moves() const { return moves_; }
     bool mayHaveChanged(bool askFile);
+    // Whether the store says others than this process wrote to the table since the cursor
+    // last read it (one statement at most).
+    bool changedOutside();
+    // Catches up with what this process committed to the table since, as its notices tell it
+    // (TableNotices), reading nothing; told gets those changes, oldest first. False, nothing
+    // done, when the notices cannot tell it: some are no longer kept, or the current record
+    // went or moved in the cursor's order, so that a read must.
+    bool catchUpTold(std::vector<TableChange>& told);
+    // Whether a change leaves every record where it stood in the cursor's order.
+    bool keepsPlaces(const TableChange& change) const;
+    // The current record's id; 0 without one.
+    RecordId recordId() const { return onRecord_ && !inserting_ ? id_ : 0; }
 
     // The current record's field (with its unposted change, if any). Fails on an unknown
     // field or when there is no current record.
@@ -192,8 +204,12 @@ class TCursor {
     StoredTable& table() const;  // fails when closed
     std::size_t columnIndex(std::string_view name) const;
     void requireEdit(const char* what) const;
-    StoreStamp check();         // the table's stamp now
-    void refresh();             // catches up with changes to the table (one read transaction)
+    StoreStamp check();  // the table's stamp now
+    void refresh();      // catches up with changes to the table (one read transaction)
+    // Opens the notices of the table and, for a context that wants to be told, watches them.
+    void watch(const void* origin, TableNotices::Wake wake);
+    // Commits the write and tells the table's notices of the change.
+    void commitTold(StoreTransaction& write, TableChange change);
     bool loadRow(RecordId id);  // reads into the cursor, with its place; false if none such
     // Fails, showing the record as it now stands and forgetting the unposted changes, unless
     // the current record still holds expected. A record that is still there is kept in
@@ -250,6 +266,11 @@ class TCursor {
     HistoryOptions history_;          // the context's, from the open
     bool restoring_ = false;          // the change now written is a restore
     std::string lockConflict_;
+    std::shared_ptr<TableNotices> notices_;  // the table's, while it is open
+    std::unique_ptr<TableNotices::Watch> watch_;
+    const void* origin_ = nullptr;  // the context opened through, which its own writes tell
+    TableNotices::Wake wake_;
+    std::uint64_t noticed_ = 0;  // the notices' version caught up with
 };
 
 // The tables one run time keeps open for its cursors, so that opening a cursor does not open

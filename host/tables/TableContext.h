@@ -48,6 +48,10 @@ class TableContext {
     virtual const LockOwner& lockOwner() const { return processLockOwner(); }
     // How the cursors opened through this context keep the history of their changes.
     virtual HistoryOptions historyOptions() const { return {}; }
+    // Called, from the writer's thread, when another run time of this process committed a
+    // change to a table that a cursor opened through this context holds open; none: the
+    // context looks for itself.
+    virtual std::function<void()> tablesChanged() const { return {}; }
 
   protected:
     ~TableContext() = default;

@@ -16,6 +16,7 @@
 #include "host/tables/History.h"
 #include "host/tables/RecordLocks.h"
 #include "host/tables/TableName.h"
+#include "host/tables/TableNotices.h"
 
 namespace quen {
 
@@ -25,8 +26,6 @@ struct FieldInfo {
     std::string name;  // as the schema spells it
     FieldType type;
 };
-
-using RecordId = std::int64_t;
 
 // An order a cursor can follow: a secondary index's, the primary key's, or the records' own;
 // ties always in the order the records were added.
@@ -92,6 +91,9 @@ class StoredTable {
     const std::vector<FieldInfo>& fields() const { return fields_; }
     const std::vector<std::size_t>& key() const { return key_; }  // none without a key
     const locks::Owner& owner() const { return owner_; }
+    // What this process commits to the table, told to every connection of the process to it
+    // (TableNotices); known once the schema was read.
+    const std::shared_ptr<TableNotices>& notices() const { return notices_; }
 
     // Reads the table's fields, key and the like, inside the caller's read transaction, once
     // after the table opened; fails on what is not a table of ours.
@@ -164,6 +166,7 @@ class StoredTable {
     std::vector<FieldInfo> fields_;
     std::vector<std::size_t> key_;
     locks::Owner owner_;
+    std::shared_ptr<TableNotices> notices_;
 };
 
 // The connections that the tables one run time opens share, each store keeping its own: a

@@ -163,7 +163,13 @@ export default [
         await audit(ann, "the delete's merge dialog");
         await ann.keyboard.press("Enter");
         await shown.waitFor({ state: "detached" });
-        const after = sqlite(file, "SELECT count(*) FROM data");
+        // The dialog goes as it is answered, a moment before the delete commits.
+        let after;
+        for (let tries = 0; tries < 100; ++tries) {
+          after = sqlite(file, "SELECT count(*) FROM data");
+          if (Number(after) === Number(before) - 1) break;
+          await new Promise((resolve) => setTimeout(resolve, 50));
+        }
         assert(Number(after) === Number(before) - 1, `${before} records before the delete, ${after} after`);
       });
     },

@@ -545,6 +545,15 @@ void PgTable::readSchema() {
                                               [](pqxx::connection_base& c) { return c.dbname(); });
                                       }) +
                               std::string("\n") + channelPayload_);
+    // The notices carry the records written: the server's address goes into their name too.
+    notices_ = TableNotices::of(guarded("its database cannot be named", [&] {
+        return connection_->withConnection([&](pqxx::connection_base& c) {
+            const char* host = c.hostname();
+            const char* port = c.port();
+            return std::string(host ? host : "") + ":" + (port ? port : "") + "/" + c.dbname() +
+                   "\n" + channelPayload_;
+        });
+    }));
 
     Params q;
     q.add(oid_);

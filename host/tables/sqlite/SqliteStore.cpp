@@ -81,6 +81,9 @@ class SqliteTable final : public StoredTable {
           name(path.file.stem().string()) {
         // Readers and one writer at a time go side by side, from any number of desktops.
         db.useWriteAheadLog();
+        std::error_code ec;
+        std::filesystem::path file = std::filesystem::weakly_canonical(path.file, ec);
+        notices_ = TableNotices::of((ec ? std::filesystem::absolute(path.file) : file).string());
     }
 
     void readSchema() override;

@@ -27,6 +27,8 @@
 #include "app/sessions/Sessions.h"
 #include "host/core/Clock.h"
 #include "host/desktop/Desktop.h"
+#include "host/desktop/OpenForm.h"
+#include "host/desktop/Snapshot.h"
 #include "host/tables/TCursor.h"
 #include "tests/support/HttpClient.h"
 
@@ -80,7 +82,6 @@ class ManySessions : public ::testing::Test {
         SessionLimits limits;
         limits.maxSessions = 2 * kPeople;
         sessions.emplace(clock, limits, desktops->runner());
-        desktops->serve(*sessions);
         ASSERT_EQ(sessions->prepare(), "");
         WebServerOptions options;
         options.token = kToken;
@@ -205,6 +206,64 @@ TEST_F(ManySessions, EachOpensEditsPostsAndClosesAtOnce) {
     for (int i = 0; i < kPeople; ++i) expected.push_back(editedBy(i));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(edited, expected);
+}
+
+// Desktops on threads of their own, each posting to a record of its own of one table while the
+// others follow: each is told of the others' posts, catches up between its own, and once all
+// have posted shows every record's last value and none before it.
+TEST_F(ManySessions, DesktopsFollowEachOthersPostsOnThreadsOfTheirOwn) {
+    std::ofstream(root / "quen" / "Watch.json") << R"({"title": "Watch", "page": {"w": 6000,
+      "h": 3000, "children": [{"type": "tableFrame", "name": "frame", "table": ":Quen:TABTEXT.DB",
+      "x": 100, "y": 100, "w": 5000, "h": 2300, "children": [{"type": "record", "name": "r",
+      "x": 0, "y": 0, "w": 5000, "h": 220, "children": [
+        {"type": "field", "name": "t", "field": "Text", "x": 60, "y": 20, "w": 4000, "h": 180}]}]}]}})";
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& [name, text] : colours(root / "quen")) out.push_back(name);
+        return out;
+    }();
+    ASSERT_GE(names.size(), std::size_t(kPeople));
+    constexpr int kPosts = 20;
+    auto posted = [](int i, int k) {
+        return "Posted by " + std::to_string(i) + " as " + std::to_string(k);
+    };
+    std::atomic<int> done = 0;
+    std::vector<std::string> faults(kPeople);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kPeople; ++i)
+        threads.emplace_back([&, i] {
+            SteadyClock steady;
+            Desktop d(steady);
+            std::atomic<bool> told = false;
+            d.setOnTablesChanged([&told] { told = true; });
+            d.setAlias("Quen", root / "quen");
+            d.addModule({"Watch", false, {}});
+            d.openForm("Watch");
+            TCursor mine;
+            mine.open(d, ":Quen:TABTEXT.DB");
+            if (!mine.locate("TabName", names[static_cast<std::size_t>(i)]))
+                return void(faults[static_cast<std::size_t>(i)] = "no record to post");
+            mine.edit();
+            for (int k = 0; k < kPosts; ++k) {
+                mine.setField("Text", posted(i, k));
+                if (!mine.post()) faults[static_cast<std::size_t>(i)] = mine.keyViolation();
+                if (told.exchange(false)) d.catchUpData(false);
+            }
+            ++done;
+            while (done < kPeople) std::this_thread::sleep_for(1ms);
+            d.catchUpData(false);
+            std::string shown;
+            for (const auto& form : d.snapshot().forms)
+                for (const auto& o : form.objects) shown += o.json;
+            for (int j = 0; j < kPeople; ++j)
+                for (int k = 0; k < kPosts; ++k)
+                    if ((shown.find(posted(j, k) + "\"") != std::string::npos) != (k == kPosts - 1))
+                        faults[static_cast<std::size_t>(i)] +=
+                            " " + posted(j, k) + (k == kPosts - 1 ? " missing" : " shown");
+        });
+    for (auto& t : threads) t.join();
+    for (int i = 0; i < kPeople; ++i)
+        EXPECT_EQ(faults[static_cast<std::size_t>(i)], "") << "desktop " << i;
 }
 
 }  // namespace

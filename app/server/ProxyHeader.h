@@ -2,8 +2,9 @@
 // The PROXY protocol's version 2 header, which a load balancer sends at the start of each
 // connection it opens to the server ("send-proxy-v2"): a 12-byte signature, the version and
 // command, the address family and transport, the length of what follows, then the client's and
-// the balancer's addresses and ports and optional TLVs. Read by the published format; only a
-// trusted proxy's header is read at all.
+// the balancer's addresses and ports and optional TLVs (type, length, value), of which the SSL
+// one says the client came over TLS ("send-proxy-v2-ssl"). Read by the published format; only
+// a trusted proxy's header is read at all.
 #include <boost/asio/ip/address.hpp>
 #include <cstddef>
 #include <span>
@@ -20,6 +21,7 @@ struct ProxyHeader {
     State state = State::Incomplete;
     std::size_t length = 0;  // the bytes the header takes, once it is whole
     boost::asio::ip::address client;
+    bool tls = false;  // the client reached the balancer over TLS (a Proxied header only)
 };
 
 // The longest header taken: the addresses and TLVs a balancer sends fit well within it.

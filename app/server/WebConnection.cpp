@@ -62,7 +62,8 @@ WebConnection<Stream>::WebConnection(WebSite& site, Stream stream, ConnectionCou
       stream_(std::move(stream)),
       ticket_(std::move(ticket)),
       proxied_(proxied),
-      proxy_(ticket_.address()) {}
+      proxy_(ticket_.address()),
+      clientTls_(kTls<Stream>) {}
 
 template <class Stream>
 WebConnection<Stream>::~WebConnection() {
@@ -97,6 +98,7 @@ void WebConnection<Stream>::readProxyHeader() {
         if (header.state != ProxyHeader::State::Incomplete) {
             buffer_.consume(header.length);
             namedByHeader_ = true;
+            clientTls_ = clientTls_ || header.tls;
             const std::string client = header.state == ProxyHeader::State::Proxied
                                            ? unmapped(header.client).to_string()
                                            : proxy_;
@@ -182,7 +184,7 @@ void WebConnection<Stream>::onHead(error_code ec) {
         auto client = forwardedClient(head, site_.proxies);
         if (!ticket_.moveTo(client ? client->to_string() : proxy_)) return;
     }
-    if (auto refusal = site_.routes.refuse(head)) {
+    if (auto refusal = site_.routes.refuse(head, client())) {
         if (parser_->is_done()) return respond(std::move(*refusal), head.keep_alive());
         return respond(std::move(*refusal), false);
     }
@@ -224,7 +226,7 @@ void WebConnection<Stream>::onBody(error_code ec) {
     bool keepAlive = parser_->get().keep_alive();
     if (site_.routes.answersLater(parser_->get()))
         return site_.routes.answerLater(
-            parser_->get(), ticket_.address(),
+            parser_->get(), client(),
             [self = this->shared_from_this(), keepAlive](WebResponse response) {
                 auto executor = self->stream_.get_executor();
                 asio::post(executor, [self = std::move(self), keepAlive,
@@ -232,7 +234,7 @@ void WebConnection<Stream>::onBody(error_code ec) {
                     self->respond(std::move(response), keepAlive);
                 });
             });
-    respond(site_.routes.answer(parser_->get(), ticket_.address()), keepAlive);
+    respond(site_.routes.answer(parser_->get(), client()), keepAlive);
 }
 
 template <class Stream>

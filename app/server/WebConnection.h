@@ -75,6 +75,7 @@ class WebConnection : public WebPeer, public std::enable_shared_from_this<WebCon
     // connection under the answer.
     void close();
     void drain();
+    WebClient client() const { return {ticket_.address(), clientTls_}; }
 
     WebSite& site_;
     Stream stream_;
@@ -82,6 +83,7 @@ class WebConnection : public WebPeer, public std::enable_shared_from_this<WebCon
     bool proxied_;
     bool namedByHeader_ = false;  // the PROXY header named the client, not the requests
     std::string proxy_;           // the trusted proxy's own address
+    bool clientTls_;  // this connection is TLS, or the PROXY header says the client's was
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     WebResponse response_;

@@ -240,7 +240,8 @@ std::string WebRoutes::eventStreamHead() {
     return head + "Connection: close\r\n\r\n";
 }
 
-std::optional<WebResponse> WebRoutes::refuse(const WebRequestHead& head) const {
+std::optional<WebResponse> WebRoutes::refuse(const WebRequestHead& head,
+                                             const WebClient& client) const {
     auto url = targetOf(head);
     if (!url) return error(400, "the request's target is not a path");
     Route route = routeOf(*url);
@@ -259,7 +260,7 @@ std::optional<WebResponse> WebRoutes::refuse(const WebRequestHead& head) const {
     if (isLoopbackHost(options_.host) && !(hostAndPort && isLoopbackHost(hostAndPort->host)))
         return error(403, "this server answers only to loopback addresses");
     auto origin = head.find(http::field::origin);
-    if (origin != head.end() && origin->value() != options_.scheme() + host)
+    if (origin != head.end() && origin->value() != (client.tls ? "https://" : "http://") + host)
         return error(403, "requests from another origin are refused");
     if (site_ == MetricsOnly) {
         if (route.kind != Route::Metrics) return error(404, "this port serves /metrics alone");
@@ -330,13 +331,13 @@ bool WebRoutes::isEventStream(const WebRequestHead& head) {
     return url && routeOf(*url).kind == Route::Events;
 }
 
-WebResponse WebRoutes::answer(const WebRequest& request, const std::string& address) const {
+WebResponse WebRoutes::answer(const WebRequest& request, const WebClient& client) const {
     Route route = routeOf(*targetOf(request));
     std::string body;
     const char* type = nullptr;
     switch (route.kind) {
         case Route::Page:
-            return page(request, address);
+            return page(request, client);
         case Route::Static:
             if (!readServable(options_.webDir, route.name, false, body, type))
                 return error(404, "no such file");
@@ -358,7 +359,7 @@ WebResponse WebRoutes::answer(const WebRequest& request, const std::string& addr
         case Route::Snapshot:
             return wholeSnapshot(request);
         case Route::Logout:
-            return logout(request);
+            return logout(request, client);
         case Route::Health:
             return health();
         case Route::Metrics:
@@ -375,7 +376,7 @@ WebResponse WebRoutes::answer(const WebRequest& request, const std::string& addr
     return error(404, "no such page");
 }
 
-WebResponse WebRoutes::page(const WebRequest& request, const std::string& address) const {
+WebResponse WebRoutes::page(const WebRequest& request, const WebClient& client) const {
     std::string body;
     const char* type = nullptr;
     if (!readServable(options_.webDir, "index.html", false, body, type))
@@ -390,7 +391,7 @@ WebResponse WebRoutes::page(const WebRequest& request, const std::string& addres
                              : "",
                          "");
     if (!session) {
-        session = sessions_.open({}, address);
+        session = sessions_.open({}, client.address);
         if (!session) return full();
         opened = true;
     }
@@ -398,7 +399,7 @@ WebResponse WebRoutes::page(const WebRequest& request, const std::string& addres
     fillSlot(body, "token", makeToken());
     fillSlot(body, "person", htmlText(session->person()));
     WebResponse res = respond(200, std::move(body), type);
-    if (opened) res.set(http::field::set_cookie, sessionCookie(session->id()));
+    if (opened) res.set(http::field::set_cookie, sessionCookie(session->id(), client));
     return res;
 }
 
@@ -425,9 +426,9 @@ WebResponse WebRoutes::full() const {
                    "text/html; charset=utf-8");
 }
 
-std::string WebRoutes::sessionCookie(const std::string& id) const {
+std::string WebRoutes::sessionCookie(const std::string& id, const WebClient& client) const {
     return cookie_ + "=" + id + "; Path=/; HttpOnly; SameSite=Strict" +
-           (options_.tls ? "; Secure" : "");
+           (client.tls ? "; Secure" : "");
 }
 
 WebResponse WebRoutes::loginPage(unsigned status, const std::string& message,
@@ -450,7 +451,7 @@ bool WebRoutes::answersLater(const WebRequestHead& head) const {
     return options_.logins && url && routeOf(*url).kind == Route::Login;
 }
 
-void WebRoutes::answerLater(const WebRequest& request, const std::string& address,
+void WebRoutes::answerLater(const WebRequest& request, const WebClient& client,
                             std::function<void(WebResponse)> done) const {
     std::string name, password;
     if (!formFields(request.body(), name, password))
@@ -458,8 +459,9 @@ void WebRoutes::answerLater(const WebRequest& request, const std::string& addres
     // A browser that logs in as someone else leaves the session it had.
     std::string before(cookieValue(request[http::field::cookie], cookie_));
     options_.logins->attempt(
-        address, name, std::move(password),
-        [this, name, before, address, done = std::move(done)](Logins::Outcome outcome) {
+        client.address, name, std::move(password),
+        [this, name, before, client, done = std::move(done)](Logins::Outcome outcome) {
+            const std::string& address = client.address;
             using Verdict = Logins::Verdict;
             if (outcome.verdict == Verdict::Wait) {
                 WebResponse res =
@@ -497,17 +499,17 @@ void WebRoutes::answerLater(const WebRequest& request, const std::string& addres
             if (!session) return done(full());
             WebResponse res = respond(303, {}, "text/plain; charset=utf-8");
             res.set(http::field::location, "/");
-            res.set(http::field::set_cookie, sessionCookie(session->id()));
+            res.set(http::field::set_cookie, sessionCookie(session->id(), client));
             done(std::move(res));
         });
 }
 
-WebResponse WebRoutes::logout(const WebRequest& request) const {
+WebResponse WebRoutes::logout(const WebRequest& request, const WebClient& client) const {
     if (std::shared_ptr<Session> session = sessionOf(request))
         sessions_.end(session->id(), "logout");
     WebResponse res = noContent();
     res.set(http::field::set_cookie, cookie_ + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict" +
-                                         (options_.tls ? "; Secure" : ""));
+                                         (client.tls ? "; Secure" : ""));
     return res;
 }
 

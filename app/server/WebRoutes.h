@@ -30,6 +30,13 @@ using WebRequestHead = boost::beast::http::request_header<>;
 using WebRequest = boost::beast::http::request<boost::beast::http::string_body>;
 using WebResponse = boost::beast::http::response<boost::beast::http::string_body>;
 
+// Who sent a request: the client's address, and whether the client spoke TLS, to this server
+// or to the trusted proxy in front of it, which makes its pages' origin an https one.
+struct WebClient {
+    std::string address;
+    bool tls = false;
+};
+
 class WebRoutes {
   public:
     // The routes of the server's port, or of the port the metrics have to themselves.
@@ -41,19 +48,19 @@ class WebRoutes {
     // The refusal of a request that may not come in, from its head alone, so that such a
     // request costs nothing more: a foreign host or origin, neither the token nor a session,
     // a malformed target, a path or method this server has no answer for.
-    std::optional<WebResponse> refuse(const WebRequestHead& head) const;
+    std::optional<WebResponse> refuse(const WebRequestHead& head, const WebClient& client) const;
     static bool isEventStream(const WebRequestHead& head);
     // The session the request's cookie names, if it is open.
     std::shared_ptr<Session> sessionOf(const WebRequestHead& head) const;
     // The token or tab ticket the request carries (the token parameter, else X-Quen-Token).
     static std::string ticketOf(const WebRequestHead& head);
     Sessions& sessions() const { return sessions_; }
-    // The answer to a request that came in from the client at that address.
-    WebResponse answer(const WebRequest& request, const std::string& address) const;
+    // The answer to a request that came in from the client.
+    WebResponse answer(const WebRequest& request, const WebClient& client) const;
     // Whether the request is answered by answerLater (a login, whose password check is slow),
     // which calls done from another thread, or at once when the client must wait first.
     bool answersLater(const WebRequestHead& head) const;
-    void answerLater(const WebRequest& request, const std::string& address,
+    void answerLater(const WebRequest& request, const WebClient& client,
                      std::function<void(WebResponse)> done) const;
 
     // {"error": message} with the status, and the headers every answer carries.
@@ -62,7 +69,7 @@ class WebRoutes {
     static std::string eventStreamHead();
 
   private:
-    WebResponse page(const WebRequest& request, const std::string& address) const;
+    WebResponse page(const WebRequest& request, const WebClient& client) const;
     WebResponse health() const;
     WebResponse input(const WebRequest& request) const;
     WebResponse designInput(const WebRequest& request, const nlohmann::json& message) const;
@@ -74,11 +81,12 @@ class WebRoutes {
     static WebResponse noContent();
     WebResponse loginPage(unsigned status, const std::string& message,
                           const std::string& name) const;
-    WebResponse logout(const WebRequest& request) const;
+    WebResponse logout(const WebRequest& request, const WebClient& client) const;
     // The answer when as many sessions are open as may be.
     WebResponse full() const;
-    // The cookie that names the session, as the answer sets it.
-    std::string sessionCookie(const std::string& id) const;
+    // The cookie that names the session, as the answer sets it: kept to TLS when the client
+    // speaks it.
+    std::string sessionCookie(const std::string& id, const WebClient& client) const;
 
     const WebServerOptions& options_;
     Sessions& sessions_;

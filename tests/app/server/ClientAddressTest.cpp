@@ -123,6 +123,10 @@ TEST_F(ClientAddressTest, TakesTheClientFromTrustedProxiesOnly) {
          proxyHeader(0x22, 0x11, std::string(12, '\1')), "", "closed"},
         {"an IPv4 block too short is refused", "127.0.0.2",
          proxyHeader(0x21, 0x11, std::string(8, '\1')), "", "closed"},
+        {"a TLV that runs past the header is refused", "127.0.0.2",
+         proxied("198.51.100.7", std::string("\x20\x00\x09\x01", 4)), "", "closed"},
+        {"a TLV cut short in its type and length is refused", "127.0.0.2",
+         proxied("198.51.100.7", std::string("\x04\x00", 2)), "", "closed"},
         {"an IPv6 block too short is refused", "127.0.0.2",
          proxyHeader(0x21, 0x21, std::string(20, '\1')), "", "closed"},
         {"a header longer than any balancer sends is refused", "127.0.0.2",
@@ -161,6 +165,47 @@ TEST_F(ClientAddressTest, TakesTheClientFromTrustedProxiesOnly) {
         ASSERT_TRUE(connection.isOpen());
         connection.send(c.start + pageRequest(c.headers));
         EXPECT_EQ(sessionAddress(connection), c.address) << connection.received();
+    }
+}
+
+// A balancer that took the client's TLS says so in the PROXY header's SSL TLV: the page's
+// origin is then an https one, and its session cookie kept to TLS.
+TEST_F(ClientAddressTest, TakesTheClientsTlsFromTheProxyHeader) {
+    // The SSL TLV: the client byte (bit 0: over TLS), the verify word, a version sub-TLV.
+    const std::string overTls("\x20\x00\x0b\x01\x00\x00\x00\x00\x21\x00\x03TLS", 14);
+    const std::string notTls("\x20\x00\x05\x00\x00\x00\x00\x00", 8);
+    struct Case {
+        const char* name;
+        const char* from;
+        std::string start;
+        const char* origin;
+        const char* status;  // of the page's answer
+        bool secure;         // the session cookie is kept to TLS
+    } cases[] = {
+        {"plain HTTP from the client", "127.0.0.2", proxied("198.51.100.7"), "http://127.0.0.1",
+         "200", false},
+        {"TLS at the balancer", "127.0.0.2", proxied("198.51.100.7", overTls), "https://127.0.0.1",
+         "200", true},
+        {"TLS at the balancer is no http origin", "127.0.0.2", proxied("198.51.100.7", overTls),
+         "http://127.0.0.1", "403", false},
+        {"an SSL TLV without its bit is plain HTTP", "127.0.0.2", proxied("198.51.100.7", notTls),
+         "https://127.0.0.1", "403", false},
+        {"no TLS without the TLV", "127.0.0.2", proxied("198.51.100.7"), "https://127.0.0.1", "403",
+         false},
+        {"a LOCAL header says nothing of TLS", "127.0.0.2", proxyHeader(0x20, 0x00, overTls),
+         "https://127.0.0.1", "403", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawConnection connection(net, server->port(), c.from);
+        ASSERT_TRUE(connection.isOpen());
+        connection.send(c.start + pageRequest(std::string("Origin: ") + c.origin + "\r\n"));
+        ASSERT_TRUE(connection.readUntil("\r\n\r\n", 2s)) << connection.received();
+        const std::string& answer = connection.received();
+        EXPECT_EQ(answer.substr(9, 3), c.status) << answer;
+        if (std::string(c.status) == "200") {
+            EXPECT_EQ(answer.find("; Secure") != std::string::npos, c.secure) << answer;
+        }
     }
 }
 

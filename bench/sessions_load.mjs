@@ -22,7 +22,14 @@
 // PEOPLE (default "loopback") says where people speak from: "loopback" gives each a
 // loopback address of its own (at most 245 people); "forwarded" has every person connect
 // from 127.0.0.1, which the servers trust as a proxy, naming an address of its own in
-// X-Forwarded-For, as people behind a load balancer arrive (any number of people).
+// X-Forwarded-For, as people behind a load balancer arrive (any number of people);
+// "balancer" runs the PostgreSQL rounds through the deployment of docs/deploy.md, haproxy
+// with deploy/haproxy.cfg in front of the two processes (tests/deploy/cluster.mjs): each
+// person speaks HTTPS from a loopback address of its own to the balancer's address, logs in
+// there and is kept on one process by the balancer's cookie, which names the person to that
+// process in a PROXY header (at most 245 people):
+//   SESSIONS=200 STORES=postgres PEOPLE=balancer QUEN_BUILD_DIR=$PWD/build-rel \
+//     bash scripts/with-postgres node bench/sessions_load.mjs
 //
 // The people are shared among CLIENT_THREADS worker threads (default: half the cores, at
 // most 8), so that what is measured is the servers and not one client thread reading fifty
@@ -30,10 +37,12 @@
 import { spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import http from "node:http";
+import https from "node:https";
 import { availableParallelism, tmpdir } from "node:os";
 import { join } from "node:path";
 import { Worker, isMainThread, parentPort, workerData } from "node:worker_threads";
 import { buildDir, startServe } from "../tests/browser/serve.mjs";
+import { startCluster } from "../tests/deploy/cluster.mjs";
 import { applyChange } from "../web/model.js";
 
 const rounds = (process.env.SESSIONS ?? "1,10,50").split(",").map(Number);
@@ -46,7 +55,10 @@ const database = process.env.QUEN_TEST_POSTGRES ?? "";
 const idleShare = Number(process.env.IDLE ?? 0);
 if (!(idleShare >= 0 && idleShare < 1)) throw new Error(`IDLE: ${process.env.IDLE} is no share from 0 up to 1`);
 const via = process.env.PEOPLE ?? "loopback";
-if (via !== "loopback" && via !== "forwarded") throw new Error(`PEOPLE: no way ${JSON.stringify(via)} (loopback, forwarded)`);
+if (!["loopback", "forwarded", "balancer"].includes(via)) throw new Error(`PEOPLE: no way ${JSON.stringify(via)} (loopback, forwarded, balancer)`);
+if (via === "balancer" && stores.includes("sqlite")) throw new Error("PEOPLE=balancer runs on PostgreSQL alone: set STORES=postgres");
+// Behind the balancer every person logs in, person i as Bench<i> of the users file.
+const benchPassword = "bench load";
 // Each server holds every person of the round, with two connections each (the stream and
 // the inputs') and room to spare.
 const serveArgs = (count) => [
@@ -161,9 +173,19 @@ const setups = {
     start: async (count) => [await startServe("Shades", { Shades: design(":Quen:TABTEXT.DB") }, null, serveArgs(count))],
   },
   postgres: {
-    label: "PostgreSQL, 2 processes",
+    label: via === "balancer" ? "PostgreSQL, 2 processes behind haproxy" : "PostgreSQL, 2 processes",
     database: true,
     async start(count) {
+      if (via === "balancer") {
+        const colours = readFileSync(new URL("../data/tables/TABTEXT.json", import.meta.url), "utf8");
+        const cluster = await startCluster({
+          module: "Shades", designs: { Shades: design(`:Shared:${sharedTable}`) }, tables: { [sharedTable]: colours },
+          users: Object.fromEntries(Array.from({ length: count + 1 }, (_, i) => [`Bench${i}`, benchPassword])),
+          more: serveArgs(count),
+        });
+        const address = { origin: cluster.origin, address: `${cluster.origin}/`, ca: cluster.ca, password: benchPassword };
+        return Object.assign(cluster.servers, { people: [address], stop: cluster.stop });
+      }
       buildSharedTable();
       const designs = { Shades: design(`:Shared:${sharedTable}`) };
       return Promise.all([0, 1].map(() => startServe("Shades", designs, null, [...sharedArgs, ...serveArgs(count)])));
@@ -179,15 +201,17 @@ const maxPeople = 255 - firstHost;
 
 // One person's HTTP client: requests from its own address over kept-alive connections.
 function client(server, who) {
-  if (via === "loopback" && who >= maxPeople) throw new Error(`at most ${maxPeople} people have loopback addresses of their own (PEOPLE=forwarded takes more)`);
-  const localAddress = via === "loopback" ? `127.0.0.${firstHost + who}` : "127.0.0.1";
+  const own = via !== "forwarded";
+  if (own && who >= maxPeople) throw new Error(`at most ${maxPeople} people have loopback addresses of their own (PEOPLE=forwarded takes more)`);
+  const localAddress = own ? `127.0.0.${firstHost + who}` : "127.0.0.1";
   // An address of the documentation's own networks, one a person, as a balancer names them.
   const forwarded = via === "forwarded" ? { "X-Forwarded-For": `10.${(who >> 16) & 255}.${(who >> 8) & 255}.${who & 255}` } : {};
-  const agent = new http.Agent({ keepAlive: true, localAddress });
   const origin = new URL(server.origin);
+  const web = origin.protocol === "https:" ? https : http;
+  const agent = new web.Agent({ keepAlive: true, localAddress, ca: server.ca });
   const request = (method, path, headers = {}, body, again = true) =>
     new Promise((resolve, reject) => {
-      const req = http.request(
+      const req = web.request(
         { hostname: origin.hostname, port: origin.port, method, path, headers: { ...forwarded, ...headers }, agent, localAddress },
         resolve,
       );
@@ -205,11 +229,43 @@ function client(server, who) {
     for await (const chunk of res) body += chunk;
     return body;
   };
-  return { request, text, close: () => agent.destroy() };
+  return { request, text, close: () => agent.destroy(), who };
 }
 
-// Opens a session as a browser does at the printed address: the cookie and the tab ticket.
+// The cookies a response sets, by name, over those held.
+function withCookies(held, res) {
+  const jar = new Map(held.map((c) => [c.split("=", 1)[0], c]));
+  for (const set of [res.headers["set-cookie"] ?? []].flat()) {
+    const cookie = set.split(";")[0];
+    jar.set(cookie.split("=", 1)[0], cookie);
+  }
+  return [...jar.values()];
+}
+
+// Logs in through the login page as a browser does: the cookies it then holds.
+async function logInAt(server, web) {
+  const form = await web.request("GET", "/");
+  await web.text(form);
+  let cookies = withCookies([], form);
+  const body = new URLSearchParams({ name: `Bench${web.who}`, password: server.password }).toString();
+  const res = await web.request("POST", "/login", {
+    Cookie: cookies.join("; "), Origin: server.origin, "Content-Type": "application/x-www-form-urlencoded",
+  }, body);
+  const said = await web.text(res);
+  if (res.statusCode !== 303) throw new Error(`the login answered ${res.statusCode}: ${said.replace(/<[^>]*>/g, " ").replace(/\s+/g, " ").slice(0, 300)}`);
+  return withCookies(cookies, res);
+}
+
+// Opens a session as a browser does at the printed address (or by logging in): the cookies
+// and the tab ticket.
 async function admitFrom(server, web) {
+  if (server.password) {
+    const Cookie = (await logInAt(server, web)).join("; ");
+    const page = await web.request("GET", "/", { Cookie });
+    const body = await web.text(page);
+    if (page.statusCode !== 200) throw new Error(`the page answered ${page.statusCode}: ${body.slice(0, 200)}`);
+    return { Cookie, "X-Quen-Token": body.match(/token=([0-9a-f]+)/)[1] };
+  }
   const address = new URL(server.address);
   const page = await web.request("GET", address.pathname + address.search);
   const body = await web.text(page);
@@ -383,7 +439,7 @@ async function round(count, store) {
   const servers = await start(count);
   const idleKb = servers.reduce((n, server) => n + residentKb(server.pid), 0);
   try {
-    const at = servers.map((server) => ({ origin: server.origin, address: server.address }));
+    const at = servers.people ?? servers.map((server) => ({ origin: server.origin, address: server.address }));
     const shares = Array.from({ length: Math.min(threads, count) }, () => []);
     for (let i = 0; i < count; i++) shares[i % shares.length].push(i);
     // The idle people spread evenly over the threads and the servers: every k-th of them.
@@ -456,10 +512,10 @@ async function round(count, store) {
       const said = server.stderr().trim();
       if (said) console.error(`quen serve said:\n${said.split("\n").slice(-10).join("\n")}`);
     }
-    await Promise.all(servers.map((server) => server.stop()));
+    await (servers.stop?.() ?? Promise.all(servers.map((server) => server.stop())));
     process.exit(1);
   }
-  await Promise.all(servers.map((server) => server.stop()));
+  await (servers.stop?.() ?? Promise.all(servers.map((server) => server.stop())));
 }
 
 if (isMainThread) {

@@ -79,6 +79,8 @@ export async function startServe(module = "Example", designs = {}, users = null,
     token: url.searchParams.get("token"),
     stderr: () => err,
     stdout: () => out,
+    // Resolves to how it ended, when it ends by itself or by a signal sent from elsewhere.
+    exited,
     // Ends it with the signal, SIGTERM unless another is named, and with a second SIGTERM
     // should an edit left open keep it draining; resolves to how it ended.
     async stop(signal = "SIGTERM") {

@@ -4,11 +4,16 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
+#include <stdexcept>
 #include <string>
 
 #include "app/project/BuildData.h"
 #include "app/project/ShippedModules.h"
 #include "app/script/Script.h"
+#include "app/server/ForwardedFor.h"
+#include "app/server/ProxyHeader.h"
+#include "app/server/TrustedProxies.h"
 #include "app/sessions/WebProtocol.h"
 #include "host/core/Clock.h"
 #include "host/core/Failure.h"
@@ -123,11 +128,59 @@ void resolveTableText(std::string_view spec) {
     }
 }
 
+void readProxyHeaderBytes(std::string_view bytes) {
+    const std::span<const unsigned char> all(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                             bytes.size());
+    if (all.empty() || !startsProxyHeader(all)) return;
+    const ProxyHeader whole = readProxyHeader(all);
+    if (whole.length > all.size() || whole.length > kMaxProxyHeaderBytes) std::abort();
+    const bool done =
+        whole.state == ProxyHeader::State::Local || whole.state == ProxyHeader::State::Proxied;
+    if (done != (whole.length > 0)) std::abort();
+    // The server reads the header as its bytes come: a shorter prefix may only ask for more,
+    // or tell what the whole tells.
+    for (std::size_t size = 1; size < all.size(); ++size) {
+        const ProxyHeader part = readProxyHeader(all.first(size));
+        if (part.state == ProxyHeader::State::Incomplete) continue;
+        if (part.state != whole.state || part.length != whole.length ||
+            part.client != whole.client || part.tls != whole.tls)
+            std::abort();
+    }
+}
+
+void readForwardedText(std::string_view lines) {
+    static const TrustedProxies trusted = [] {
+        TrustedProxies proxies;
+        for (const char* network : {"127.0.0.0/8", "10.0.0.0/8", "::1", "2001:db8:aa::/48"})
+            proxies.add(network);
+        return proxies;
+    }();
+    WebRequestHead head;
+    for (std::size_t start = 0; start <= lines.size();) {
+        std::size_t end = lines.find('\n', start);
+        if (end == std::string_view::npos) end = lines.size();
+        const std::string_view line = lines.substr(start, end - start);
+        start = end + 1;
+        if (line.empty()) continue;
+        // A value the HTTP parser would never have let through is no input.
+        try {
+            if (line.front() == 'F')
+                head.insert(boost::beast::http::field::forwarded, line.substr(1));
+            else
+                head.insert("X-Forwarded-For", line.substr(1));
+        } catch (const std::exception&) {
+            return;
+        }
+    }
+    forwardedClient(head, trusted);
+}
+
 const std::vector<Entry>& entries() {
     static const std::vector<Entry> all = {
         {"design", loadDesignText},       {"fixture", buildFixtureText},
         {"script", playScriptText},       {"web_input", parseWebInputText},
-        {"table_name", resolveTableText},
+        {"table_name", resolveTableText}, {"proxy_header", readProxyHeaderBytes},
+        {"forwarded", readForwardedText},
     };
     return all;
 }

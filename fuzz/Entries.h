@@ -18,6 +18,12 @@ void playScriptText(std::string_view text);
 void parseWebInputText(std::string_view body);
 // A table name, resolved against a Quen directory holding the shipped tables.
 void resolveTableText(std::string_view spec);
+// The first bytes of a trusted proxy's connection, read as the server reads a PROXY
+// protocol v2 header, whole and in every shorter prefix, which must agree with the whole.
+void readProxyHeaderBytes(std::string_view bytes);
+// Forwarded and X-Forwarded-For headers of a trusted proxy's request, one a line (a line
+// starting with F is Forwarded, any other X-Forwarded-For), read for the client's address.
+void readForwardedText(std::string_view lines);
 
 struct Entry {
     std::string_view target;  // the fuzz target, and the folder its kept inputs are in

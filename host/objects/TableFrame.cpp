@@ -1,6 +1,7 @@
 #include "host/objects/TableFrame.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "host/core/Constants.h"
@@ -217,12 +218,63 @@ bool TableFrame::postRecord() {
         if (auto conflict = cursor_.conflict()) return merge(std::move(*conflict), f);
         // Refused (the record went): the frame shows the record that took its place.
         withStore([&] { showCurrent(); });
+        if (auto gone = cursor_.deletedElsewhere()) return offerAsNew(*gone, f);
         raiseError(*this, peRecordChanged, f.what());
         return false;
     }
     typed_.clear();
     showCurrent();  // a changed key may have moved the record
     return true;
+}
+
+namespace {
+
+// A record's values, one field a line, for the person to read and copy.
+std::string listed(const std::vector<FieldInfo>& fields, const std::vector<Value>& values) {
+    std::string out;
+    for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i)
+        out += "\n" + fields[i].name + ": " + values[i].asString();
+    return out;
+}
+
+}  // namespace
+
+bool TableFrame::offerAsNew(const std::vector<Value>& values, const Failure& refusal) {
+    ObjectHost* d = host();
+    const MessageRow words = d ? d->hostText("RecordDeleted") : MessageRow{};
+    const std::string shown = words.text + "\n" + listed(cursor_.fields(), values);
+    std::string refused;  // why the last try to add them failed
+    for (;;) {
+        bool add = false;
+        try {
+            add = d && d->askYesNo(words.title, refused.empty() ? shown : shown + "\n\n" + refused);
+        } catch (const Failure&) {
+            // Nobody can answer: the post stays refused, and says why.
+            raiseError(*this, peRecordChanged, refusal.what());
+            return false;
+        }
+        if (!add) return false;
+        try {
+            cursor_.insertRecord();
+            const auto& fields = cursor_.fields();
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                cursor_.setField(fields[i].name, values[i]);
+            if (cursor_.post()) {
+                showCurrent();
+                return true;
+            }
+            refused = cursor_.keyViolation();
+        } catch (const Failure& f) {
+            refused = f.what();
+        }
+        if (!refused.empty())
+            refused[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(refused[0])));
+        // Not added: the frame stands where it stood, and the values are offered again.
+        withStore([&] {
+            cursor_.cancelRecord();
+            showCurrent();
+        });
+    }
 }
 
 bool TableFrame::merge(RecordConflict conflict, const Failure& refusal) {

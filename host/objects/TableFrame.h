@@ -25,7 +25,9 @@
 // into (or on the frame, for a delete) outside edit mode, peKeyViol on the frame when a
 // post would repeat a key, peFieldValidation when a typed value does not fit its field,
 // the host's merge dialog (ObjectHost::mergeDialog) when a post or delete finds the record
-// changed elsewhere, peRecordChanged on the frame when it finds the record deleted elsewhere,
+// changed elsewhere, the host's question whether to add the values as a new record when a post
+// finds the record deleted elsewhere (peRecordChanged on the frame where nobody can answer it,
+// and for a delete of a record that is gone),
 // peRecordLocked on the frame when typing into or deleting a record that another desktop is
 // editing (its lock, see TCursor::beginChanges), and a store fault's code (peDiskFull,
 // peServerUnreachable, peTableReadOnly, peStoreFailed) on the frame when its table cannot be
@@ -78,9 +80,11 @@ class TableFrame : public Object {
     // peFieldValidation raised, when they cannot be written; they then stay pending. When the
     // record changed elsewhere since its changes began, the host's merge dialog asks the
     // person, and the merge is posted (true) or cancelled (false, the record shown as it now
-    // stands). False, with peRecordChanged raised, when the record was deleted elsewhere, or
-    // nobody can answer the merge: the changes are dropped and the frame shows the record as
-    // it now stands.
+    // stands). When the record was deleted elsewhere, the host asks whether to add the values
+    // the post would have written as a new record (true once added). False, with
+    // peRecordChanged raised, when nobody can answer either question or the record went
+    // without changes of this frame's: the changes are dropped and the frame shows the record
+    // as it now stands.
     bool postRecord();
 
     bool isEdit() const override { return edit_; }
@@ -118,6 +122,10 @@ class TableFrame : public Object {
     // Asks the person to merge a refused post with the record as it now stands and posts the
     // merge, checked again, until it lands or they cancel; false when it did not land.
     bool merge(RecordConflict conflict, const Failure& refusal);
+    // Tells the person that the record their refused post was for is gone, shows the values
+    // it would have written and offers to add them as a new record, until that lands or they
+    // decline; true when it landed. Where nobody can answer, peRecordChanged says why.
+    bool offerAsNew(const std::vector<Value>& values, const Failure& refusal);
     void showTyped();                    // the values typed and not posted, in their bound fields
     std::vector<Value> currentValues();  // the current record's fields, in field order
     // Moves delta records on or back, or as far as there are, posting first; the current

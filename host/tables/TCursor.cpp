@@ -169,13 +169,12 @@ void TCursor::requireUnchanged(const std::vector<Value>& expected, bool posting)
     bool present = t.readRecord(*order_, id_, now);
     if (present && now.row == expected) return;
     // Kept before the changes go: expected may be the record they began from.
+    std::optional<std::vector<Value>> gone;
     if (present) {
         conflict_ = RecordConflict{expected, {}, now.row};
-        if (posting) {
-            conflict_->mine = expected;
-            for (std::size_t i = 0; i < expected.size(); ++i)
-                if (pending_[i]) conflict_->mine[i] = *pending_[i];
-        }
+        if (posting) conflict_->mine = withChanges(expected);
+    } else if (posting) {
+        gone = withChanges(expected);
     }
     forgetChanges();
     keyViolation_.clear();
@@ -187,6 +186,7 @@ void TCursor::requireUnchanged(const std::vector<Value>& expected, bool posting)
         place_ = std::move(now.place);
     } else {
         standBeside();
+        deletedElsewhere_ = std::move(gone);
     }
     seen_ = check();
     fail(t.label() + ": the record cannot be " + (posting ? "posted" : "deleted") + ": it was " +
@@ -211,8 +211,9 @@ void TCursor::stoodOn(RecordId id) {
     atEnd_ = false;
     position_.reset();
     forgetChanges();
-    changesLost_ = false;
+    changesLost_.reset();
     conflict_.reset();
+    deletedElsewhere_.reset();
     ++moves_;
 }
 
@@ -268,9 +269,10 @@ void TCursor::refresh() {
     count_.reset();
     if (onRecord_ && !inserting_ && !loadRow(id_)) {
         // Changes begun on the record that went must not land on the one that took its place.
-        bool begun = editedFrom_.has_value();
+        std::optional<std::vector<Value>> lost;
+        if (editedFrom_) lost = withChanges(*editedFrom_);
         standBeside();
-        changesLost_ = begun;
+        changesLost_ = std::move(lost);
     }
 }
 
@@ -594,6 +596,12 @@ void TCursor::forgetChanges() {
     editedFrom_.reset();
 }
 
+std::vector<Value> TCursor::withChanges(std::vector<Value> record) const {
+    for (std::size_t i = 0; i < record.size() && i < pending_.size(); ++i)
+        if (pending_[i]) record[i] = *pending_[i];
+    return record;
+}
+
 bool TCursor::isModified() const {
     return std::any_of(pending_.begin(), pending_.end(),
                        [](const auto& p) { return p.has_value(); });
@@ -602,8 +610,13 @@ bool TCursor::isModified() const {
 bool TCursor::post() {
     keyViolation_.clear();
     conflict_.reset();
-    if (std::exchange(changesLost_, false)) {
+    deletedElsewhere_.reset();
+    if (changesLost_) {
+        // Fields set since the record went were meant for it too.
+        deletedElsewhere_ = withChanges(*std::exchange(changesLost_, std::nullopt));
         forgetChanges();
+        // Setting them began changes on the record that took its place, which is not edited.
+        releaseLock();
         fail(table().label() +
              ": the record cannot be posted: it was deleted by another user since it "
              "was read; nothing was written, and the record shows as it now "
@@ -698,7 +711,8 @@ void TCursor::cancelRecord() {
     table();
     forgetChanges();
     releaseLock();
-    changesLost_ = false;
+    changesLost_.reset();
+    deletedElsewhere_.reset();
     keyViolation_.clear();
     if (inserting_) {
         inserting_ = false;

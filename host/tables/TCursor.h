@@ -157,7 +157,8 @@ class TCursor {
     // code) or a lock another owner took meanwhile (peRecordLocked) leaves them unposted too.
     // Fails when the record was deleted or changed by another user since its changes began:
     // nothing is written, the changes are forgotten and the cursor shows the record as it now
-    // stands; for a record changed (not deleted), conflict() keeps the versions to merge.
+    // stands; for a record changed (not deleted), conflict() keeps the versions to merge, and
+    // for a record deleted, deletedElsewhere() the values the post would have written.
     [[nodiscard]] bool post();
     const std::string& keyViolation() const { return keyViolation_; }
     void cancelRecord();  // forgets the unposted changes, and an inserted record
@@ -173,6 +174,11 @@ class TCursor {
     // Why the last post or delete was refused, when the record changed elsewhere and is still
     // there: the versions of the record to merge. None after any other outcome.
     const std::optional<RecordConflict>& conflict() const { return conflict_; }
+    // Why the last post was refused, when the record its changes began on was deleted
+    // elsewhere: the whole record as the post would have written it (the values the changes
+    // began from, with the changes), so that the caller can offer them as a new record. None
+    // after any other outcome.
+    const std::optional<std::vector<Value>>& deletedElsewhere() const { return deletedElsewhere_; }
 
     // The current record's history (History.h), oldest first, with what changed it outside
     // Quen between its rows and since the last; none without a current record.
@@ -226,6 +232,7 @@ class TCursor {
     void releaseLock();  // gives back the lock this cursor took, if any
     std::string lockedMessage(const std::string& holder) const;  // the record is, by holder
     void forgetChanges();  // the unposted changes and the record they began from
+    std::vector<Value> withChanges(std::vector<Value> record) const;  // the unposted ones on it
     // Writes the history row of a change just written, inside its transaction: the record
     // before (none for an insert) and after (none for a delete). Fails under a store fault's
     // code when the row cannot be written, so that the change goes with it.
@@ -247,7 +254,10 @@ class TCursor {
     std::vector<Value> row_;                        // current record, in column order
     std::vector<std::optional<Value>> pending_;     // unposted changes, in column order
     std::optional<std::vector<Value>> editedFrom_;  // the record as read when changes began
-    bool changesLost_ = false;  // the record went while changes were begun: the post fails
+    // The record went while changes were begun on it: the values they began from, with the
+    // changes made before it went. The post fails.
+    std::optional<std::vector<Value>> changesLost_;
+    std::optional<std::vector<Value>> deletedElsewhere_;
     // The record as the cursor came to stand on it, began changes on it or posted it: what a
     // delete checks the record against. Catching up with others' changes leaves it.
     std::vector<Value> arrivedAs_;

@@ -3,7 +3,8 @@
 // the first one's edit; the first one's post then finds the record changed and shows the merge
 // dialog, which keeps both edits. The dialog is answered as the page's other dialogs are, and
 // its pictures are left in artifacts/merge-dialog.png, merge-dialog-asked.png and
-// merge-delete.png to look at.
+// merge-delete.png to look at. A record the second one deletes under the first one's edit
+// leaves the first one's values to add as a new record (artifacts/record-deleted.png).
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -26,19 +27,23 @@ async function edit(page, field, text) {
 
 const dialog = "[data-dialog=merge]";
 
+// The colours as a single-record form: a frame that shows one record at a time.
+const oneRecord = structuredClone(colours);
+oneRecord.page.children[0].h = 300;
+
 // Two servers over a fresh copy of the shipped colours, each person at one of them.
-function twoPeople() {
+function twoPeople(design = colours) {
   let folder = null;
   return {
     module: "Colours",
-    designs: { Colours: colours },
+    designs: { Colours: design },
     before() {
       folder = mkdtempSync(join(tmpdir(), "quen-merge-"));
       copyFileSync(join(buildDir(), "quen-data", "TABTEXT.db"), join(folder, "TABTEXT.db"));
       this.serveArgs = ["--alias", `Data=${folder}`];
     },
     async people(check, run) {
-      const other = await startServe("Colours", { Colours: colours }, null, this.serveArgs);
+      const other = await startServe("Colours", this.designs, null, this.serveArgs);
       try {
         const ann = await openDesktop(check, { title: "Colours" });
         const bob = await openDesktop({ ...check, server: other }, { title: "Colours" });
@@ -63,7 +68,59 @@ async function recordBecomes(file, test, what) {
   throw new Error(`the record never held ${what}: it holds ${firstRecord(file)}`);
 }
 
+// Ann edits the first record; Bob, the lock taken away from outside, deletes it; Ann's post
+// tells her so and shows her values, to copy or add as a new record.
+async function deletedUnderEdit(ann, bob, file) {
+  const before = firstRecord(file);
+  const label = before.split("|")[0];
+  await edit(ann, "words", "Sunlit");
+  sqlite(file, "DELETE FROM quen_locks");
+  const first = await bob.locator('[data-name="words"]').first().boundingBox();
+  await bob.mouse.click(first.x + first.width / 2, first.y + first.height / 2);
+  await bob.keyboard.press("F9");
+  await bob.keyboard.press("Control+Delete");
+  await recordBecomes(file, (r) => r !== before, "Bob's delete");
+  await ann.keyboard.press("F9");
+  const shown = ann.locator("[data-dialog=question]");
+  await shown.waitFor();
+  const title = await shown.getAttribute("aria-label");
+  assert(title === "Record deleted by another user", `the dialog is titled ${title}`);
+  const text = await shown.locator(".dialog-text").textContent();
+  assert(text.includes("\nTextLabel: " + label + "\n") && text.endsWith("\nText: Sunlit"), `the dialog says ${JSON.stringify(text)}`);
+  return { shown, label };
+}
+
 export default [
+  {
+    ...twoPeople(),
+    name: "a post over a record another person deleted keeps the values typed: the dialog lists them and adds them as a new record",
+    async run(check) {
+      await this.people(check, async (ann, bob, file) => {
+        const { shown, label } = await deletedUnderEdit(ann, bob, file);
+        mkdirSync(artifacts, { recursive: true });
+        await shown.screenshot({ path: new URL("record-deleted.png", artifacts).pathname });
+        await audit(ann, "the deleted record's dialog");
+        await ann.getByRole("button", { name: "Yes" }).click();
+        await shown.waitFor({ state: "detached" });
+        await recordBecomes(file, (r) => r === `${label}|Sunlit`, "Ann's values as a new record");
+        await waitUntil(ann, "Ann's record shown, editing ended", (l) => [...document.querySelectorAll('[data-name="label"] .value')].some((e) => e.textContent === l), label);
+      });
+    },
+  },
+  {
+    ...twoPeople(oneRecord),
+    name: "on a single-record form, a post over a record another person deleted asks, and No drops the values and shows the next record",
+    async run(check) {
+      await this.people(check, async (ann, bob, file) => {
+        const { shown, label } = await deletedUnderEdit(ann, bob, file);
+        await ann.keyboard.press("Escape");
+        await shown.waitFor({ state: "detached" });
+        const next = firstRecord(file).split("|")[0];
+        assert(next !== label, `the record ${label} came back`);
+        await waitUntil(ann, "the next record shown", (l) => document.querySelector('[data-name="label"] .value')?.textContent === l, next);
+      });
+    },
+  },
   {
     ...twoPeople(),
     name: "a post over another person's edit of another field shows the merge dialog, and both edits end in the record",

@@ -263,7 +263,8 @@ constexpr const char* kMessages = R"({
     {"name": "MessageText", "type": "A200"}],
   "key": ["DialogId", "ErrorId"], "indexes": [{"name": "ErrorIndex", "columns": ["ErrorId"]}],
   "rows": [["peRecordChanged", 9732, "S", "Record changed", "Changed elsewhere."],
-           ["peRecordLocked", 9733, "S", "Record locked", "Someone is editing it."]]})";
+           ["peRecordLocked", 9733, "S", "Record locked", "Someone is editing it."],
+           ["RecordDeleted", 0, "Q", "Record deleted", "Deleted elsewhere."]]})";
 
 // A frame with no error method of its own tells its person through the host's dialog, with
 // the message table's title and text and the reason beneath; the frames whose method takes
@@ -306,6 +307,60 @@ TEST_P(Shared, AnErrorNoHandlerTakesShowsTheMessageTablesDialog) {
     bob().t.play("type \"3\"\nanswer OK\n");
     EXPECT_THAT(bob().t.transcript(), HasSubstr("dialog stop \"Error\" \"The record of "));
     EXPECT_EQ(bob().shown(), "Apple=150");
+}
+
+// A post over a record that another program deleted while it was edited writes nothing, and
+// loses nothing: the host says the record went, lists the values the post would have written,
+// for the person to copy, and offers to add them as a new record, whether the desktop caught
+// up with the delete before the post or not; the record that took its place stays unlocked.
+TEST_P(Shared, APostOverADeletedRecordOffersTheValuesAsANewRecord) {
+    const std::string asked =
+        "dialog question \"Record deleted\" \"Deleted elsewhere.\n\nName: Cherry\nWeight: 9\"";
+    struct Case {
+        const char* name;
+        bool caughtUp;
+        const char* inserted;  // a record of that key another program added after the delete
+        const char* answers;
+        const char* stored;  // Cherry's record as stored in the end, or none
+        const char* shown;
+        bool stillEditing;
+    } cases[] = {
+        {"added", false, nullptr, "answer Yes\n", "Cherry=9", "Cherry=9", false},
+        {"added after catching up", true, nullptr, "answer Yes\n", "Cherry=9", "Cherry=9", false},
+        {"dropped", false, nullptr, "answer No\n", nullptr, "Lemon=90", true},
+        {"dropped after catching up", true, nullptr, "answer No\n", nullptr, "Lemon=90", true},
+        {"its key taken meanwhile: asked again with why", false, "7", "answer Yes\nanswer No\n",
+         "Cherry=7", "Cherry=7", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        people = {};
+        SetUp();
+        if (!tables.available()) return;
+        writeTable(home.dir(), "Message", kMessages);
+        people[0] = std::make_unique<Person>(home.dir(), tables.where(), false);
+        ann().reweigh("Cherry", "9");
+        tables.runElsewhere("Fruit", "DELETE FROM {T} WHERE \"Name\" = 'Cherry'");
+        if (c.inserted)
+            tables.runElsewhere("Fruit", std::string("INSERT INTO {T} (\"Name\", \"Weight\") "
+                                                     "VALUES ('Cherry', ") +
+                                             c.inserted + ")");
+        if (c.caughtUp) ann().catchUp();
+        ann().t.play(std::string("key F9\n") + c.answers + "expect nodialog\n");
+        const std::string& said = ann().t.transcript();
+        EXPECT_THAT(said, HasSubstr(asked));
+        if (c.inserted) {
+            EXPECT_THAT(said, HasSubstr("\n\nKey violation in"));
+        }
+        const std::string all = weights();
+        EXPECT_THAT(all, ::testing::Matcher<std::string>(
+                             c.stored ? HasSubstr(std::string(c.stored) + " ")
+                                      : ::testing::Matcher<std::string>(Not(HasSubstr("Cherry")))));
+        EXPECT_EQ(ann().shown(), c.shown);
+        EXPECT_EQ(ann().frame->isEdit(), c.stillEditing);
+        bob().reweigh("Lemon", "91");
+        EXPECT_TRUE(bob().errors.empty()) << "the record that took its place is not locked";
+    }
 }
 
 // A list filled from the table follows the other desktops' posts and deletes between

@@ -602,6 +602,13 @@ TEST_P(CursorOn, APostOrDeleteChecksTheRecordIsStillTheOneRead) {
                     EXPECT_EQ(cur.conflict()->mine.at(2), Value(1));
                 }
             }
+            // A post over a record that went keeps the whole record it would have written.
+            const bool gone = !present && !c.deleting;
+            ASSERT_EQ(cur.deletedElsewhere().has_value(), gone);
+            if (gone) {
+                EXPECT_EQ(cur.deletedElsewhere()->at(0), Value("Lemon"));
+                EXPECT_EQ(cur.deletedElsewhere()->at(2), Value(1));
+            }
         } else {
             EXPECT_EQ(failure, "(no failure)");
         }

@@ -71,15 +71,17 @@ Value yearPopup(Call& call) {
     int first = shownNumber(call.self()) - kYearsBefore;
     std::vector<std::string> years;
     for (int i = 0; i < kYearsListed; ++i) years.push_back(std::to_string(first + i));
-    std::string picked = call.desktop().popupMenu(years);
+    // The menu opens at the shown year, as a drop-down opens at its value.
+    std::string picked = call.desktop().popupMenu(years, kYearsBefore + 1);
     if (picked.empty()) return Value();
     moveToMonth(call, Value(picked).asInt(), call.state<DateToolState>().myMonth);
     return Value();
 }
 
 Value monthPopup(Call& call) {
-    const auto& names = call.state<DateToolState>().fullMonth;
-    std::string picked = call.desktop().popupMenu({names.begin(), names.end()});
+    const auto& s = call.state<DateToolState>();
+    const auto& names = s.fullMonth;
+    std::string picked = call.desktop().popupMenu({names.begin(), names.end()}, s.myMonth);
     if (picked.empty()) return Value();
     auto at = std::find(names.begin(), names.end(), picked);
     if (at == names.end()) fail("\"" + picked + "\" is not a month");

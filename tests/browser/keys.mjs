@@ -4,7 +4,10 @@
 // shows a scroll bar that its arrows, track and thumb scroll and takes a letter to the next
 // item, a field moves and deletes by word and undoes, and the wheel, Ctrl+End and Ctrl+Home
 // move a table frame.
+import { mkdirSync } from "node:fs";
 import { assert, clickObject, dropDownForm, expectText, openDesktop, waitUntil } from "./desktop.mjs";
+
+const artifacts = new URL("./artifacts/", import.meta.url);
 
 const DEMO = "quenexample";
 const TOOL = '[data-title="Select an item"]';
@@ -16,6 +19,17 @@ const answer = (page, caption) => page.locator(`.dialog [data-caption="${caption
 // than the tool's seventeen rows.
 const longList = dropDownForm(Array.from({ length: 40 }, (_, i) => `${"ABCD"[Math.floor(i / 10)]}item ${String(i + 1).padStart(2, "0")}`));
 const shownItems = (selector) => [...document.querySelectorAll(`${selector} .list-item`)].map((e) => e.textContent);
+
+// Whether exactly the shown rows of `want` are drawn highlighted: in the highlight's colours,
+// whatever draws them so. A menu draws only the rows in view.
+const drawnHighlighted = (want) => {
+  const rows = [...document.querySelectorAll("[data-menu] .menu-item")];
+  const plain = rows.find((e) => !e.classList.contains("current") && !e.matches(":hover"));
+  const look = (e) => getComputedStyle(e).backgroundColor;
+  return JSON.stringify(rows.filter((e) => look(e) !== look(plain)).map((e) => e.textContent)) === JSON.stringify(want);
+};
+const onlyHighlighted = (page, item) => waitUntil(page, `only ${item} highlighted`, drawnHighlighted, [item]);
+const MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September", "October", "November", "December"];
 
 export default [
   {
@@ -86,19 +100,24 @@ export default [
     },
   },
   {
-    name: "the date tool's month and year menus take the arrows, letters, Enter and Escape",
+    name: "the date tool's month and year menus open at the shown month and year, one highlight, and take the arrows, the pointer, letters, Enter and Escape",
     module: "Pravel",
     async run(check) {
       const { page } = await openDesktop(check, { title: DEMO });
       await page.locator('[data-name="mainlist3"] [data-name^="_DDate_"]').click();
       await page.locator('[data-title="DateTool"]').waitFor();
+      const shown = async (name) => (await page.locator(`[data-name="${name}"] .text`).textContent()).trim();
+      const shownMonth = await shown("month");
+      const month = MONTHS.findIndex((m) => m.startsWith(shownMonth));
+      assert(month >= 0, `the tool shows the month ${shownMonth}`);
       await clickObject(page, "month");
       await page.locator("[data-menu]").waitFor();
-      const highlighted = (want) =>
-        waitUntil(page, `${want} highlighted`, (w) => document.querySelector("[data-menu] .menu-item.current")?.textContent === w, want);
+      const highlighted = (want) => onlyHighlighted(page, want);
+      await highlighted(MONTHS[month]);
+      // The keys go on from the shown month.
       await page.keyboard.press("ArrowDown");
-      await page.keyboard.press("ArrowDown");
-      await highlighted("February");
+      await highlighted(MONTHS[Math.min(month + 1, 11)]);
+      await page.keyboard.press("Home");
       await page.keyboard.type("a");
       await highlighted("April");
       await page.keyboard.type("a");
@@ -106,11 +125,23 @@ export default [
       await page.keyboard.press("Enter");
       await page.locator("[data-menu]").waitFor({ state: "detached" });
       await expectText(page, '[data-name="month"] .text', "Aug");
+      // The year menu opens with the shown year highlighted and in view; the pointer moves that
+      // one highlight, and Up goes on from it.
+      const year = Number(await shown("year"));
       await clickObject(page, "year");
       await page.locator("[data-menu]").waitFor();
+      await highlighted(String(year));
+      mkdirSync(artifacts, { recursive: true });
+      await page.locator("[data-menu]").screenshot({ path: new URL("date-tool-year-menu.png", artifacts).pathname });
+      const item = await page.locator(`[data-menu] [data-item="${year - 3}"]`).boundingBox();
+      await page.mouse.move(item.x + item.width / 2, item.y + item.height / 2, { steps: 4 });
+      await highlighted(String(year - 3));
+      await page.keyboard.press("ArrowUp");
+      await highlighted(String(year - 4));
       await page.keyboard.press("Escape");
       await page.locator("[data-menu]").waitFor({ state: "detached" });
       await expectText(page, '[data-name="month"] .text', "Aug");
+      await expectText(page, '[data-name="year"] .text', String(year));
     },
   },
   {
@@ -119,15 +150,7 @@ export default [
     designs: { "Long list": longList },
     async run(check) {
       const { page } = await openDesktop(check, { title: "Long list" });
-      // Whether exactly the rows of `want` are drawn highlighted: in the highlight's colours,
-      // whatever draws them so.
-      const drawnHighlighted = (want) => {
-        const rows = [...document.querySelectorAll("[data-menu] .menu-item")];
-        const plain = rows.find((e) => !e.classList.contains("current") && !e.matches(":hover"));
-        const look = (e) => getComputedStyle(e).backgroundColor;
-        return JSON.stringify(rows.filter((e) => look(e) !== look(plain)).map((e) => e.textContent)) === JSON.stringify(want);
-      };
-      const highlighted = (item) => waitUntil(page, `only ${item} highlighted`, drawnHighlighted, [item]);
+      const highlighted = (item) => onlyHighlighted(page, item);
       await clickObject(page, "ListField");
       await page.locator("[data-menu]").waitFor();
       assert(await page.evaluate(drawnHighlighted, []), "a menu of a field with no value opens highlighted");

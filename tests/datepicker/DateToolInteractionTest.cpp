@@ -98,6 +98,14 @@ TEST_F(DateToolTest, PopupsKeepTheDayWhereTheChosenMonthHasIt) {
         {ymd(1994, 1, 31), "press month\npick \"April\"", ymd(1994, 4, 30)},
         {ymd(1994, 1, 31), "press month\npick \"December\"", ymd(1994, 12, 31)},
         {ymd(1994, 1, 31), "press month\ndismiss", ymd(1994, 1, 31)},
+        // Each menu opens at the shown month or year, and the keys go on from it, or from the
+        // item the pointer moved to.
+        {ymd(1994, 1, 31), "press month\nkey Down\nkey Enter", ymd(1994, 2, 28)},
+        {ymd(1994, 6, 15), "press month\nkey Up\nkey Enter", ymd(1994, 5, 15)},
+        {ymd(1994, 12, 1), "press month\nkey Enter", ymd(1994, 12, 1)},
+        {ymd(1994, 2, 10), "press year\nkey Down\nkey Enter", ymd(1995, 2, 10)},
+        {ymd(1994, 2, 10), "press year\nkey Up\nkey Up\nkey Enter", ymd(1992, 2, 10)},
+        {ymd(1994, 2, 10), "press year\nhover \"1987\"\nkey Down\nkey Enter", ymd(1988, 2, 10)},
         // A year past the host's last one builds no day: the date stays.
         {ymd(9995, 3, 31), "press year\npick \"10000\"", ymd(9995, 3, 31)},
     };

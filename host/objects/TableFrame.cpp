@@ -80,7 +80,8 @@ bool TableFrame::followTold() {
 void TableFrame::showBoundValues() {
     const bool onRecord = cursor_.isOpen() && cursor_.hasRecord();
     forEachBoundField([&](FieldObject& field) {
-        auto typed = typed_.find(field.fieldName());
+        // What was typed for a record that went is not shown over the one that took its place.
+        auto typed = cursor_.changesLost() ? typed_.end() : typed_.find(field.fieldName());
         Value v;
         if (typed != typed_.end())
             v = typed->second;
@@ -596,6 +597,12 @@ bool TableFrame::editField(Object& object, Value v) {
         return false;
     }
     if (!cursor_.hasRecord()) return false;
+    // The record typed into went meanwhile: the person is asked about what was typed for it
+    // before anything is typed for another.
+    if (cursor_.changesLost()) {
+        postRecord();
+        return false;
+    }
     const FieldInfo& info = cursor_.fieldInfo(field.fieldName());
     // A store that cannot be written now takes the typing all the same, and says why the
     // post will not succeed yet; another user's lock refuses it.

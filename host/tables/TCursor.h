@@ -179,6 +179,9 @@ class TCursor {
     // began from, with the changes), so that the caller can offer them as a new record. None
     // after any other outcome.
     const std::optional<std::vector<Value>>& deletedElsewhere() const { return deletedElsewhere_; }
+    // Whether the record that changes were begun on went since (a catch-up found it gone, and
+    // the cursor stands on the record that took its place): the next post fails, as above.
+    bool changesLost() const { return changesLost_.has_value(); }
 
     // The current record's history (History.h), oldest first, with what changed it outside
     // Quen between its rows and since the last; none without a current record.

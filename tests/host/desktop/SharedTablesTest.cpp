@@ -324,6 +324,7 @@ TEST_P(Shared, APostOverADeletedRecordOffersTheValuesAsANewRecord) {
         const char* stored;  // Cherry's record as stored in the end, or none
         const char* shown;
         bool stillEditing;
+        const char* then = "key F9\n";  // what the person does after the delete
     } cases[] = {
         {"added", false, nullptr, "answer Yes\n", "Cherry=9", "Cherry=9", false},
         {"added after catching up", true, nullptr, "answer Yes\n", "Cherry=9", "Cherry=9", false},
@@ -331,9 +332,15 @@ TEST_P(Shared, APostOverADeletedRecordOffersTheValuesAsANewRecord) {
         {"dropped after catching up", true, nullptr, "answer No\n", nullptr, "Lemon=90", true},
         {"its key taken meanwhile: asked again with why", false, "7", "answer Yes\nanswer No\n",
          "Cherry=7", "Cherry=7", true},
+        // Typing on into the record that took its place asks first; the key typed is not taken.
+        {"typed on after catching up", true, nullptr, "answer Yes\n", "Cherry=9", "Cherry=9", true,
+         "type \"5\"\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Another program's write reaches a desktop over PostgreSQL when it next reads the
+        // record (the post), not when it catches up between inputs.
+        if (c.caughtUp && GetParam() == Store::Postgres) continue;
         people = {};
         SetUp();
         if (!tables.available()) return;
@@ -345,8 +352,12 @@ TEST_P(Shared, APostOverADeletedRecordOffersTheValuesAsANewRecord) {
             tables.runElsewhere("Fruit", std::string("INSERT INTO {T} (\"Name\", \"Weight\") "
                                                      "VALUES ('Cherry', ") +
                                              c.inserted + ")");
-        if (c.caughtUp) ann().catchUp();
-        ann().t.play(std::string("key F9\n") + c.answers + "expect nodialog\n");
+        if (c.caughtUp) {
+            ann().t.desktop().catchUpData(true);  // as between inputs, other programs' writes too
+            // What was typed for Cherry does not show over the record that took its place.
+            EXPECT_EQ(ann().shown(), "Lemon=90");
+        }
+        ann().t.play(std::string(c.then) + c.answers + "expect nodialog\n");
         const std::string& said = ann().t.transcript();
         EXPECT_THAT(said, HasSubstr(asked));
         if (c.inserted) {

@@ -1,5 +1,8 @@
 #include "host/core/Text.h"
 
+#include <algorithm>
+
+#include "host/core/Characters.h"
 #include "host/core/Failure.h"
 
 namespace quen {
@@ -55,6 +58,32 @@ std::string textPrefix(std::string_view text, std::size_t maxChars, std::size_t 
         end = next;
     }
     return std::string(text.substr(0, end));
+}
+
+std::string fitEdit(std::string_view before, std::string_view after, std::size_t maxChars) {
+    auto count = [](std::string_view t) {
+        return static_cast<std::size_t>(codePointCount(t, t.size()));
+    };
+    if (count(after) <= maxChars) return std::string(after);
+    auto continues = [&](std::size_t at) {
+        return at < after.size() && (static_cast<unsigned char>(after[at]) & 0xC0) == 0x80;
+    };
+    // The edit's own text lies between what before and after begin and end with alike.
+    const std::size_t common = std::min(before.size(), after.size());
+    std::size_t head = 0;
+    while (head < common && before[head] == after[head]) ++head;
+    while (head > 0 && continues(head)) --head;
+    std::size_t tail = 0;
+    while (tail < common - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    while (tail > 0 && continues(after.size() - tail)) --tail;
+    const std::string_view kept = after.substr(0, head), rest = after.substr(after.size() - tail);
+    const std::size_t stays = count(kept) + count(rest);
+    if (stays > maxChars) return textPrefix(after, maxChars, std::string_view::npos);
+    const std::string_view put = after.substr(head, after.size() - tail - head);
+    return std::string(kept) + textPrefix(put, maxChars - stays, std::string_view::npos) +
+           std::string(rest);
 }
 
 namespace {

@@ -616,10 +616,10 @@ bool TableFrame::editField(Object& object, Value v) {
         if (!isStoreFault(f.code())) throw;
         storeFailed = f;
     }
-    // A text column's width bounds what can be typed into its field.
+    // A text column's width bounds what can be typed into its field: what was typed or pasted
+    // is cut short, never the text that stood after it.
     if (info.type.kind == FieldKind::Alpha && v.kind() == ValueKind::Text)
-        v = Value(
-            textPrefix(v.asString(), static_cast<std::size_t>(info.type.width), std::string::npos));
+        v = Value(fitEdit(field.text(), v.asString(), static_cast<std::size_t>(info.type.width)));
     typed_[info.name] = v;
     field.setValue(std::move(v));
     if (storeFailed) raiseError(*this, storeFailed->code(), storeFailed->what());

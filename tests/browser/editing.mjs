@@ -1,6 +1,6 @@
 // A person editing text with the pointer and the clipboard, and moving the focus with Tab:
 // where a click lands in the drawn text, what a double click and a drag select, what
-// copy, cut and paste move, and the focus marker that follows Tab.
+// copy, cut and paste move, the focus marker that follows Tab, and typing into a full text.
 import { mkdirSync } from "node:fs";
 import { assert, box, clickObject, currentSnapshot, expectText, openDesktop, waitUntil } from "./desktop.mjs";
 
@@ -289,6 +289,25 @@ export default [
       assert(kinds.includes("button") && kinds.includes("field"), `Tab visited ${kinds}`);
       const snapshot = await currentSnapshot(check.server, context);
       assert(snapshot.focus === before, `the page marks ${before}, the snapshot's focus is ${snapshot.focus}`);
+    },
+  },
+  {
+    name: "typing at the start of a table frame's text takes what fits and pushes nothing out of its end",
+    module: "Pravel",
+    async run(check) {
+      const { page } = await openDesktop(check, { title: "quenexample" });
+      const text = '[data-name="_LT_2"] [data-name="Text"] .value';
+      const first = await page.locator(text).first().boundingBox();
+      await page.mouse.click(first.x + first.width / 2, first.y + first.height / 2);
+      await page.keyboard.press("F9");
+      await page.keyboard.press("Home");
+      // The column holds 40 characters; its first record's text has 37.
+      await page.keyboard.type("12345");
+      const shown = (t) => waitUntil(page, `the text reading ${JSON.stringify(t)}`, ([s, t]) => document.querySelector(s)?.textContent === t, [text, t]);
+      await shown("123The colour of honey held to the light");
+      await page.keyboard.press("End");
+      await page.keyboard.type("!");
+      await shown("123The colour of honey held to the light");
     },
   },
 ];

@@ -251,9 +251,25 @@ TEST_P(Frame, TypingStopsAtTheWidthOfTheFieldsColumn) {
     EXPECT_EQ(nameField->text(), "Watermelon");
     type("s");
     EXPECT_EQ(nameField->text(), "Watermelon");
+    // Typed before the end of a full field, nothing goes in and nothing is pushed out of it;
+    // where there is room, as much as fits goes in where the caret stands.
+    const struct {
+        const char* keys;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"Home", "X", "Watermelon"},   {"Left", "X", "Watermelon"}, {"Backspace", "", "Watermelo"},
+        {"Home", "XYZ", "XWatermelo"}, {"End", "Q", "XWatermelo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + " " + c.typed);
+        key(c.keys);
+        if (*c.typed) type(c.typed);
+        EXPECT_EQ(nameField->text(), c.shown);
+    }
     key("F9");
     EXPECT_TRUE(errors.empty());
-    EXPECT_THAT(tableNames(), ElementsAre("Banana", "Cherry", "Lemon", "Plum", "Watermelon"));
+    EXPECT_THAT(tableNames(), ElementsAre("Banana", "Cherry", "Lemon", "Plum", "XWatermelo"));
 }
 
 TEST_P(Frame, APostOfARecordChangedElsewhereIsRefusedAndShowsTheRecordAsItStands) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <utility>
 
 #include "host/core/Constants.h"
 #include "host/core/Failure.h"
@@ -187,8 +188,10 @@ void TableFrame::arrived() {
 bool TableFrame::postRecord() {
     if (!cursor_.isOpen()) return true;
     // What was typed stays typed until the post succeeds or the record changed elsewhere: a
-    // store that failed, or a record another user holds, loses none of it.
-    for (const auto& entry : typed_) {
+    // store that failed, or a record another user holds, loses none of it. Typing for a
+    // record that went is not set on the one that took its place (or on none, the table
+    // emptied): the post below is refused at once.
+    for (const auto& entry : cursor_.changesLost() ? decltype(typed_){} : typed_) {
         const std::string& column = entry.first;
         try {
             cursor_.setField(column, entry.second);
@@ -215,11 +218,17 @@ bool TableFrame::postRecord() {
             raiseError(*this, f.code(), f.what());
             return false;
         }
-        typed_.clear();
+        const auto typed = std::exchange(typed_, {});
         if (auto conflict = cursor_.conflict()) return merge(std::move(*conflict), f);
         // Refused (the record went): the frame shows the record that took its place.
         withStore([&] { showCurrent(); });
-        if (auto gone = cursor_.deletedElsewhere()) return offerAsNew(*gone, f);
+        if (auto gone = cursor_.deletedElsewhere()) {
+            // What was typed and not yet set on the cursor is among the values too.
+            const auto& fields = cursor_.fields();
+            for (std::size_t i = 0; i < fields.size() && i < gone->size(); ++i)
+                if (auto t = typed.find(fields[i].name); t != typed.end()) (*gone)[i] = t->second;
+            return offerAsNew(*gone, f);
+        }
         raiseError(*this, peRecordChanged, f.what());
         return false;
     }

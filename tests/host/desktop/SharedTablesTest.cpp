@@ -325,6 +325,7 @@ TEST_P(Shared, APostOverADeletedRecordOffersTheValuesAsANewRecord) {
         const char* shown;
         bool stillEditing;
         const char* then = "key F9\n";  // what the person does after the delete
+        const char* deleted = "\"Name\" = 'Cherry'";
     } cases[] = {
         {"added", false, nullptr, "answer Yes\n", "Cherry=9", "Cherry=9", false},
         {"added after catching up", true, nullptr, "answer Yes\n", "Cherry=9", "Cherry=9", false},
@@ -335,6 +336,8 @@ TEST_P(Shared, APostOverADeletedRecordOffersTheValuesAsANewRecord) {
         // Typing on into the record that took its place asks first; the key typed is not taken.
         {"typed on after catching up", true, nullptr, "answer Yes\n", "Cherry=9", "Cherry=9", true,
          "type \"5\"\n"},
+        {"every record gone", false, nullptr, "answer Yes\n", "Cherry=9", "Cherry=9", false,
+         "key F9\n", "1 = 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,7 +350,7 @@ TEST_P(Shared, APostOverADeletedRecordOffersTheValuesAsANewRecord) {
         writeTable(home.dir(), "Message", kMessages);
         people[0] = std::make_unique<Person>(home.dir(), tables.where(), false);
         ann().reweigh("Cherry", "9");
-        tables.runElsewhere("Fruit", "DELETE FROM {T} WHERE \"Name\" = 'Cherry'");
+        tables.runElsewhere("Fruit", std::string("DELETE FROM {T} WHERE ") + c.deleted);
         if (c.inserted)
             tables.runElsewhere("Fruit", std::string("INSERT INTO {T} (\"Name\", \"Weight\") "
                                                      "VALUES ('Cherry', ") +

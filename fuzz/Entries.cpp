@@ -155,24 +155,41 @@ void readForwardedText(std::string_view lines) {
             proxies.add(network);
         return proxies;
     }();
-    WebRequestHead head;
+    std::vector<std::string_view> forwarded, xForwardedFor;
     for (std::size_t start = 0; start <= lines.size();) {
         std::size_t end = lines.find('\n', start);
         if (end == std::string_view::npos) end = lines.size();
         const std::string_view line = lines.substr(start, end - start);
         start = end + 1;
-        if (line.empty()) continue;
-        // A value the HTTP parser would never have let through is no input.
-        try {
-            if (line.front() == 'F')
-                head.insert(boost::beast::http::field::forwarded, line.substr(1));
-            else
-                head.insert("X-Forwarded-For", line.substr(1));
-        } catch (const std::exception&) {
-            return;
-        }
+        if (!line.empty())
+            (line.front() == 'F' ? forwarded : xForwardedFor).push_back(line.substr(1));
     }
-    forwardedClient(head, trusted);
+    // The headers as the proxy sent them, or with a hop that a client wrote before all the
+    // others in the headers that count (Forwarded, else X-Forwarded-For).
+    auto headOf = [&](bool spoofed) {
+        WebRequestHead head;
+        for (std::size_t i = 0; i < forwarded.size(); ++i)
+            head.insert(
+                boost::beast::http::field::forwarded,
+                (spoofed && i == 0 ? "for=198.51.100.1, " : "") + std::string(forwarded[i]));
+        for (std::size_t i = 0; i < xForwardedFor.size(); ++i)
+            head.insert("X-Forwarded-For",
+                        (spoofed && i == 0 && forwarded.empty() ? "198.51.100.1, " : "") +
+                            std::string(xForwardedFor[i]));
+        return head;
+    };
+    WebRequestHead head, spoofed;
+    // A value the HTTP parser would never have let through is no input.
+    try {
+        head = headOf(false);
+        spoofed = headOf(true);
+    } catch (const std::exception&) {
+        return;
+    }
+    const auto client = forwardedClient(head, trusted);
+    // What a client writes to the left of the hop that names it counts for nothing.
+    if (client && !trusted.trusts(*client) && forwardedClient(spoofed, trusted) != client)
+        std::abort();
 }
 
 const std::vector<Entry>& entries() {

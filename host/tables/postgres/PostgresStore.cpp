@@ -145,7 +145,7 @@ class PgTable final : public StoredTable {
         return std::make_unique<PgTransaction>(number ? this : nullptr, number);
     }
     void endTransaction(std::uint64_t number, bool commit) {
-        justWritten_.reset();
+        held_.reset();
         const bool madeLocks = std::exchange(locksMadeInTransaction_, false);
         if (commit) {
             guarded("the change cannot be written", [&] { connection_->commit(number); });
@@ -178,13 +178,13 @@ class PgTable final : public StoredTable {
 
     bool readRecord(const StoreOrder& order, RecordId id, StoredRecord& record) override {
         // The record as the write in this transaction left it, which its row lock keeps so.
-        if (justWritten_ && connection_->inTransaction() &&
-            justWritten_->at(0).at(0).as<RecordId>() == id) {
-            record = recordOf(justWritten_->at(0), order);
-            justWritten_.reset();
+        if (held_ && connection_->inTransaction() &&
+            held_->result.at(0).at(held_->from).as<RecordId>() == id) {
+            record = recordOf(held_->result.at(0), order, held_->from);
+            held_.reset();
             return true;
         }
-        justWritten_.reset();
+        held_.reset();
         Params p;
         p.add(id);
         pqxx::result r = run(selectRecords_ + " WHERE " + recordColumn_ + " = $1" +
@@ -396,7 +396,7 @@ class PgTable final : public StoredTable {
     std::optional<KeyViolation> written(const std::string& sql, Params p, RecordId* id) {
         sql::countThreadWrite();
         writes_->fetch_add(1, std::memory_order_relaxed);
-        justWritten_.reset();
+        held_.reset();
         p.add(std::optional<std::string>(noticePayload()));
         try {
             pqxx::result r =
@@ -404,7 +404,7 @@ class PgTable final : public StoredTable {
                          "', $" + std::to_string(p.size()) + ") FROM written",
                      p);
             if (id) *id = r.at(0).at(0).as<RecordId>();
-            if (!r.empty() && r.columns() > 2) justWritten_ = std::move(r);
+            if (!r.empty() && r.columns() > 2) held_ = Held{std::move(r), 0};
             return std::nullopt;
         } catch (const pqxx::unique_violation& e) {
             return KeyViolation{false, constraintFields(e.what())};
@@ -445,12 +445,12 @@ class PgTable final : public StoredTable {
             row.push_back(fieldOf(r[from + static_cast<int>(i)], i));
     }
     // The record column, then every field, from the row, with the record's place.
-    StoredRecord recordOf(const pqxx::row& r, const StoreOrder& order) const {
+    StoredRecord recordOf(const pqxx::row& r, const StoreOrder& order, int from = 0) const {
         StoredRecord record;
-        record.place.id = r[0].as<RecordId>();
-        rowOf(r, 1, record.row);
+        record.place.id = r[from].as<RecordId>();
+        rowOf(r, from + 1, record.row);
         for (std::size_t c : order.columns) {
-            const pqxx::field f = r[static_cast<int>(1 + c)];
+            const pqxx::field f = r[from + 1 + static_cast<int>(c)];
             StoredValue v;
             if (!f.is_null()) {
                 v.kind = StoredValue::Kind::Text;
@@ -490,9 +490,15 @@ class PgTable final : public StoredTable {
 
     std::string name_;
     std::shared_ptr<PostgresConnection> connection_;
-    std::optional<pqxx::result> justWritten_;  // by the write of this transaction, till read
-    bool locksReady_ = false;                  // the lock table is there
-    bool locksMadeInTransaction_ = false;      // by the open transaction, which may roll back
+    // The record this transaction holds, as its write or its lock read it (from that
+    // column on), till read.
+    struct Held {
+        pqxx::result result;
+        int from = 0;
+    };
+    std::optional<Held> held_;
+    bool locksReady_ = false;              // the lock table is there
+    bool locksMadeInTransaction_ = false;  // by the open transaction, which may roll back
     std::shared_ptr<std::atomic<std::uint64_t>> writes_;
     std::string table_;  // quoted, with its schema
     std::string schema_;
@@ -692,9 +698,13 @@ std::optional<std::string> PgTable::lock(RecordId id) {
                 " (tableid, record, owner, holder) SELECT $3::bigint, $4::bigint, $5::text,"
                 " $6::text FROM got WHERE ok"
                 " ON CONFLICT (tableid, record) DO UPDATE SET owner = EXCLUDED.owner,"
-                " holder = EXCLUDED.holder) SELECT got.ok, l.owner, l.holder FROM got LEFT"
+                " holder = EXCLUDED.holder) SELECT got.ok, l.owner, l.holder, r.* FROM got LEFT"
                 " JOIN " +
-                locks_ + " l ON NOT got.ok AND l.tableid = $3::bigint AND l.record = $4::bigint",
+                locks_ +
+                " l ON NOT got.ok AND l.tableid = $3::bigint AND l.record = $4::bigint LEFT JOIN "
+                "(" +
+                selectRecords_ + " WHERE " + recordColumn_ +
+                " = $4::bigint FOR UPDATE) r ON got.ok",
             p);
     } catch (const pqxx::failure& e) {
         // Whether the server took the lock before the statement failed is not known: the
@@ -702,7 +712,11 @@ std::optional<std::string> PgTable::lock(RecordId id) {
         connection_->gaveBack(key, false);
         failed("the table cannot be read or written", e);
     }
-    if (r.at(0).at(0).as<bool>()) return std::nullopt;
+    if (r.at(0).at(0).as<bool>()) {
+        // The record as the lock found it, for the read that follows in the transaction.
+        if (connection_->inTransaction() && !r[0][3].is_null()) held_ = Held{std::move(r), 3};
+        return std::nullopt;
+    }
     connection_->gaveBack(key);
     if (!r[0][1].is_null() && r[0][1].c_str() == owner) return std::nullopt;
     return locks::describe(r[0][2].is_null() ? std::string() : std::string(r[0][2].c_str()));

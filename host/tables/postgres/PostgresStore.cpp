@@ -682,7 +682,8 @@ std::optional<std::string> PgTable::lock(RecordId id) {
     ensureLockTable();
     // The lock is held by the connection, not the transaction: it lasts until given back or
     // the connection ends, as a dead process's connection does. Taken, its row names who holds
-    // it; refused, the row tells who does. One statement, one trip to the server.
+    // it and the record is read for the edit (only then: a refused lock waits for nobody's
+    // post); refused, the row tells who holds it. One statement, one trip to the server.
     Params p = advisoryKey(id);
     p.add(oid_);
     p.add(id);
@@ -704,7 +705,7 @@ std::optional<std::string> PgTable::lock(RecordId id) {
                 " l ON NOT got.ok AND l.tableid = $3::bigint AND l.record = $4::bigint LEFT JOIN "
                 "(" +
                 selectRecords_ + " WHERE " + recordColumn_ +
-                " = $4::bigint FOR UPDATE) r ON got.ok",
+                " = $4::bigint AND (SELECT ok FROM got) FOR UPDATE) r ON true",
             p);
     } catch (const pqxx::failure& e) {
         // Whether the server took the lock before the statement failed is not known: the

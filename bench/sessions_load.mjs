@@ -114,6 +114,9 @@ function ask(sql) {
 // tell what a round's inputs cost it.
 const databaseTransactions = () => Number(ask("SELECT xact_commit + xact_rollback FROM pg_stat_database WHERE datname = current_database()")[0][0]);
 
+// How many connections the database was opened to, in all: each a server process started.
+const databaseSessions = () => Number(ask("SELECT sessions FROM pg_stat_database WHERE datname = current_database()")[0][0]);
+
 // The server processes that serve the database: one a connection.
 const databaseConnections = () => Number(ask("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()")[0][0]);
 
@@ -454,12 +457,14 @@ async function round(count, store) {
     const admittedKb = servers.reduce((n, server) => n + residentKb(server.pid), 0);
     const connections = onDatabase ? databaseConnections() : 0;
     const transactionsBefore = onDatabase ? databaseTransactions() : 0;
+    const sessionsBefore = onDatabase ? databaseSessions() : 0;
     const logFrom = onDatabase ? logSize() : 0;
     if (onDatabase) resetStatements();
     const until = now() + seconds * 1000;
     for (const w of workers) w.worker.postMessage({ until });
     const results = await Promise.all(workers.map((w) => w.done));
     const transactionsRun = onDatabase ? databaseTransactions() - transactionsBefore : NaN;
+    const sessionsOpened = onDatabase ? databaseSessions() - sessionsBefore : 0;
     const statements = onDatabase ? databaseStatements() : null;
     const waits = onDatabase ? lockWaits(logFrom) : null;
 
@@ -503,7 +508,7 @@ async function round(count, store) {
         );
       }
       const waited = waits ? [...waits].map(([what, n]) => `${n} for ${what}`).join(", ") || "none" : "not logged";
-      console.log(`  lock waits over ${serverLog ? "1 ms" : "the server's deadlock_timeout"}: ${waited}; ${connections} server processes served the database with every session open`);
+      console.log(`  lock waits over ${serverLog ? "1 ms" : "the server's deadlock_timeout"}: ${waited}; ${connections} server processes served the database with every session open, ${sessionsOpened} connections opened during the round`);
     }
   } catch (e) {
     // A round that cannot go on says why, with what the servers said, and the run fails.

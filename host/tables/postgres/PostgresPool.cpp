@@ -89,7 +89,7 @@ std::size_t PostgresPool::defaultReaders() {
 std::unique_ptr<PostgresLink> PostgresPool::idleOrNew(std::unique_lock<std::mutex>& lock) {
     // An idle connection the server ended meanwhile is closed, and the next one tried.
     while (!idle_.empty()) {
-        auto link = std::move(idle_.back());
+        auto link = std::move(idle_.back().link);
         idle_.pop_back();
         lock.unlock();
         bool alive = link->alive();
@@ -121,16 +121,23 @@ std::unique_ptr<PostgresLink> PostgresPool::keep() {
 }
 
 void PostgresPool::giveBack(std::unique_ptr<PostgresLink> link, bool forRead, bool clean) {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<PostgresLink>> closing;
     std::unique_lock lock(mutex_);
     if (forRead) --lentForReads_;
-    if (link && clean && link->connection().is_open() && idle_.size() < readers_) {
-        idle_.push_back(std::move(link));
-        link = nullptr;
-    }
+    if (link && clean && link->connection().is_open())
+        idle_.push_back({std::move(link), now});
+    else
+        closing.push_back(std::move(link));
+    std::size_t unused = 0;
+    while (unused < idle_.size() && idle_.size() - unused > readers_ &&
+           now - idle_[unused].since > std::chrono::seconds(kIdleSeconds))
+        closing.push_back(std::move(idle_[unused++].link));
+    idle_.erase(idle_.begin(), idle_.begin() + static_cast<std::ptrdiff_t>(unused));
     returned_.notify_one();
     lock.unlock();
     // Closed outside the lock: ending a connection tells the server.
-    link.reset();
+    closing.clear();
 }
 
 void PostgresPool::tableIs(const std::string& table, std::int64_t oid) {

@@ -4,6 +4,7 @@
 // one of its own only while it has a transaction open or holds a lock (the server ties both to
 // the connection): so a thousand desktops that mostly read need no thousand server processes.
 // Guarded: the desktops' threads borrow at once.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -45,8 +46,7 @@ class PostgresLink {
 
 class PostgresPool {
   public:
-    // The pool of the database, shared while anyone holds it, keeping at most idleCap()
-    // connections between uses.
+    // The pool of the database, shared while anyone holds it.
     static std::shared_ptr<PostgresPool> of(const std::string& connectionString);
     PostgresPool(std::string connectionString, std::size_t readers);
     PostgresPool(const PostgresPool&) = delete;
@@ -61,15 +61,19 @@ class PostgresPool {
     std::unique_ptr<PostgresLink> keep();
     // Takes back a connection lent by borrow() (forRead) or keep(). One that broke, or that may
     // still hold something of its holder's (clean false: a lock not given back), is closed
-    // instead, as is one beyond what the pool keeps idle.
+    // instead. The pool keeps the others idle, closing those beyond its readers that no one
+    // used for kIdleSeconds: opening a connection costs a server process, more than a
+    // statement, so a pool that closed at once what the moment does not need would open it
+    // again the next moment.
     void giveBack(std::unique_ptr<PostgresLink> link, bool forRead, bool clean = true);
+    static constexpr int kIdleSeconds = 10;
 
     // Says that the table (schema.name) is the one of that oid: a table built anew under the
     // name makes every statement planned on the old one be prepared again.
     void tableIs(const std::string& table, std::int64_t oid);
     std::uint64_t generation() const;
 
-    // How many server connections readers may borrow at once; as many are kept idle at most.
+    // How many server connections readers may borrow at once; as many stay idle however long.
     std::size_t readers() const { return readers_; }
     // What pools made from now on take for it (0: the default, one for each core from 4 up to
     // 16, as each busy connection is a server process using a core).
@@ -83,7 +87,11 @@ class PostgresPool {
     const std::size_t readers_;
     mutable std::mutex mutex_;
     std::condition_variable returned_;
-    std::vector<std::unique_ptr<PostgresLink>> idle_;
+    struct Idle {
+        std::unique_ptr<PostgresLink> link;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::vector<Idle> idle_;  // the longest idle first
     std::size_t lentForReads_ = 0;
     std::map<std::string, std::int64_t> oids_;
     std::uint64_t generation_ = 0;

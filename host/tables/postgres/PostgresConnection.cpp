@@ -52,7 +52,8 @@ void PostgresConnection::drop() {
     takenInTransaction_.clear();
     // The server lets go of a connection's advisory locks when it ends: one that held any is
     // closed rather than lent to another desktop.
-    if (own_) pool_->giveBack(std::move(own_), false, ownClean_ && locks_.empty());
+    if (own_) pool_->giveBack(std::move(own_), ownCounted_, ownClean_ && locks_.empty());
+    ownCounted_ = false;
     ownClean_ = true;
     locks_.clear();
 }
@@ -123,9 +124,10 @@ void PostgresConnection::tableIs(const std::string& table, std::int64_t oid) {
     pool_->tableIs(table, oid);
 }
 
-void PostgresConnection::holdOwn() {
+void PostgresConnection::holdOwn(bool forTransaction) {
     if (own_) return;
-    own_ = pool_->keep();
+    own_ = forTransaction ? pool_->borrow() : pool_->keep();
+    ownCounted_ = forTransaction;
     ownClean_ = true;
     try {
         own_->planFor(pool_->generation());
@@ -136,15 +138,21 @@ void PostgresConnection::holdOwn() {
 }
 
 void PostgresConnection::letGoIfIdle() {
-    if (!own_ || tx_ || !locks_.empty()) return;
-    pool_->giveBack(std::move(own_), false, ownClean_);
+    if (!own_ || tx_) return;
+    if (!locks_.empty()) {
+        // Kept on for a lock, which may last while a person types: it no longer counts among
+        // the connections the pool lends for a while.
+        if (std::exchange(ownCounted_, false)) pool_->keptOn();
+        return;
+    }
+    pool_->giveBack(std::move(own_), std::exchange(ownCounted_, false), ownClean_);
     ownClean_ = true;
 }
 
 std::uint64_t PostgresConnection::begin() {
     if (tx_) return 0;
     try {
-        holdOwn();
+        holdOwn(true);
         tx_.emplace(own_->connection());
     } catch (const pqxx::failure& e) {
         // The transaction never began, so nothing of it can have taken effect.
@@ -153,7 +161,7 @@ std::uint64_t PostgresConnection::begin() {
             throw;
         }
         drop();
-        holdOwn();
+        holdOwn(true);
         tx_.emplace(own_->connection());
     }
     takenInTransaction_.clear();
@@ -204,7 +212,7 @@ void PostgresConnection::giveBackTakenInTransaction() {
 }
 
 void PostgresConnection::took(const LockKey& lock) {
-    holdOwn();
+    holdOwn(false);
     locks_.insert(lock);
     if (tx_) takenInTransaction_.push_back(lock);
 }

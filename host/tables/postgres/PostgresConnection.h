@@ -72,10 +72,8 @@ class PostgresConnection {
     // One taken inside a transaction is given back at its rollback, with what it wrote there.
     using LockKey = std::pair<std::int64_t, std::int64_t>;
     bool holds(const LockKey& lock) const { return locks_.contains(lock); }
-    // Keeps a connection of the desktop's own from now, for a lock about to be taken on it;
-    // letGoIfIdle() gives it back to the pool when no transaction and no lock needs it.
-    void holdOwn();
-    void letGoIfIdle();
+    // Notes a lock taken through the desktop's own connection, kept from now until the lock is
+    // given back.
     void took(const LockKey& lock);
     // Forgets the lock, once the statements that give it back ran (ok: they did, so the
     // connection holds nothing of it); false when it was not held (never taken, or gone with a
@@ -88,6 +86,12 @@ class PostgresConnection {
     static std::pair<std::int32_t, std::int32_t> advisoryKey(const LockKey& lock);
 
   private:
+    // Keeps a connection of the desktop's own from now: for a transaction, one that counts
+    // among those the pool lends for a while (the transaction may wait for one); for a lock,
+    // one it never waits for. letGoIfIdle() gives it back when no transaction and no lock needs
+    // it.
+    void holdOwn(bool forTransaction);
+    void letGoIfIdle();
     bool broken(const pqxx::failure& error) const;
     pqxx::result run(PostgresLink& link, const std::string& sql,
                      const std::vector<const char*>& params);
@@ -99,6 +103,7 @@ class PostgresConnection {
     std::shared_ptr<PostgresPool> pool_;
     std::shared_ptr<PostgresListener> listener_;
     std::unique_ptr<PostgresLink> own_;  // kept while a transaction or a lock needs it
+    bool ownCounted_ = false;            // it counts among the pool's lent connections
     bool ownClean_ = true;     // false once something it held may not have been given back
     bool brokenSeen_ = false;  // the last statement's borrowed connection broke
     std::optional<pqxx::work> tx_;

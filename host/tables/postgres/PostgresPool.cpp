@@ -115,6 +115,12 @@ std::unique_ptr<PostgresLink> PostgresPool::borrow() {
     }
 }
 
+void PostgresPool::keptOn() {
+    std::lock_guard lock(mutex_);
+    --lentForReads_;
+    returned_.notify_one();
+}
+
 std::unique_ptr<PostgresLink> PostgresPool::keep() {
     std::unique_lock lock(mutex_);
     return idleOrNew(lock);

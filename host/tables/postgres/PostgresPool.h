@@ -56,13 +56,15 @@ class PostgresPool {
     // readers are lent out so; else it waits for one to come back. Throws the client library's
     // error when the server cannot be reached.
     std::unique_ptr<PostgresLink> borrow();
-    // A connection to keep while a transaction or a lock lasts: never waits, as its holder may
-    // wait for a person.
+    // A connection for a transaction is borrowed as for a statement, and one that stays on for
+    // a lock after it is kept on: it stops counting among the lent, as a lock lasts while a
+    // person types. keep() gives one for a lock alone, never waiting.
+    void keptOn();
     std::unique_ptr<PostgresLink> keep();
-    // Takes back a connection lent by borrow() (forRead) or keep(). One that broke, or that may
-    // still hold something of its holder's (clean false: a lock not given back), is closed
-    // instead. The pool keeps the others idle, closing those beyond its readers that no one
-    // used for kIdleSeconds: opening a connection costs a server process, more than a
+    // Takes back a connection lent by borrow() and still counted (forRead), or kept. One that
+    // broke, or that may still hold something of its holder's (clean false: a lock not given back),
+    // is closed instead. The pool keeps the others idle, closing those beyond its readers that no
+    // one used for kIdleSeconds: opening a connection costs a server process, more than a
     // statement, so a pool that closed at once what the moment does not need would open it
     // again the next moment.
     void giveBack(std::unique_ptr<PostgresLink> link, bool forRead, bool clean = true);

@@ -83,7 +83,7 @@ void PostgresPool::setReaders(std::size_t readers) {
 
 std::size_t PostgresPool::defaultReaders() {
     if (std::size_t chosen = chosenReaders.load()) return chosen;
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 16);
+    return std::clamp<std::size_t>(4 * std::thread::hardware_concurrency(), 8, 64);
 }
 
 std::unique_ptr<PostgresLink> PostgresPool::idleOrNew(std::unique_lock<std::mutex>& lock) {

@@ -75,10 +75,12 @@ class PostgresPool {
     void tableIs(const std::string& table, std::int64_t oid);
     std::uint64_t generation() const;
 
-    // How many server connections readers may borrow at once; as many stay idle however long.
+    // How many server connections reads and transactions may borrow at once; as many stay idle
+    // however long.
     std::size_t readers() const { return readers_; }
-    // What pools made from now on take for it (0: the default, one for each core from 4 up to
-    // 16, as each busy connection is a server process using a core).
+    // What pools made from now on take for it (0: the default, four for each core, from 8 up
+    // to 64: a connection lent out waits for its borrower's thread as much as for the server,
+    // so one for each core would leave the cores idle while desktops wait for connections).
     static void setReaders(std::size_t readers);
     static std::size_t defaultReaders();
 

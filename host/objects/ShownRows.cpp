@@ -73,16 +73,17 @@ void ShownRows::fill(TCursor& cursor, std::size_t rows, std::size_t at,
     filled_ = true;
 }
 
-bool ShownRows::follow(TCursor& cursor, const std::vector<TableChange>& told) {
+bool ShownRows::follow(TCursor& cursor, std::vector<TableChange>& told) {
     if (!filled_ || cursor.moves() != moves_) return false;
     for (const TableChange& change : told)
-        if (!cursor.keepsPlaces(change) || change.row.size() != cursor.fields().size())
-            return false;
+        if (!cursor.keepsPlaces(change)) return false;
     bool shown = false;
-    for (const TableChange& change : told) {
+    for (TableChange& change : told) {
         if (change.id == cursor.recordId()) shown = true;
         for (std::size_t row = 0; row < rows_; ++row) {
             if (row == current_ || places_[row].id != change.id) continue;
+            if (!cursor.readTold(change) || change.row.size() != cursor.fields().size())
+                return false;
             shown = true;
             for (std::size_t i = 0; i < columns_.size(); ++i)
                 if (columns_[i] >= 0)

@@ -30,7 +30,8 @@ class ShownRows {
     // After the cursor caught up with changes told record by record (TCursor::catchUpTold):
     // shows them on the rows they are on, reading nothing, when none of them can move a record
     // into the rows or out of them. False otherwise: fill reads the rows.
-    bool follow(TCursor& cursor, const std::vector<TableChange>& told);
+    // A change another process made is read only when its record is on a row.
+    bool follow(TCursor& cursor, std::vector<TableChange>& told);
     void clear();  // an empty frame: no records
 
     // Grows each time the rows or the current one among them change.

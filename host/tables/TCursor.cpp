@@ -331,6 +331,17 @@ bool TCursor::keepsPlaces(const TableChange& change) const {
     });
 }
 
+bool TCursor::readTold(TableChange& change) {
+    if (!change.row.empty()) return true;
+    if (notices_ && notices_->remembered(change.version, change.row)) return true;
+    auto read = table().read();
+    StoredRecord record;
+    if (!table().readRecord(*order_, change.id, record)) return false;
+    change.row = std::move(record.row);
+    if (notices_) notices_->remember(change.version, change.row);
+    return true;
+}
+
 bool TCursor::catchUpTold(std::vector<TableChange>& told) {
     told.clear();
     if (!table_ || !notices_) return false;
@@ -340,11 +351,12 @@ bool TCursor::catchUpTold(std::vector<TableChange>& told) {
     if (!notices_->since(noticed_, told, to)) return false;
     const std::vector<Value>* current = nullptr;
     bool placesKept = true;
-    for (const TableChange& change : told) {
-        const bool kept = keepsPlaces(change) && change.row.size() == table_->fields().size();
+    for (TableChange& change : told) {
+        const bool kept = keepsPlaces(change);
         placesKept = placesKept && kept;
         if (change.id != recordId()) continue;
-        if (!kept) return false;
+        if (!kept || !readTold(change) || change.row.size() != table_->fields().size())
+            return false;
         current = &change.row;
     }
     if (current) row_ = *current;

@@ -120,6 +120,10 @@ class TCursor {
     bool catchUpTold(std::vector<TableChange>& told);
     // Whether a change leaves every record where it stood in the cursor's order.
     bool keepsPlaces(const TableChange& change) const;
+    // Gives a told change that another process made its record as it now stands: as another
+    // run time of the process read it after the change, else read now (and kept for the
+    // others). False when the record is gone.
+    bool readTold(TableChange& change);
     // The current record's id; 0 without one.
     RecordId recordId() const { return onRecord_ && !inserting_ ? id_ : 0; }
 

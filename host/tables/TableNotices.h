@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/core/Value.h"
@@ -25,8 +26,17 @@ struct TableChange {
     Kind kind = Kind::Update;
     RecordId id = 0;
     std::vector<std::size_t> columns;  // the fields an update wrote, in field order
-    std::vector<Value> row;            // the record as stored after it; none after a delete
+    // The record as stored after it: none after a delete, nor until a run time read it when
+    // another process made the change.
+    std::vector<Value> row;
+    std::uint64_t version = 0;  // the notice's number among the table's
 };
+
+// What a notice of another process says of its change ("u:1,3:17", kind, fields written and
+// record), as the store writes it into the text it sends; false for a text that says nothing
+// of the kind.
+std::string changeText(const TableChange& change);
+bool changeOfText(std::string_view text, TableChange& change);
 
 class TableNotices : public std::enable_shared_from_this<TableNotices> {
   public:
@@ -58,6 +68,14 @@ class TableNotices : public std::enable_shared_from_this<TableNotices> {
     // table at a time, so that the notices stand in the order the changes were committed.
     // Nothing is kept when commit fails.
     void committed(const void* origin, const std::function<void()>& commit, TableChange change);
+    // Keeps the notice of a change that another process committed, its record still to read,
+    // and wakes every watcher.
+    void toldElsewhere(TableChange change);
+    // The record as read after the change of that version, for the other run times to show
+    // without reading it again: kept while the notice is.
+    void remember(std::uint64_t version, const std::vector<Value>& row);
+    // The record remembered for the change of that version; false when none is.
+    bool remembered(std::uint64_t version, std::vector<Value>& row) const;
 
     // Grows with each notice.
     std::uint64_t version() const;
@@ -75,6 +93,8 @@ class TableNotices : public std::enable_shared_from_this<TableNotices> {
         Wake wake;
     };
     void unwatch(std::uint64_t number);
+    // Keeps the notice and wakes the watchers but origin's; the caller holds mutex_.
+    void keep(const void* origin, TableChange change);
 
     std::mutex commits_;  // one commit and its notice at a time
     mutable std::mutex mutex_;

@@ -27,6 +27,13 @@ class PostgresPool;
 
 // Every post and delete sends a notice on it, naming its table.
 inline constexpr const char* kChangeChannel = "quen_tables";
+// This process among all that share a database: lock rows name their owner by it, as an
+// owner's own id is only unique within its process, and its listeners tell the notices it
+// sent apart by it.
+const std::string& processTag();
+// The server and database a connection is on, "host:port/name", as the notices of its tables
+// are named (TableNotices::of).
+std::string databaseOf(pqxx::connection_base& c);
 
 class PostgresConnection {
   public:

@@ -1,18 +1,54 @@
 #include "host/tables/postgres/PostgresListener.h"
 
+#include <unistd.h>
+
+#include <random>
+
+#include "host/tables/TableNotices.h"
 #include "host/tables/postgres/PostgresConnection.h"
 
 namespace quen {
 
-// Counts the notices of writes by table, for every table of the database.
+const std::string& processTag() {
+    static const std::string tag = [] {
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        std::random_device random;
+        return std::string(host) + "/" + std::to_string(::getpid()) + "/" +
+               std::to_string(random()) + std::to_string(random());
+    }();
+    return tag;
+}
+
+std::string databaseOf(pqxx::connection_base& c) {
+    const char* host = c.hostname();
+    const char* port = c.port();
+    return std::string(host ? host : "") + ":" + (port ? port : "") + "/" + c.dbname();
+}
+
+// Counts the notices of writes by table, for every table of the database, and tells those
+// of another process of ours record by record: "schema.table\nprocess\nchange".
 class PostgresListener::Receiver final : public pqxx::notification_receiver {
   public:
-    Receiver(pqxx::connection_base& c, std::map<std::string, std::int64_t>& notices)
-        : pqxx::notification_receiver(c, kChangeChannel), notices_(notices) {}
-    void operator()(const std::string& payload, int) override { ++notices_[payload]; }
+    Receiver(pqxx::connection_base& c, std::map<std::string, std::int64_t>& notices,
+             const std::string& database)
+        : pqxx::notification_receiver(c, kChangeChannel), notices_(notices), database_(database) {}
+    void operator()(const std::string& payload, int) override {
+        const auto end = payload.find('\n');
+        const std::string table = payload.substr(0, end);
+        const auto tagEnd = end == std::string::npos ? end : payload.find('\n', end + 1);
+        TableChange change;
+        if (tagEnd != std::string::npos &&
+            changeOfText(std::string_view(payload).substr(tagEnd + 1), change)) {
+            if (std::string_view(payload).substr(end + 1, tagEnd - end - 1) == processTag()) return;
+            return TableNotices::of(database_ + "\n" + table)->toldElsewhere(std::move(change));
+        }
+        ++notices_[table];
+    }
 
   private:
     std::map<std::string, std::int64_t>& notices_;
+    const std::string& database_;
 };
 
 PostgresListener::PostgresListener(std::string connectionString)
@@ -54,7 +90,8 @@ std::int64_t PostgresListener::changesOf(const std::string& payload) {
     if (!conn_) {
         try {
             conn_.emplace(connectionString_);
-            receiver_ = std::make_unique<Receiver>(*conn_, notices_);
+            database_ = databaseOf(*conn_);
+            receiver_ = std::make_unique<Receiver>(*conn_, notices_, database_);
         } catch (...) {
             drop();
             throw;

@@ -25,8 +25,10 @@ class PostgresListener {
 
     // How many notices of writes to the table (by its payload) reached the listener, reading
     // what reached its socket; it never waits. Each time the listener connected again counts
-    // too, as notices may have been missed meanwhile. Throws the client library's error when
-    // the server cannot be reached.
+    // too, as notices may have been missed meanwhile. A notice that another process of ours
+    // sent names its record: it is told to the table's notices of this process (TableNotices)
+    // and not counted, and one this process sent is known here already. Throws the client
+    // library's error when the server cannot be reached.
     std::int64_t changesOf(const std::string& payload);
 
   private:
@@ -38,6 +40,7 @@ class PostgresListener {
     std::optional<pqxx::connection> conn_;
     std::unique_ptr<Receiver> receiver_;  // lives on conn_, so goes before it
     std::map<std::string, std::int64_t> notices_;
+    std::string database_;  // where the notices are, as the tables' notices are named
     std::int64_t reopened_ = 0;
     bool everOpened_ = false;
 };

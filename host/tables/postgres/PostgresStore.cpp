@@ -1,7 +1,5 @@
 #include "host/tables/postgres/PostgresStore.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -9,7 +7,6 @@
 #include <map>
 #include <mutex>
 #include <pqxx/pqxx>
-#include <random>
 #include <set>
 
 #include "host/core/Constants.h"
@@ -39,19 +36,6 @@ std::shared_ptr<std::atomic<std::uint64_t>> writeCounterFor(const std::string& k
         slot = counter;
     }
     return counter;
-}
-
-// This process among all that share a database: lock rows name their owner by it, as an
-// owner's own id is only unique within its process.
-const std::string& processTag() {
-    static const std::string tag = [] {
-        char host[256] = {};
-        ::gethostname(host, sizeof host - 1);
-        std::random_device random;
-        return std::string(host) + "/" + std::to_string(::getpid()) + "/" +
-               std::to_string(random()) + std::to_string(random());
-    }();
-    return tag;
 }
 
 // The host error code a person is shown a failure of the server's under, by its SQLSTATE: a
@@ -299,7 +283,7 @@ class PgTable final : public StoredTable {
         return written("UPDATE " + table_ + " SET " + sets + " WHERE " + recordColumn_ + " = $" +
                            std::to_string(cols.size() + 1) + " RETURNING " + recordColumn_ + ", " +
                            columnList_,
-                       p, nullptr);
+                       p, nullptr, {TableChange::Kind::Update, 0, cols, {}});
     }
 
     std::optional<KeyViolation> insert(const std::vector<Value>& row, RecordId& id) override {
@@ -311,7 +295,7 @@ class PgTable final : public StoredTable {
         }
         return written("INSERT INTO " + table_ + " (" + columnList_ + ") VALUES (" + params +
                            ") RETURNING " + recordColumn_ + ", " + columnList_,
-                       p, &id);
+                       p, &id, {TableChange::Kind::Insert, 0, {}, {}});
     }
 
     void remove(RecordId id) override {
@@ -319,7 +303,7 @@ class PgTable final : public StoredTable {
         p.add(id);
         if (written("DELETE FROM " + table_ + " WHERE " + recordColumn_ + " = $1 RETURNING " +
                         recordColumn_,
-                    p, nullptr))
+                    p, nullptr, {TableChange::Kind::Delete, 0, {}, {}}))
             fail(label_ + ": the record cannot be deleted");
     }
 
@@ -389,20 +373,25 @@ class PgTable final : public StoredTable {
         return guarded("the table cannot be read or written", [&] { return exec(sql, p); });
     }
     // What the notice of a write to the table says.
-    std::string noticePayload() const { return channelPayload_; }
+    // The table, this process (whose listener tells its own notices apart), and the change,
+    // the record's number to follow (noticeOf, PostgresListener.h).
+    std::string noticePayload(const TableChange& change) const {
+        return channelPayload_ + "\n" + processTag() + "\n" + changeText(change);
+    }
     // A write (returning the record column, then the record as written, if any), and in the same
     // statement the notice of it that reaches every listening connection at its commit. The
     // record written is kept for a read of it later in the transaction.
-    std::optional<KeyViolation> written(const std::string& sql, Params p, RecordId* id) {
+    std::optional<KeyViolation> written(const std::string& sql, Params p, RecordId* id,
+                                        const TableChange& change) {
         sql::countThreadWrite();
         writes_->fetch_add(1, std::memory_order_relaxed);
         held_.reset();
-        p.add(std::optional<std::string>(noticePayload()));
+        p.add(std::optional<std::string>(noticePayload(change)));
         try {
-            pqxx::result r =
-                exec("WITH written AS (" + sql + ") SELECT *, pg_notify('" + kChangeChannel +
-                         "', $" + std::to_string(p.size()) + ") FROM written",
-                     p);
+            pqxx::result r = exec("WITH written AS (" + sql + ") SELECT *, pg_notify('" +
+                                      kChangeChannel + "', $" + std::to_string(p.size()) +
+                                      "::text || written." + recordColumn_ + "::text) FROM written",
+                                  p);
             if (id) *id = r.at(0).at(0).as<RecordId>();
             if (!r.empty() && r.columns() > 2) held_ = Held{std::move(r), 0};
             return std::nullopt;
@@ -553,12 +542,8 @@ void PgTable::readSchema() {
                               std::string("\n") + channelPayload_);
     // The notices carry the records written: the server's address goes into their name too.
     notices_ = TableNotices::of(guarded("its database cannot be named", [&] {
-        return connection_->withConnection([&](pqxx::connection_base& c) {
-            const char* host = c.hostname();
-            const char* port = c.port();
-            return std::string(host ? host : "") + ":" + (port ? port : "") + "/" + c.dbname() +
-                   "\n" + channelPayload_;
-        });
+        return connection_->withConnection(
+            [&](pqxx::connection_base& c) { return databaseOf(c) + "\n" + channelPayload_; });
     }));
 
     Params q;

@@ -2,6 +2,7 @@
 // only those that show the table are woken, and each catches up with what it shows of the
 // change, reading the table only when a change can move records into or out of its rows.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -212,6 +213,48 @@ TEST_P(Notices, AnEditInProgressKeepsWhatWasTyped) {
     ann->key("F9");
     ann->key("Down");
     EXPECT_EQ(ann->shown(), "Banana=122");
+}
+
+// Another process of ours names the record it changed in its notice: of this process's
+// desktops, only those that show the record read it, and the first one's read serves the rest.
+TEST_P(Notices, AnotherProcesssChangeIsReadOnceForEveryDesktopThatShowsIt) {
+    if (GetParam() != Store::Postgres)
+        GTEST_SKIP() << "an SQLite file's notices are this process's";
+    auto ann = viewer("Fruit");  // Apple and Banana
+    auto bob = viewer("Fruit");
+    auto cy = viewer("Veg");
+    TCursor c;
+    c.open(writer.desktop(), ":Data:Fruit");
+    auto elsewhere = [&](const std::string& name, int weight) {
+        ASSERT_TRUE(c.locate("Name", name));
+        const std::string id = std::to_string(c.recordId());
+        tables.runElsewhere("Fruit", "UPDATE {T} SET \"Weight\" = " + std::to_string(weight) +
+                                         " WHERE \"Name\" = '" + name + "'");
+        tables.runElsewhere("Fruit",
+                            "SELECT pg_notify('quen_tables', current_schema() ||"
+                            " '.Fruit' || E'\\n' || 'elsewhere/1/1' || E'\\nu:1:" +
+                                id + "')");
+        // The notices reach the process's listener as a desktop looks at its tables.
+        for (int i = 0; i < 100 && ann->told == 0; ++i) {
+            ::usleep(10000);
+            ann->t.desktop().catchUpData(true);
+        }
+    };
+    elsewhere("Banana", 125);
+    EXPECT_EQ(ann->told, 1);
+    EXPECT_EQ(bob->told, 1);
+    EXPECT_EQ(cy->told, 0) << "a desktop showing only Veg was woken";
+    EXPECT_GT(ann->catchUp(), 0u);
+    EXPECT_EQ(bob->catchUp(), 0u) << "the record was read again";
+    ann->key("Down");
+    bob->key("Down");
+    EXPECT_EQ(ann->shown(), "Banana=125");
+    EXPECT_EQ(bob->shown(), "Banana=125");
+    ann->told = 0;
+    elsewhere("Plum", 45);
+    EXPECT_EQ(bob->catchUp(), 0u) << "a record not shown was read";
+    for (int i = 0; i < 3; ++i) bob->key("Down");
+    EXPECT_EQ(bob->shown(), "Plum=45");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Notices, testing::kStores, testing::storeName);

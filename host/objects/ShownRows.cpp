@@ -13,6 +13,8 @@ void ShownRows::fill(TCursor& cursor, std::size_t rows, std::size_t at,
     if (filled_ && (at == askedAt_ || at == current_) && rows == frameRows_ &&
         cursor.changes() == changes_ && cursor.moves() == moves_ && names == names_)
         return;
+    // Read again, the same rows may come back as they were: the version then stays.
+    const ShownRows was = std::move(*this);
     clear();
     if (!cursor.hasRecord() || rows == 0) return;
     // As many before the current record as its row asks and the rest after it, each side with
@@ -71,6 +73,16 @@ void ShownRows::fill(TCursor& cursor, std::size_t rows, std::size_t at,
     names_ = std::move(names);
     columns_ = std::move(columns);
     filled_ = true;
+    if (was.filled_ && was.sameRows(*this)) version_ = was.version_;
+}
+
+bool ShownRows::sameRows(const ShownRows& other) const {
+    if (rows_ != other.rows_ || current_ != other.current_ || moreAbove_ != other.moreAbove_ ||
+        moreBelow_ != other.moreBelow_ || names_ != other.names_ || values_ != other.values_)
+        return false;
+    for (std::size_t row = 0; row < places_.size(); ++row)
+        if (places_[row].id != other.places_[row].id) return false;
+    return true;
 }
 
 bool ShownRows::follow(TCursor& cursor, std::vector<TableChange>& told) {

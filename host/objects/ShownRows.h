@@ -48,6 +48,9 @@ class ShownRows {
     const Value* value(std::size_t row, std::size_t index) const;
 
   private:
+    // Whether both show the same records with the same values, the same one current.
+    bool sameRows(const ShownRows& other) const;
+
     std::size_t rows_ = 0;
     std::size_t current_ = 0;
     std::size_t frameRows_ = 0;

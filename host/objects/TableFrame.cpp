@@ -92,7 +92,7 @@ void TableFrame::showBoundValues() {
     });
 }
 
-void TableFrame::showCurrent() {
+void TableFrame::showCurrent(bool unlessSame) {
     const std::uint64_t shownBefore = shown_.version();
     const std::size_t rowBefore = shownRow_;
     bool open = cursor_.isOpen();
@@ -105,7 +105,10 @@ void TableFrame::showCurrent() {
         shown_.clear();
     shownRow_ = shown_.current();
     // The rows read again, or the current one among them moved: the frame draws anew.
-    if (shown_.version() != shownBefore || shownRow_ != rowBefore) changed();
+    const bool same = shown_.version() == shownBefore && shownRow_ == rowBefore;
+    if (!same) changed();
+    // What another process may have written came back as it was shown: nothing to draw.
+    if (same && unlessSame && open) return;
     if (Object* r = record()) {
         Rect at = r->rect();
         at.y = headerHeight() + static_cast<int>(shownRow_) * recordHeight();
@@ -120,7 +123,7 @@ void TableFrame::catchUp(bool askFiles) {
         // What this process wrote is told record by record, and costs what the frame shows of
         // it; what others wrote is read.
         if ((!askFiles || !cursor_.changedOutside()) && followTold()) return;
-        showCurrent();
+        showCurrent(true);
     } catch (const Failure&) {
         // A table that cannot be read now goes on showing what was read last.
     }

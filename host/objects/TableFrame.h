@@ -149,7 +149,8 @@ class TableFrame : public Object {
     bool handleKeyNow(ObjectHost& d, std::string_view key);
     // Catches up with the table (changes made through other cursors), reads the shown rows
     // around the current record and shows its values in the bound fields.
-    void showCurrent();
+    // unlessSame: after a look at what others wrote, which may find the rows as they were.
+    void showCurrent(bool unlessSame = false);
     // Catches up with the changes this process's other run times told, when they need no read
     // of the table; false when the rows must be read (showCurrent).
     bool followTold();

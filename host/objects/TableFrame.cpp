@@ -633,6 +633,12 @@ bool TableFrame::editField(Object& object, Value v) {
     if (info.type.kind == FieldKind::Alpha && v.kind() == ValueKind::Text)
         v = Value(fitEdit(field.text(), v.asString(), static_cast<std::size_t>(info.type.width)));
     typed_[info.name] = v;
+    // The record was found gone as the changes began: this typing was meant for it, and is
+    // offered with the rest.
+    if (cursor_.changesLost()) {
+        postRecord();
+        return false;
+    }
     field.setValue(std::move(v));
     if (storeFailed) raiseError(*this, storeFailed->code(), storeFailed->what());
     return true;

@@ -541,6 +541,7 @@ bool TCursor::beginChanges() {
     lockConflict_.clear();
     if (editedFrom_ || !onRecord_ || inserting_) return true;
     StoredTable& t = table();
+    bool present = false;
     try {
         auto write = t.write();
         if (auto holder = t.lock(id_)) {
@@ -549,18 +550,27 @@ bool TCursor::beginChanges() {
         }
         // The changes begin from the record as it stands now, which the lock keeps so.
         StoredRecord now;
-        if (!t.readRecord(*order_, id_, now))  // the lock goes with the transaction's rollback
-            fail(t.label() + ": the record cannot be edited: it was deleted by another user");
-        write->commit();
-        locked_ = id_;
-        row_ = std::move(now.row);
-        arrivedAs_ = row_;
-        place_ = std::move(now.place);
+        present = t.readRecord(*order_, id_, now);
+        if (present) {  // else the lock goes with the transaction's rollback
+            write->commit();
+            locked_ = id_;
+            row_ = std::move(now.row);
+            arrivedAs_ = row_;
+            place_ = std::move(now.place);
+        }
     } catch (const Failure& f) {
         // A store that cannot be written now keeps nobody from typing: the changes begin from
         // the record as last read, and the post takes the lock or says why it cannot.
         if (isStoreFault(f.code())) editedFrom_ = row_;
         throw;
+    }
+    if (!present) {
+        // Deleted elsewhere before this cursor caught up: the changes begun are lost with it,
+        // as when a catch-up finds it gone, and the post is refused with the record as read.
+        std::vector<Value> read = row_;
+        standBeside();
+        changesLost_ = std::move(read);
+        return true;
     }
     editedFrom_ = row_;
     return true;

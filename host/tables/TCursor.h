@@ -146,7 +146,9 @@ class TCursor {
     // them (a table frame's typing); setField does it too. A post fails if the record no
     // longer holds it. False, nothing begun, when another owner holds the record's lock:
     // lockConflict() says who. The lock ends when the changes are posted or cancelled, the
-    // cursor leaves the record or closes.
+    // cursor leaves the record or closes. A record deleted elsewhere meanwhile is found gone
+    // as a catch-up finds it: the cursor stands on the one that took its place, changesLost()
+    // holds, and the post fails.
     [[nodiscard]] bool beginChanges();
     // As beginChanges(), but the changes begin from from, the record as it was read earlier
     // (the stored record a merge was made against): the post fails, with a new conflict, when

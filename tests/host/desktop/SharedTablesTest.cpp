@@ -326,6 +326,7 @@ TEST_P(Shared, APostOverADeletedRecordOffersTheValuesAsANewRecord) {
         bool stillEditing;
         const char* then = "key F9\n";  // what the person does after the delete
         const char* deleted = "\"Name\" = 'Cherry'";
+        bool deletedBeforeTyping = false;  // the record went before anything was typed into it
     } cases[] = {
         {"added", false, nullptr, "answer Yes\n", "Cherry=9", "Cherry=9", false},
         {"added after catching up", true, nullptr, "answer Yes\n", "Cherry=9", "Cherry=9", false},
@@ -338,18 +339,36 @@ TEST_P(Shared, APostOverADeletedRecordOffersTheValuesAsANewRecord) {
          "type \"5\"\n"},
         {"every record gone", false, nullptr, "answer Yes\n", "Cherry=9", "Cherry=9", false,
          "key F9\n", "1 = 1"},
+        // Typing into the record before the desktop caught up with its delete asks at once,
+        // with the typing among the values.
+        {"typed into after it went", false, nullptr, "answer Yes\n", "Cherry=9", "Cherry=9", true,
+         "type \"9\"\n", "\"Name\" = 'Cherry'", true},
+        {"typed into after it went, dropped", false, nullptr, "answer No\n", nullptr, "Lemon=90",
+         true, "type \"9\"\n", "\"Name\" = 'Cherry'", true},
+        {"typed into after every record went", false, nullptr, "answer Yes\n", "Cherry=9",
+         "Cherry=9", true, "type \"9\"\n", "1 = 1", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Another program's write reaches a desktop over PostgreSQL when it next reads the
         // record (the post), not when it catches up between inputs.
         if (c.caughtUp && GetParam() == Store::Postgres) continue;
+        // A desktop over SQLite asks the file before each input, and so has caught up with the
+        // delete before the typing reaches the record.
+        if (c.deletedBeforeTyping && GetParam() == Store::Sqlite) continue;
         people = {};
         SetUp();
         if (!tables.available()) return;
         writeTable(home.dir(), "Message", kMessages);
         people[0] = std::make_unique<Person>(home.dir(), tables.where(), false);
-        ann().reweigh("Cherry", "9");
+        if (c.deletedBeforeTyping) {
+            ann().go("Cherry");
+            ann().key("F9");
+            ann().t.desktop().moveTo(*ann().name);
+            ann().t.desktop().moveTo(*ann().weight);
+        } else {
+            ann().reweigh("Cherry", "9");
+        }
         tables.runElsewhere("Fruit", std::string("DELETE FROM {T} WHERE ") + c.deleted);
         if (c.inserted)
             tables.runElsewhere("Fruit", std::string("INSERT INTO {T} (\"Name\", \"Weight\") "
@@ -748,15 +767,19 @@ TEST_F(SharedConnection, ABreakInsideATransactionFailsClearlyAndKeepsTheChange) 
 
 // An edit that cannot begin, as its record went meanwhile, leaves no lock on the connection,
 // which lives on with the desktop: the lock goes with the rollback, as the lock's row does.
+// The change is lost with the record, and its post says so.
 TEST_F(SharedConnection, ALockTakenForAnEditThatCannotBeginIsGivenBack) {
     Person ann(home.dir(), named("ann"));
     TCursor c;
     c.open(ann.t.desktop(), ":Data:Veg");
     c.edit();
     tables.runElsewhere("Veg", "DELETE FROM {T} WHERE \"Name\" = 'Carrot'");
+    c.setField("Weight", 1);
+    EXPECT_TRUE(c.changesLost());
+    EXPECT_EQ(locksHeld("ann", 0), 0);
     try {
-        c.setField("Weight", 1);
-        ADD_FAILURE() << "an edit of a deleted record began";
+        (void)c.post();
+        ADD_FAILURE() << "a change of a deleted record was posted";
     } catch (const Failure& f) {
         EXPECT_THAT(f.what(), HasSubstr("deleted by another user"));
     }

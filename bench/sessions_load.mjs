@@ -3,8 +3,9 @@
 // each round. Each person presses a random record's Shade in a frame over the colours table,
 // starts editing, types a new shade and posts. Printed per round: sessions held, posts
 // acknowledged (the person's snapshot shows the record, out of edit mode, with a new value)
-// and refused (another person held the record, or it showed no change), lost updates (a
-// record whose final value is not the last one acknowledged for it), press-to-snapshot
+// and refused (another person held the record, or it showed no change), lost updates (by
+// the table's own history: a post edited from other than what the post before it wrote, an
+// acknowledged value no post wrote, a record that ends otherwise), press-to-snapshot
 // p50/p99, the bytes the event streams carried (in all, and for each input posted) and the
 // servers' resident memory per session. QUEN_BUILD_DIR names the build.
 //
@@ -35,7 +36,7 @@
 // most 8), so that what is measured is the servers and not one client thread reading fifty
 // streams.
 import { spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import http from "node:http";
 import https from "node:https";
 import { availableParallelism, tmpdir } from "node:os";
@@ -105,9 +106,50 @@ function buildSharedTable() {
 
 // What the database is asked: one psql statement's answer, as lines of fields.
 function ask(sql) {
-  const asked = spawnSync("psql", [database, "-AtF", "\t", "-c", sql], { encoding: "utf8" });
+  const asked = spawnSync("psql", [database, "-AtF", "\t", "-c", sql], { encoding: "utf8", maxBuffer: 1 << 30 });
   if (asked.status !== 0) throw new Error(`psql failed: ${asked.stderr}`);
   return asked.stdout.trim().split("\n").filter(Boolean).map((line) => line.split("\t"));
+}
+
+// The posts of the round's table, as the store's own history holds them in the order they
+// were committed: [record name, the record's JSON it was edited from, the JSON written].
+function historyOf(servers, onDatabase, fromId) {
+  const from = (table) => `SELECT before, after FROM ${table} WHERE action = 'post' AND id > ${fromId} ORDER BY id`;
+  let lines;
+  if (onDatabase) {
+    lines = historyTable() ? ask(from(historyTable())) : [];
+  } else {
+    const dir = servers[0].quenDir;
+    const file = readdirSync(dir).find((name) => /^tabtext\.db$/i.test(name));
+    const asked = spawnSync("sqlite3", ["-cmd", ".timeout 10000", "-separator", "\t", join(dir, file), from("quen_history")], { encoding: "utf8", maxBuffer: 1 << 30 });
+    if (asked.status !== 0) throw new Error(`sqlite3 failed: ${asked.stderr}${asked.error ?? ""}`);
+    lines = asked.stdout.trim().split("\n").filter(Boolean).map((line) => line.split("\t"));
+  }
+  return lines.map(([before, after]) => [JSON.parse(after).TabName, before, after]);
+}
+
+// The database's history table, with its schema (the shared table's), once a table has one.
+function historyTable() {
+  return ask("SELECT quote_ident(n.nspname) || '.quen_history' FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relname = 'quen_history' LIMIT 1")[0]?.[0] ?? null;
+}
+
+// Lost updates, judged by the store rather than by when each person saw their post: under
+// record locks the people's inputs are taken in an order no client clock can tell. A post
+// lost another's when it was edited from anything but what the post before it on that
+// record wrote; an acknowledged value that no post wrote was lost; and the table must end
+// as its last post left it.
+function lostUpdates(history, acknowledged, shades) {
+  let lost = 0;
+  const lastWritten = new Map();
+  const written = new Set();
+  for (const [name, before, after] of history) {
+    if (lastWritten.has(name) && lastWritten.get(name) !== before) lost++;
+    lastWritten.set(name, after);
+    written.add(`${name}\t${JSON.parse(after).Shade}`);
+  }
+  for (const [name, value] of acknowledged) if (!written.has(`${name}\t${value}`)) lost++;
+  for (const [name, after] of lastWritten) if (shades.has(name) && String(JSON.parse(after).Shade) !== shades.get(name)) lost++;
+  return { lost, checked: history.length };
 }
 
 // The transactions the database has run (each statement outside a transaction is one), to
@@ -377,7 +419,7 @@ async function workerMain({ servers, who, idle }) {
     parentPort.postMessage({ ready: true });
   });
   const latencies = [];
-  const lastAcked = new Map(); // record name -> { value, at }
+  const acknowledged = []; // [record name, value shown after its post]
   let acked = 0;
   let refused = 0;
   await Promise.all(people.map(async (me, k) => {
@@ -410,14 +452,14 @@ async function workerMain({ servers, who, idle }) {
       // record was another's.
       if (shown && shown.text !== before && me.dialogs === dialogs) {
         acked++;
-        lastAcked.set(name, { value: shown.text, at: now() });
+        acknowledged.push([name, shown.text]);
       } else {
         refused++;
       }
     }
   }));
   const result = {
-    latencies, acked, refused, lastAcked: [...lastAcked],
+    latencies, acked, refused, acknowledged,
     dialogs: people.reduce((n, me) => n + me.dialogs, 0),
     received: people.reduce((n, me) => n + me.received, 0),
     inputs: people.reduce((n, me) => n + me.inputs, 0),
@@ -460,6 +502,8 @@ async function round(count, store) {
     const sessionsBefore = onDatabase ? databaseSessions() : 0;
     const logFrom = onDatabase ? logSize() : 0;
     if (onDatabase) resetStatements();
+    // The history table outlives a round's table: this round's posts are those after it.
+    const historyFrom = onDatabase && historyTable() ? Number(ask(`SELECT coalesce(max(id), 0) FROM ${historyTable()}`)[0][0]) : 0;
     const until = now() + seconds * 1000;
     for (const w of workers) w.worker.postMessage({ until });
     const results = await Promise.all(workers.map((w) => w.done));
@@ -469,10 +513,6 @@ async function round(count, store) {
     const waits = onDatabase ? lockWaits(logFrom) : null;
 
     const latencies = results.flatMap((r) => r.latencies).sort((a, b) => a - b);
-    const lastAcked = new Map();
-    for (const r of results)
-      for (const [name, last] of r.lastAcked)
-        if (!lastAcked.has(name) || lastAcked.get(name).at < last.at) lastAcked.set(name, last);
     const sum = (key) => results.reduce((n, r) => n + r[key], 0);
     // What the table holds at the end, read through a fresh session of its own.
     const judge = await person(at[0], count);
@@ -480,8 +520,7 @@ async function round(count, store) {
     const rowsOf = (s) => objects(s).filter((o) => o.name === "tab").map((o) => [o.text, objects(s).find((p) => p.name === "shade" && p.row === o.row)?.text]);
     for (const [name, shade] of rowsOf(judge.latest)) shades.set(name, shade);
     judge.close();
-    let lost = 0;
-    for (const [name, { value }] of lastAcked) if (shades.has(name) && shades.get(name) !== value) lost++;
+    const { lost, checked } = lostUpdates(historyOf(servers, onDatabase, historyFrom), results.flatMap((r) => r.acknowledged), shades);
     const q = (p) => (latencies.length ? latencies[Math.min(latencies.length - 1, Math.floor(p * latencies.length))] : NaN);
     const rss = servers.reduce((n, server) => n + residentKb(server.pid), 0);
     const received = sum("received");
@@ -489,7 +528,7 @@ async function round(count, store) {
     console.log(
       `${label}, ${count} sessions (${count - idle.length} acting, ${idle.length} idle, ${via}): ${count} held, ${sum("acked")} posts acknowledged, ${sum("refused")} refused or not shown ` +
         `(${sum("dialogs")} locked- or changed-record dialogs answered), ` +
-        `${lost} lost updates (of ${lastAcked.size} records checked), press→snapshot p50 ${q(0.5).toFixed(2)} ms ` +
+        `${lost} lost updates (of ${checked} posts checked), press→snapshot p50 ${q(0.5).toFixed(2)} ms ` +
         `p99 ${q(0.99).toFixed(2)} ms, ${(received / 1024).toFixed(0)} kB streamed to all (` +
         `${(received / Math.max(inputs, 1) / 1024).toFixed(1)} kB for each input posted), ${(rss / (count + 1)).toFixed(0)} kB resident per session (${rss} kB in all; ` +
         `${((admittedKb - idleKb) / count).toFixed(0)} kB more for each session admitted), ` +

@@ -74,7 +74,7 @@ bool Value::isBlank() const {
         case ValueKind::Blank:
             return true;
         case ValueKind::Text:
-            return std::get<std::string>(data_).empty();
+            return text_.empty();
         default:
             return false;
     }
@@ -83,9 +83,9 @@ bool Value::isBlank() const {
 bool Value::asLogical() const {
     switch (kind()) {
         case ValueKind::Logical:
-            return std::get<bool>(data_);
+            return plain_.logical;
         case ValueKind::Text: {
-            const auto& s = std::get<std::string>(data_);
+            const auto& s = text_;
             if (s == "True" || s == "true" || s == "Yes") return true;
             if (s == "False" || s == "false" || s == "No") return false;
             fail("\"" + s + "\" is not a logical");
@@ -98,15 +98,15 @@ bool Value::asLogical() const {
 std::int32_t Value::convertedInt() const {
     switch (kind()) {
         case ValueKind::SmallInt:
-            return std::get<std::int16_t>(data_);
+            return plain_.small;
         case ValueKind::LongInt:
-            return std::get<std::int32_t>(data_);
+            return plain_.whole;
         case ValueKind::Number:
-            return toInt32(std::get<double>(data_), formatNumber(std::get<double>(data_)));
+            return toInt32(plain_.number, formatNumber(plain_.number));
         case ValueKind::Logical:
-            return std::get<bool>(data_) ? 1 : 0;
+            return plain_.logical ? 1 : 0;
         case ValueKind::Text: {
-            const auto& s = std::get<std::string>(data_);
+            const auto& s = text_;
             return toInt32(parseNumber(s), "\"" + s + "\"");
         }
         default:
@@ -125,13 +125,13 @@ std::int16_t Value::asSmallInt() const {
 double Value::asNumber() const {
     switch (kind()) {
         case ValueKind::SmallInt:
-            return std::get<std::int16_t>(data_);
+            return plain_.small;
         case ValueKind::LongInt:
-            return std::get<std::int32_t>(data_);
+            return plain_.whole;
         case ValueKind::Number:
-            return std::get<double>(data_);
+            return plain_.number;
         case ValueKind::Text:
-            return parseNumber(std::get<std::string>(data_));
+            return parseNumber(text_);
         default:
             fail(std::string("a ") + kindName(kind()) + " value is not a number");
     }
@@ -143,17 +143,17 @@ std::string Value::asString() const {
         case ValueKind::Blank:
             return "";
         case ValueKind::Logical:
-            return std::get<bool>(data_) ? "True" : "False";
+            return plain_.logical ? "True" : "False";
         case ValueKind::SmallInt:
-            return std::to_string(std::get<std::int16_t>(data_));
+            return std::to_string(plain_.small);
         case ValueKind::LongInt:
-            return std::to_string(std::get<std::int32_t>(data_));
+            return std::to_string(plain_.whole);
         case ValueKind::Number:
-            return formatNumber(std::get<double>(data_));
+            return formatNumber(plain_.number);
         case ValueKind::Text:
-            return std::get<std::string>(data_);
+            return text_;
         case ValueKind::Date:
-            return formatDate(std::get<Date>(data_));
+            return formatDate(date());
     }
     return "";
 }
@@ -161,9 +161,9 @@ std::string Value::asString() const {
 Date Value::asDate() const {
     switch (kind()) {
         case ValueKind::Date:
-            return std::get<Date>(data_);
+            return date();
         case ValueKind::Text:
-            return parseDate(std::get<std::string>(data_));
+            return parseDate(text_);
         default:
             fail(std::string("a ") + kindName(kind()) + " value is not a date");
     }

@@ -12,43 +12,9 @@ namespace quen::corvane {
 
 namespace {
 
-// The class handle for an instance: attached to its class object, or left unattached
-// (so that calling on it fails) when the class piece names none. The class index holds it
-// as long as the class form's state, which outlives every call the form's methods make; it
-// passes by a reference that the class method cannot change.
-const UIObject& classHandleFor(const CorvaneState& state, const Object& instance) {
-    return readInstance(instance).classHandle(state.classes);
-}
-
-[[noreturn, gnu::cold]] void onNoForm(const Object& cls) {
-    fail("the object " + cls.path() + " is on no open form");
-}
-
-// The class method on the class object vm designates, called as on a receiver: the
-// dispatcher keeps what it found for the class object it reached last.
-[[gnu::always_inline]] inline Value callClass(Call& call, const UIObject& vm,
-                                              const MethodName& classMethod, ArgSpan args,
-                                              KeptLookup& kept) {
-    Object& cls = vm.get();
-    if (!cls.form()) [[unlikely]]
-        onNoForm(cls);
-    return kept.call(call.desktop(), cls, classMethod, args, CallKind::OnReceiver);
-}
-
-// A dispatcher for the target of an event of type E.
 template <class E>
 MethodFn targetDispatcher(const CorvaneState& state, const char* classMethod) {
-    return [&state, classMethod = MethodName::interned(classMethod),
-            kept = KeptLookup()](Call& call) mutable {
-        try {
-            E& e = call.event<E>(0);
-            const UIObject& vm = classHandleFor(state, e.target());
-            Arg args[] = {static_cast<Event*>(&e), &vm};
-            callClass(call, vm, classMethod, args, kept);
-        } catch (const Failure&) {
-        }
-        return Value();
-    };
+    return TargetDispatcher<E>{&state, MethodName::interned(classMethod), {}};
 }
 
 // MyAction and MyError: the instance is the caller's second argument.
@@ -69,6 +35,10 @@ MethodFn objectDispatcher(const CorvaneState& state, const char* classMethod) {
 }
 
 }  // namespace
+
+void onNoForm(const Object& cls) {
+    fail("the object " + cls.path() + " is on no open form");
+}
 
 void bindDispatchers(OpenForm& form) {
     Object& root = form.root();

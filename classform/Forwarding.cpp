@@ -1,8 +1,10 @@
 #include "classform/Forwarding.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "classform/Dispatchers.h"
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
@@ -32,6 +34,31 @@ struct ClassFormLink {
         if (!corvane.isAttached()) corvane.attach(desktop, kClassFormTitle);
         return corvane;
     }
+    // The same, as the open form; fails with none open.
+    OpenForm& open(Desktop& desktop) {
+        if (OpenForm* f = corvane.ifOpen()) [[likely]]
+            return *f;
+        return current(desktop).get();
+    }
+};
+
+// The class form's dispatcher found under a name, as its own type when it is the one the
+// class form bound: good while the look-up generation stays the same, since every bind moves
+// it, and a method can only come to the same address after a bind.
+struct KeptDispatcher {
+    using Typed = corvane::TargetDispatcher<Event>;
+    const Typed* of(const MethodFn* found) {
+        if (found != fn || at != Object::lookupGeneration()) [[unlikely]] {
+            fn = found;
+            at = Object::lookupGeneration();
+            typed = found ? found->target<Typed>() : nullptr;
+        }
+        return typed;
+    }
+
+    const MethodFn* fn = nullptr;
+    std::uint64_t at = 0;
+    const Typed* typed = nullptr;
 };
 
 enum class Filter { All, Instances };
@@ -74,8 +101,11 @@ bool isInstance(const Object& o) {
 template <class F>
 void bindBefore(Object& obj, const char* name, F fn) {
     const MethodFn* existing = obj.ownMethod(name);
-    MethodFn after = existing ? *existing : MethodFn();
-    obj.bind(name, [fn = std::move(fn), after = std::move(after)](Call& call) mutable {
+    if (!existing) {
+        obj.bind(name, std::move(fn));
+        return;
+    }
+    obj.bind(name, [fn = std::move(fn), after = *existing](Call& call) mutable {
         fn(call);
         return after ? after(call) : Value();
     });
@@ -142,17 +172,25 @@ void installForwarding(OpenForm& form, std::string classFormModule) {
     });
     for (const ForwardedEvent& f : kFormEvents) {
         MethodName dispatcher = MethodName::interned(f.dispatcher);
-        bindBefore(root, f.method, [link, f, dispatcher, kept = KeptLookup()](Call& call) mutable {
-            Event& e = call.event(0);
-            if (!e.isPreFilter()) return Value();
-            if (f.filter == Filter::Instances && !isInstance(e.target())) return Value();
-            // As the form handle calls its form-level method, through what this one kept.
-            OpenForm& classForm = link->current(call.desktop()).get();
-            Arg args[] = {&e};
-            kept.call(classForm.desktop(), classForm.root(), dispatcher, args,
-                      CallKind::OnReceiver);
-            return Value();
-        });
+        bindBefore(root, f.method,
+                   [link, f, dispatcher, kept = KeptLookup(),
+                    typed = KeptDispatcher()](Call& call) mutable {
+                       Event& e = call.event(0);
+                       if (!e.isPreFilter()) return Value();
+                       if (f.filter == Filter::Instances && !isInstance(e.target())) return Value();
+                       // As the form handle calls its form-level method, through what this one
+                       // kept; the class form's own dispatcher runs within this code.
+                       OpenForm& classForm = link->open(call.desktop());
+                       Desktop& desktop = classForm.desktop();
+                       Arg args[] = {&e};
+                       FoundMethod found = kept.find(classForm.root(), dispatcher);
+                       if (const auto* d = typed.of(found.fn); d && !desktop.tracing()) [[likely]]
+                           runMethodAs(desktop, found, args, *d);
+                       else
+                           kept.call(desktop, classForm.root(), dispatcher, args,
+                                     CallKind::OnReceiver);
+                       return Value();
+                   });
     }
     if (!root.ownMethod("GetForm"))
         root.bind("GetForm", [](Call& call) {

@@ -29,9 +29,13 @@ class Registry {
     InstanceStore<TCursor> Cursors;
 
     // Stores value under u's handle and varName; registers u first when it bears no tag.
-    void sv(Object& u, const VarName& varName, Value value) {
+    void sv(Object& u, const VarName& varName, Value&& value) {
         InstanceReading& r = tagged(u);
         TheVars.slot(r.handleText(), varName, r.values) = std::move(value);
+    }
+    void sv(Object& u, const VarName& varName, const Value& value) {
+        InstanceReading& r = tagged(u);
+        TheVars.slot(r.handleText(), varName, r.values) = value;
     }
     // True and theVar set when a value is stored; false and theVar untouched otherwise.
     bool gv(Object& u, const VarName& varName, Value& theVar) {

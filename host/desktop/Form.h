@@ -27,6 +27,11 @@ class Form {
         OpenForm* f = live();
         return f && !f->closed();
     }
+    // The form when attached and open, else null.
+    OpenForm* ifOpen() const {
+        OpenForm* f = live();
+        return f && !f->closed() ? f : nullptr;
+    }
     // Fails when unattached or closed.
     OpenForm& get() const {
         OpenForm* f = live();

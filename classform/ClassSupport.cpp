@@ -14,13 +14,13 @@ UIObject classHandle(const Call& call) {
     return call.object(call.argCount() - 1);
 }
 
-void svByCall(const Call& call, Object& instance, const VarName& varName, Value value) {
+void svByCall(const Call& call, Object& instance, VarName varName, Value value) {
     UIObject u(instance);
     Value name(varName.text);
     call.direct("sv", {&u, name, std::move(value)});
 }
 
-bool gvByCall(const Call& call, Object& instance, const VarName& varName, Value& theVar) {
+bool gvByCall(const Call& call, Object& instance, VarName varName, Value& theVar) {
     UIObject u(instance);
     Value name(varName.text);
     return call.direct("gv", {&u, name, &theVar}).asLogical();

@@ -18,9 +18,11 @@ namespace quen::corvane {
 
 // The class handle: the last argument of every class method.
 UIObject classHandle(const Call& call);
-// sv and gv as a call made to them: for a direct call that reaches another method.
-void svByCall(const Call& call, Object& instance, const VarName& varName, Value value);
-bool gvByCall(const Call& call, Object& instance, const VarName& varName, Value& theVar);
+// sv and gv as a call made to them: for a direct call that reaches another method. They take
+// the name by value, so that the name the calling method made stays its own and a literal's
+// text is known there.
+void svByCall(const Call& call, Object& instance, VarName varName, Value value);
+bool gvByCall(const Call& call, Object& instance, VarName varName, Value& theVar);
 
 // sv and gv of the class form, by direct call from the running class method; kept in the
 // calling method's own code, as nearly every class method makes them.

@@ -7,6 +7,7 @@
 #include <boost/unordered/unordered_flat_map.hpp>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,8 +31,8 @@ class InstanceStore {
     using Vars = boost::unordered_flat_map<std::string, T, NameHash, NameEqual>;
 
     // Where a handle's entries are, and the entry last reached through them under the name
-    // with that symbol or, for a name without one, spelt exactly so, as a caller keeps them
-    // between look-ups: they hold while the store gains or loses neither a handle nor an entry.
+    // with that symbol or spelt exactly so, as a caller keeps them between look-ups: they hold
+    // while the store gains or loses neither a handle nor an entry.
     struct Kept {
         const InstanceStore* store = nullptr;
         std::uint64_t layout = 0;
@@ -42,8 +43,13 @@ class InstanceStore {
 
         bool reachedLast(const VarName& name) const {
             if (!last) return false;
-            // Names that share a symbol differ at most in letter case, as the store ignores.
-            return name.symbol ? name.symbol == lastSymbol : !lastSymbol && name.text == lastName;
+            // Names that share a symbol differ at most in letter case, as the store ignores; the
+            // same text names the same entry whichever way it was reached. The length is the
+            // asked name's, so a literal's compare is a few words against constants.
+            if (name.symbol) return name.symbol == lastSymbol;
+            const std::size_t size = name.text.size();
+            return lastName.size() == size &&
+                   std::memcmp(lastName.data(), name.text.data(), size) == 0;
         }
     };
 
@@ -89,14 +95,16 @@ class InstanceStore {
         return kept.store == this && kept.layout == layout_ && kept.reachedLast(name);
     }
     // find and slot when what was kept does not reach the entry: looked up, then kept.
-    [[gnu::noinline]] T* findAnew(std::string_view handle, const VarName& name, Kept& kept) {
+    // The name comes by value, so that the caller's stays its own and a literal's length and
+    // text stay known in the caller's code.
+    [[gnu::noinline]] T* findAnew(std::string_view handle, VarName name, Kept& kept) {
         Vars* vars = entries(handle, kept);
         if (!vars) return nullptr;
         if (kept.reachedLast(name)) return kept.last;
         auto v = vars->find(name.text);
         return v == vars->end() ? nullptr : keepLast(kept, name, v->second);
     }
-    [[gnu::noinline]] T& slotAnew(std::string_view handle, const VarName& name, Kept& kept) {
+    [[gnu::noinline]] T& slotAnew(std::string_view handle, VarName name, Kept& kept) {
         Vars& vars = entriesMade(handle, kept);
         if (kept.reachedLast(name)) return *kept.last;
         auto v = vars.find(name.text);
@@ -130,8 +138,9 @@ class InstanceStore {
         return made;
     }
     static T* keepLast(Kept& kept, const VarName& name, T& entry) {
-        kept.lastSymbol = name.symbol;
-        if (!name.symbol) kept.lastName = name.text;
+        // Both ways of naming it, so that the next name reaches it by either.
+        kept.lastSymbol = name.symbol ? name.symbol : Symbol::find(name.text);
+        kept.lastName = name.text;
         kept.last = &entry;
         return &entry;
     }

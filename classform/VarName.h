@@ -1,7 +1,8 @@
 #pragma once
-// A per-instance variable's name as a class method gives it. One that a class method keeps,
-// or writes as a literal, carries its symbol, so reaching the variable it reached last is an
-// integer compare; a literal is interned at its first use and found again by its address.
+// A per-instance variable's name as a class method gives it. One that a class method keeps
+// carries its symbol, so reaching the variable it reached last is an integer compare; one
+// given as text, a literal too, compares its text with the name reached last, which for a
+// literal is a compare of a few bytes against constants.
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,7 @@ namespace quen::corvane {
 
 struct VarName {
     VarName(std::string_view t) : text(t) {}
-    VarName(const char* t) : text(t), symbol(Symbol::of(t)) {}
+    VarName(const char* t) : text(t) {}
     VarName(const std::string& t) : text(t) {}
     // A name interned now, for a class method to keep: text must outlive it.
     static VarName interned(std::string_view t) {

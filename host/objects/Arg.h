@@ -13,8 +13,10 @@
 namespace quen {
 
 using StringArray = std::vector<std::string>;
-using Arg = std::variant<Value, Value*, Event*, UIObject, UIObject*, const UIObject*, Form*,
-                         StringArray*, TCursor*>;
+// The kinds that need no destruction come first: the end of a call's arguments then costs one
+// compare for each, as most are pointers.
+using Arg = std::variant<Value*, Event*, UIObject*, const UIObject*, Form*, StringArray*, TCursor*,
+                         Value, UIObject>;
 // What a method and those that pass the arguments on see: a span over the caller's.
 using ArgSpan = std::span<Arg>;
 

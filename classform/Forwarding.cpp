@@ -184,11 +184,15 @@ void installForwarding(OpenForm& form, std::string classFormModule) {
                        Desktop& desktop = classForm.desktop();
                        Arg args[] = {&e};
                        FoundMethod found = kept.find(classForm.root(), dispatcher);
-                       if (const auto* d = typed.of(found.fn); d && !desktop.tracing()) [[likely]]
-                           runMethodAs(desktop, found, args, *d);
-                       else
+                       if (const auto* d = typed.of(found.fn); d && !desktop.tracing()) [[likely]] {
+                           // Inside this method's own run, which keeps whatever a rebinding
+                           // displaces until the outermost run returns.
+                           Call dispatch(desktop, *found.holder, args);
+                           (*d)(dispatch);
+                       } else {
                            kept.call(desktop, classForm.root(), dispatcher, args,
                                      CallKind::OnReceiver);
+                       }
                        return Value();
                    });
     }

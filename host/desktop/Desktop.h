@@ -245,7 +245,7 @@ class Desktop final : public ObjectHost {
     void fireDueTimers();
     std::int64_t msToNextTimer() const;
     // One phase of the road: the method the holder holds for the event.
-    void runPhase(Event& e, const FoundMethod& method, bool preFilter);
+    void runPhase(Event& e, FoundMethod method, bool preFilter);
     void openObjects(Object& object);
     void closeObjects(Object& object);
     Object* hitTest(Point p) const;

@@ -42,7 +42,7 @@ void Desktop::raise(Event& e) {
             phase(*c, false);
 }
 
-void Desktop::runPhase(Event& e, const FoundMethod& method, bool preFilter) {
+void Desktop::runPhase(Event& e, FoundMethod method, bool preFilter) {
     e.setTaken();
     e.setPreFilter(preFilter);
     if (trace_)

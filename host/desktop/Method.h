@@ -80,15 +80,6 @@ inline Value runMethod(Desktop& desktop, const FoundMethod& method, ArgSpan args
     return (*method.fn)(call);
 }
 
-// The same for a caller that knows the type fn has inside the found method: no indirect call.
-template <class F>
-[[gnu::always_inline]] inline Value runMethodAs(Desktop& desktop, const FoundMethod& method,
-                                                ArgSpan args, const F& fn) {
-    MethodRun run;
-    Call call(desktop, *method.holder, args);
-    return fn(call);
-}
-
 // Looks name up on start, then on each container up to the form; runs the holder's method.
 // Fails when nothing holds it.
 Value invokeMethod(Desktop& desktop, Object& start, const MethodName& name, ArgSpan args,

@@ -52,10 +52,6 @@ void OpenForm::catchUpData(bool askFiles) {
     }
 }
 
-OpenForm* formOf(const Object& object) {
-    return static_cast<OpenForm*>(object.form());
-}
-
 ObjectHost& OpenForm::host() const {
     return desktop_;
 }

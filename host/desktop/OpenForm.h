@@ -13,6 +13,7 @@
 #include "host/core/Forward.h"
 #include "host/core/Geometry.h"
 #include "host/core/Value.h"
+#include "host/objects/Object.h"
 #include "host/objects/ObjectHost.h"
 
 namespace quen {
@@ -165,6 +166,8 @@ class OpenForm final : public ObjectForm, public std::enable_shared_from_this<Op
 
 // The open form an object lies on, null before it opens: the desktop shows objects only on
 // its open forms.
-OpenForm* formOf(const Object& object);
+inline OpenForm* formOf(const Object& object) {
+    return static_cast<OpenForm*>(object.form());
+}
 
 }  // namespace quen

@@ -27,7 +27,7 @@ MethodFn objectDispatcher(const CorvaneState& state, const char* classMethod) {
             UIObject u = call.object(1);
             const UIObject& vm = classHandleFor(state, u.get());
             Arg args[] = {static_cast<Event*>(&e), &u, &vm};
-            callClass(call, vm, classMethod, args, kept);
+            callClass(call.desktop(), vm, classMethod, args, kept);
         } catch (const Failure&) {
         }
         return Value();

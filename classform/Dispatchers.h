@@ -32,13 +32,13 @@ inline const UIObject& classHandleFor(const CorvaneState& state, const Object& i
 
 // The class method on the class object vm designates, called as on a receiver: the
 // dispatcher keeps what it found for the class object it reached last.
-[[gnu::always_inline]] inline Value callClass(Call& call, const UIObject& vm,
+[[gnu::always_inline]] inline Value callClass(Desktop& desktop, const UIObject& vm,
                                               const MethodName& classMethod, ArgSpan args,
                                               KeptLookup& kept) {
     Object& cls = vm.get();
     if (!cls.form()) [[unlikely]]
         onNoForm(cls);
-    return kept.call(call.desktop(), cls, classMethod, args, CallKind::OnReceiver);
+    return kept.call(desktop, cls, classMethod, args, CallKind::OnReceiver);
 }
 
 // The dispatcher for the target of an event of type E. Its type is known to the forwarding,
@@ -50,15 +50,21 @@ struct TargetDispatcher {
     // What the class method's look-up found for the class object reached last.
     mutable KeptLookup kept;
 
-    [[gnu::always_inline]] Value operator()(Call& call) const {
+    Value operator()(Call& call) const {
         try {
-            E& e = call.event<E>(0);
-            const UIObject& vm = classHandleFor(*state, e.target());
-            Arg args[] = {static_cast<Event*>(&e), &vm};
-            callClass(call, vm, classMethod, args, kept);
+            dispatch(call.desktop(), call.event<E>(0));
         } catch (const Failure&) {
         }
         return Value();
+    }
+    // The class method for e, for a caller that holds the event as its type already.
+    [[gnu::always_inline]] void dispatch(Desktop& desktop, E& e) const {
+        try {
+            const UIObject& vm = classHandleFor(*state, e.target());
+            Arg args[] = {static_cast<Event*>(&e), &vm};
+            callClass(desktop, vm, classMethod, args, kept);
+        } catch (const Failure&) {
+        }
     }
 };
 

@@ -182,14 +182,13 @@ void installForwarding(OpenForm& form, std::string classFormModule) {
                        // kept; the class form's own dispatcher runs within this code.
                        OpenForm& classForm = link->open(call.desktop());
                        Desktop& desktop = classForm.desktop();
-                       Arg args[] = {&e};
                        FoundMethod found = kept.find(classForm.root(), dispatcher);
                        if (const auto* d = typed.of(found.fn); d && !desktop.tracing()) [[likely]] {
                            // Inside this method's own run, which keeps whatever a rebinding
                            // displaces until the outermost run returns.
-                           Call dispatch(desktop, *found.holder, args);
-                           (*d)(dispatch);
+                           d->dispatch(desktop, e);
                        } else {
+                           Arg args[] = {&e};
                            kept.call(desktop, classForm.root(), dispatcher, args,
                                      CallKind::OnReceiver);
                        }

@@ -83,7 +83,7 @@ bool Value::isBlank() const {
 bool Value::asLogical() const {
     switch (kind()) {
         case ValueKind::Logical:
-            return plain_.logical;
+            return plainAs<bool>();
         case ValueKind::Text: {
             const auto& s = text_;
             if (s == "True" || s == "true" || s == "Yes") return true;
@@ -98,13 +98,13 @@ bool Value::asLogical() const {
 std::int32_t Value::convertedInt() const {
     switch (kind()) {
         case ValueKind::SmallInt:
-            return plain_.small;
+            return plainAs<std::int16_t>();
         case ValueKind::LongInt:
-            return plain_.whole;
+            return plainAs<std::int32_t>();
         case ValueKind::Number:
-            return toInt32(plain_.number, formatNumber(plain_.number));
+            return toInt32(plainAs<double>(), formatNumber(plainAs<double>()));
         case ValueKind::Logical:
-            return plain_.logical ? 1 : 0;
+            return plainAs<bool>() ? 1 : 0;
         case ValueKind::Text: {
             const auto& s = text_;
             return toInt32(parseNumber(s), "\"" + s + "\"");
@@ -125,11 +125,11 @@ std::int16_t Value::asSmallInt() const {
 double Value::asNumber() const {
     switch (kind()) {
         case ValueKind::SmallInt:
-            return plain_.small;
+            return plainAs<std::int16_t>();
         case ValueKind::LongInt:
-            return plain_.whole;
+            return plainAs<std::int32_t>();
         case ValueKind::Number:
-            return plain_.number;
+            return plainAs<double>();
         case ValueKind::Text:
             return parseNumber(text_);
         default:
@@ -143,13 +143,13 @@ std::string Value::asString() const {
         case ValueKind::Blank:
             return "";
         case ValueKind::Logical:
-            return plain_.logical ? "True" : "False";
+            return plainAs<bool>() ? "True" : "False";
         case ValueKind::SmallInt:
-            return std::to_string(plain_.small);
+            return std::to_string(plainAs<std::int16_t>());
         case ValueKind::LongInt:
-            return std::to_string(plain_.whole);
+            return std::to_string(plainAs<std::int32_t>());
         case ValueKind::Number:
-            return formatNumber(plain_.number);
+            return formatNumber(plainAs<double>());
         case ValueKind::Text:
             return text_;
         case ValueKind::Date:

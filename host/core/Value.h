@@ -3,9 +3,11 @@
 #include <chrono>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace quen {
@@ -25,46 +27,33 @@ enum class ValueKind : std::uint8_t {
 
 class Value {
   public:
-    Value() noexcept { setPlain(ValueKind::Unassigned); }
+    Value() noexcept { setPlain(ValueKind::Unassigned, std::uint64_t{0}); }
     template <std::same_as<bool> B>
     Value(B b) noexcept {
-        setPlain(ValueKind::Logical);
-        plain_.logical = b;
+        setPlain(ValueKind::Logical, b);
     }
-    Value(std::int16_t i) noexcept {
-        setPlain(ValueKind::SmallInt);
-        plain_.small = i;
-    }
-    Value(std::int32_t i) noexcept {
-        setPlain(ValueKind::LongInt);
-        plain_.whole = i;
-    }
-    Value(double d) noexcept {
-        setPlain(ValueKind::Number);
-        plain_.number = d;
-    }
+    Value(std::int16_t i) noexcept { setPlain(ValueKind::SmallInt, i); }
+    Value(std::int32_t i) noexcept { setPlain(ValueKind::LongInt, i); }
+    Value(double d) noexcept { setPlain(ValueKind::Number, d); }
     Value(std::string s) noexcept : kind_(ValueKind::Text) {
         new (&text_) std::string(std::move(s));
     }
     Value(std::string_view s) : Value(std::string(s)) {}
     Value(const char* s) : Value(std::string(s)) {}
-    Value(Date d) noexcept {
-        setPlain(ValueKind::Date);
-        plain_.days = d.time_since_epoch().count();
-    }
+    Value(Date d) noexcept { setPlain(ValueKind::Date, d.time_since_epoch().count()); }
 
     Value(const Value& other) : kind_(other.kind_) {
         if (kind_ == ValueKind::Text) [[unlikely]]
             new (&text_) std::string(other.text_);
         else
-            plain_ = other.plain_;
+            copyPlain(other);
     }
     // What was moved from keeps its kind; a text is left empty.
     Value(Value&& other) noexcept : kind_(other.kind_) {
         if (kind_ == ValueKind::Text) [[unlikely]]
             new (&text_) std::string(std::move(other.text_));
         else
-            plain_ = other.plain_;
+            copyPlain(other);
     }
     Value& operator=(const Value& other) {
         if (other.kind_ == ValueKind::Text) [[unlikely]]
@@ -100,7 +89,7 @@ class Value {
     // The host's Int.
     std::int32_t asInt() const {
         if (kind_ == ValueKind::LongInt) [[likely]]
-            return plain_.whole;
+            return plainAs<std::int32_t>();
         return convertedInt();
     }
     std::int16_t asSmallInt() const;  // the host's SmallInt
@@ -112,29 +101,39 @@ class Value {
     friend bool operator==(const Value& a, const Value& b);
 
   private:
-    // Every kind but text, as wide as a text, so that every byte of the storage is set
-    // whatever the kind, and copying it is one plain block with no branch on the kind.
+    // Every kind but text: the value's bytes in one word, the rest zero, so that every byte of
+    // the storage is set whatever the kind. The word is written and read whole, so that a copy
+    // reads it as it was stored, and the kinds are read out of it by their bytes.
     struct Plain {
-        union {
-            bool logical;
-            std::int16_t small;
-            std::int32_t whole;
-            double number;
-            Date::rep days;  // since the epoch
-        };
+        std::uint64_t bits;
         std::uint64_t unused[3];
     };
     static_assert(sizeof(Plain) == sizeof(std::string));
 
-    void setPlain(ValueKind kind) {
+    template <class T>
+    void setPlain(ValueKind kind, T v) {
+        static_assert(sizeof(T) <= sizeof(std::uint64_t) && std::is_trivially_copyable_v<T>);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof v);
         kind_ = kind;
-        plain_ = Plain{};
+        plain_.bits = bits;
+        plain_.unused[0] = plain_.unused[1] = plain_.unused[2] = 0;
+    }
+    template <class T>
+    T plainAs() const {
+        T v;
+        std::memcpy(&v, &plain_.bits, sizeof v);
+        return v;
+    }
+    void copyPlain(const Value& other) {
+        plain_.bits = other.plain_.bits;
+        plain_.unused[0] = plain_.unused[1] = plain_.unused[2] = 0;
     }
     void assignPlain(const Value& other) {
         if (kind_ == ValueKind::Text) [[unlikely]]
             text_.~basic_string();
         kind_ = other.kind_;
-        plain_ = other.plain_;
+        copyPlain(other);
     }
     template <class S>
     void assignText(S&& text) {
@@ -148,7 +147,7 @@ class Value {
         kind_ = ValueKind::Text;
     }
     std::int32_t convertedInt() const;
-    Date date() const { return Date(Date::duration(plain_.days)); }
+    Date date() const { return Date(Date::duration(plainAs<Date::rep>())); }
 
     ValueKind kind_;
     union {

@@ -554,10 +554,16 @@ WebResponse WebRoutes::designInput(const WebRequest& request, const nlohmann::js
     std::shared_ptr<Session> session = drivingSession(request, refusal);
     if (!session) return std::move(*refusal);
     // A person designs while the users file marks them as a designer; the tokened address
-    // when the server was started to design.
+    // when the server was started to design. Leaving design mode without saving is always
+    // allowed, so that one whose mark was taken away gives the form's lock back.
     const bool may =
         options_.logins ? options_.logins->designs(session->person()) : options_.design;
-    if (!may) return error(403, "this session may not design forms");
+    if (!may) {
+        const bool leaves = message.contains("op") && message.at("op") == "leave";
+        if (!leaves) return error(403, "this session may not design forms");
+        if (message.contains("save") && message.at("save") == true)
+            return error(403, "this session may no longer design forms: leave without saving");
+    }
     sessions_.touch(*session);
     const bool queued = session->input().post([message](Desktop& desktop) {
         SessionDesigner* designer = SessionDesigner::of(desktop);

@@ -145,6 +145,7 @@ void FormDesigner::handle(const json& message) {
             saveIfAsked(true);
         } else if (op == "reload") {
             editor_.reload();
+            form_.tookUpDesign();
             saveError_.clear();
         } else {
             fail("there is no design op \"" + op + "\"");
@@ -160,6 +161,8 @@ void FormDesigner::saveIfAsked(bool save) {
     if (readOnly()) fail(holder_ + " designs this form; you can only look");
     try {
         editor_.save();
+        // Its own save is no change on disk to offer this form.
+        form_.tookUpDesign();
         saveError_.clear();
         ++saves_;
         errorsSaved_ = errors_;

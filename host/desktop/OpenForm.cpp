@@ -24,6 +24,13 @@ void OpenForm::lookAtDesign() {
     ++version_;
 }
 
+void OpenForm::tookUpDesign() {
+    std::error_code ec;
+    auto now = std::filesystem::last_write_time(designFile_, ec);
+    if (!ec) designTime_ = now;
+    lookAtDesign();
+}
+
 void OpenForm::setDesigning(bool d) {
     if (d == designing_) return;
     designing_ = d;

@@ -98,6 +98,9 @@ class OpenForm final : public ObjectForm, public std::enable_shared_from_this<Op
     // asks no file.
     bool designChangeSeen() const { return designChangeSeen_; }
     void lookAtDesign();
+    // The form shows its design file as it now stands (a designer saved or read it again):
+    // there is no change to reopen with.
+    void tookUpDesign();
 
     // While a designer works on the form, the pointer reaches none of its objects, so no
     // event is raised to them.

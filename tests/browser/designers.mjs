@@ -2,8 +2,12 @@
 // the Design box and designs; another sees none, and the server refuses what they post as
 // if they had one. The second designer of a form only looks, told who holds it, until the
 // holder logs out; two quen serve on one folder share the lock, which goes with a killed one.
+// One whose mark is taken away while designing may still leave, giving the lock back. A save
+// offers the others showing the form to reopen it, not the designer.
+import { execFileSync } from "node:child_process";
+import { join } from "node:path";
 import { assert, expectText, waitUntil } from "./desktop.mjs";
-import { startServe } from "./serve.mjs";
+import { buildDir, startServe } from "./serve.mjs";
 
 const users = { Ann: { password: "apple pie", designer: true }, Bob: { password: "hunter2", designer: true }, Cy: "letmein" };
 
@@ -20,6 +24,7 @@ async function logInTo(check, server, name) {
 }
 
 const designBox = (page) => page.locator('[data-form][data-title="Example"] .design-box');
+const reopenBox = (page) => page.locator('[data-form][data-title="Example"] .reopen-box');
 const trouble = (page) => page.locator(".design-trouble-text").textContent();
 
 // The page's own post of a design message, with its tab ticket, as a forged one would be.
@@ -68,6 +73,45 @@ export default [
       await ann.getByRole("heading", { name: "Log in to Quen" }).waitFor();
       await designBox(bob).click();
       await waitUntil(bob, "the form out of design mode", () => !document.querySelector(".design-layer"));
+      await designBox(bob).click();
+      await bob.locator(".design-layer").waitFor();
+      await expectText(bob, ".design-trouble-text", "");
+    },
+  },
+  {
+    name: "designers: a save offers the other sessions showing the form to reopen it, and not the designer's own form",
+    users,
+    async run(check) {
+      const ann = await logInTo(check, check.server, "Ann");
+      const cy = await logInTo(check, check.server, "Cy");
+      await designBox(ann).click();
+      await ann.locator(".design-layer").waitFor();
+      await postDesign(ann, { kind: "design", op: "edit", title: "Example", edits: [{ do: "grid", step: 30 }] });
+      await postDesign(ann, { kind: "design", op: "save", title: "Example" });
+      await expectText(ann, ".design-told", "Saved.");
+      await reopenBox(cy).waitFor({ state: "visible", timeout: 5000 });
+      // Both desktops look at the file in the same rhythm: by now Ann's has seen it too.
+      await ann.waitForTimeout(1500);
+      assert(!(await reopenBox(ann).isVisible()), "the designer's own form offers to reopen after its save");
+    },
+  },
+  {
+    name: "designers: one whose mark is taken away while designing may leave, without saving, and gives the lock back",
+    users,
+    async run(check) {
+      const ann = await logInTo(check, check.server, "Ann");
+      await designBox(ann).click();
+      await ann.locator(".design-layer").waitFor();
+      execFileSync(join(buildDir(), "quen"), ["user", "set", "Ann", "--no-designer", "--users", check.server.usersFile]);
+      const edit = await postDesign(ann, { kind: "design", op: "edit", title: "Example", edits: [{ do: "grid", step: 30 }] });
+      assert(edit === 403, `an edit after the mark went answered ${edit}`);
+      const saving = await postDesign(ann, { kind: "design", op: "leave", title: "Example", save: true });
+      assert(saving === 403, `a leave that saves after the mark went answered ${saving}`);
+      const leaving = await postDesign(ann, { kind: "design", op: "leave", title: "Example", save: false });
+      assert(leaving === 204, `a leave without saving after the mark went answered ${leaving}`);
+      await waitUntil(ann, "the form out of design mode", () => !document.querySelector(".design-layer"));
+
+      const bob = await logInTo(check, check.server, "Bob");
       await designBox(bob).click();
       await bob.locator(".design-layer").waitFor();
       await expectText(bob, ".design-trouble-text", "");

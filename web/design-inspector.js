@@ -67,6 +67,13 @@ function editorOf(schema, key, p) {
   return "text";
 }
 
+// "_<Class>_" of a name that makes its object an instance of a class of the palette.
+function instancePrefix(m, name) {
+  const match = typeof name === "string" && /^_([^_]+)_/.exec(name);
+  const classes = m.design?.palette?.classes ?? [];
+  return match && classes.some((c) => c.name.toLowerCase() === match[1].toLowerCase()) ? match[0] : "";
+}
+
 const tableKey = (name) => String(name ?? "").toLowerCase().replace(/\.db$/, "");
 
 export function createInspector(el, current) {
@@ -190,6 +197,19 @@ export function createInspector(el, current) {
     }
   }
 
+  // An instance's name is edited after its "_<Class>_", which stays; a name typed with a
+  // "_" of its own is taken whole (the checker then says whether its class exists).
+  function instanceName(prefix, value, set) {
+    const wrap = node("span", "design-instance-name");
+    const input = node("input");
+    input.type = "text";
+    input.spellcheck = false;
+    input.value = value.slice(prefix.length);
+    input.addEventListener("change", () => set(input.value.startsWith("_") ? input.value : prefix + input.value));
+    wrap.append(node("span", "design-instance-prefix", prefix), input);
+    return wrap;
+  }
+
   function choiceMenu(options, value) {
     const menu = node("select");
     for (const o of [...new Set(options)]) {
@@ -236,7 +256,9 @@ export function createInspector(el, current) {
       }
       const shared = values.every((v) => sameJSON(v, values[0])) ? values[0] : undefined;
       const set = (v) => d.edit(objects.map((o) => ({ do: "set", id: o.id, key: k, value: v })));
-      rows.push(row(p.title ?? k, p.description, control(kind, p, shared, set, d, objects), k));
+      const prefix = k === "name" ? instancePrefix(m, shared) : "";
+      const edit = prefix ? instanceName(prefix, shared, set) : control(kind, p, shared, set, d, objects);
+      rows.push(row(p.title ?? k, p.description, edit, k));
     }
     el.replaceChildren(...rows);
     for (const c of el.querySelectorAll("input, select, textarea")) c.disabled ||= d.readOnly();

@@ -98,7 +98,8 @@ function createFormDesigner(form, send, pointAt, scale, onFocus, panel) {
       const y = at(p.y, holder.y);
       const index = model.childrenOf(holder).length;
       d.expectNew();
-      if (item.class) d.edit([{ do: "add", parent: holder.id, class: item.class, name: item.name, x, y }]);
+      // The host names the instance after its class, numbered across the form.
+      if (item.class) d.edit([{ do: "add", parent: holder.id, class: item.class, x, y }]);
       else d.edit([{ do: "add", parent: holder.id, index, object: { ...recordFor(item), x, y } }]);
       changed();
     },

@@ -43,7 +43,7 @@ function itemsOf(palette) {
   const kinds = (palette?.kinds ?? Object.keys(KINDS)).map((k) =>
     typeof k === "string" ? { kind: k, title: KINDS[k]?.title ?? k, object: KINDS[k]?.object ?? { type: k, w: 1500, h: 300 } } : { title: KINDS[k.kind]?.title ?? k.kind, ...k },
   );
-  const classes = (palette?.classes ?? []).map((c) => ({ class: c.name, name: c.kind ?? "item", title: c.title ?? c.name, kind: c.kind }));
+  const classes = (palette?.classes ?? []).map((c) => ({ class: c.name, title: c.title ?? c.name, kind: c.kind }));
   return { kinds, classes };
 }
 

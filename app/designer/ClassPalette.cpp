@@ -1,5 +1,7 @@
 #include "app/designer/ClassPalette.h"
 
+#include <cctype>
+
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
@@ -58,10 +60,25 @@ std::string ClassPalette::kindOf(const std::string& cls) const {
     return "box";
 }
 
+std::string ClassPalette::prefixOf(const std::string& cls) const {
+    if (!has(cls)) fail("the class form has no class " + inQuotes(cls));
+    return "_" + classes_[byName_.at(lower(cls))].name + "_";
+}
+
+std::string ClassPalette::ownNameOf(const std::string& cls) const {
+    if (!has(cls)) fail("the class form has no class " + inQuotes(cls));
+    const std::string& name = classes_[byName_.at(lower(cls))].name;
+    auto upper = [&](std::size_t i) { return std::isupper(static_cast<unsigned char>(name[i])); };
+    // A family's letter, then a word of its own: BConfirm, DField (not DL, nor Ddate).
+    if (name.size() > 2 && upper(0) && upper(1) &&
+        std::islower(static_cast<unsigned char>(name[2])))
+        return name.substr(1);
+    return name;
+}
+
 ordered_json ClassPalette::instance(const std::string& cls, const std::string& own, int x,
                                     int y) const {
-    if (!has(cls)) fail("the class form has no class " + inQuotes(cls));
-    const std::string name = "_" + classes_[byName_.at(lower(cls))].name + "_" + own;
+    const std::string name = prefixOf(cls) + own;
     auto is = [&](const char* c) { return sameName(cls, c); };
     // Drop-downs and table frames find their helpers beside them by name, so each gets a box
     // of its own to hold them: two in one container would share one ListField.

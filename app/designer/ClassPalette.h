@@ -27,6 +27,12 @@ class ClassPalette {
     // True when cls is ancestor or lies below it (letter case ignored).
     bool isA(const std::string& cls, const std::string& ancestor) const;
 
+    // "_<Class>_", as the class form writes the class; fails for a class the form lacks.
+    std::string prefixOf(const std::string& cls) const;
+    // What an instance placed without a name of its own is called before its number: the
+    // class's name without the one letter of its family (BConfirm: Confirm), else the whole.
+    std::string ownNameOf(const std::string& cls) const;
+
     // The design record to add for an instance _<cls>_<own> at (x, y): the instance, or a box
     // holding it with the objects its class finds beside it. Fails for a class the form lacks.
     nlohmann::ordered_json instance(const std::string& cls, const std::string& own, int x,

@@ -113,10 +113,10 @@ class EditRunner {
         const int index = whole(e, "index", INT_MAX, 0, INT_MAX);
         ordered_json record;
         if (e.contains("class")) {
-            std::string own = e.contains("name") ? textAt(e, "name") : "";
-            record =
-                classes_.instance(textAt(e, "class"), own, whole(e, "x", 0, -kMaxTwips, kMaxTwips),
-                                  whole(e, "y", 0, -kMaxTwips, kMaxTwips));
+            const std::string cls = textAt(e, "class");
+            std::string own = e.contains("name") ? textAt(e, "name") : freeOwnName(cls);
+            record = classes_.instance(cls, own, whole(e, "x", 0, -kMaxTwips, kMaxTwips),
+                                       whole(e, "y", 0, -kMaxTwips, kMaxTwips));
         } else {
             if (!e.contains("object") || !e.at("object").is_object())
                 fail("needs \"object\", a design record, or \"class\"");
@@ -126,6 +126,21 @@ class EditRunner {
         auto made = doc_.nodeFrom(record);
         command(std::make_unique<PlaceNode>(parent.id, static_cast<std::size_t>(index),
                                             std::move(made)));
+    }
+
+    // The own name of an instance placed without one: its class's, numbered so that no
+    // object of the form has the instance's name (Confirm1, Confirm2, ...).
+    std::string freeOwnName(const std::string& cls) const {
+        const std::string prefix = classes_.prefixOf(cls);
+        const std::string base = classes_.ownNameOf(cls);
+        const auto nodes = doc_.nodes();
+        for (int i = 1;; ++i) {
+            const std::string own = base + std::to_string(i);
+            if (std::none_of(nodes.begin(), nodes.end(), [&](const DesignNode* n) {
+                    return sameName(n->text("name"), prefix + own);
+                }))
+                return own;
+        }
     }
 
     void remove(const json& e) {

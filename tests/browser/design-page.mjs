@@ -218,7 +218,7 @@ export default [
         await page.click('[data-palette="class:BConfirm"]');
         await page.mouse.click(form.x + 200, form.y + 230);
         await answered(page, 3, edits);
-        assert(same(lastEdit(), [{ do: "add", parent: pageId, class: "BConfirm", name: "button", x: 3000, y: 3450 }]), `placing a class sent ${JSON.stringify(lastEdit())}`);
+        assert(same(lastEdit(), [{ do: "add", parent: pageId, class: "BConfirm", x: 3000, y: 3450 }]), `placing a class sent ${JSON.stringify(lastEdit())}`);
 
         await clickObject(page, "Ask");
         const ask = await idOf(page, "Ask");

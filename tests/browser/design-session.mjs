@@ -67,6 +67,8 @@ export default [
       await place("field", 268, 170);
       await place("button", 260, 240);
       await place(`class:${CLASS}`, 20, 240);
+      // Named by its class and numbered, as the kinds are.
+      await page.locator(`[data-title="Blank"] .client [data-name="_${CLASS}_${CLASS}1"]`).waitFor();
 
       // The three fields: aligned left, then spread down with equal gaps.
       const placed = await fields(page);
@@ -134,6 +136,12 @@ export default [
       const instanceBox = await page.locator(`[data-title="Blank"] .client [data-name^="_${CLASS}_"]`).first().boundingBox();
       await page.mouse.click(instanceBox.x + 4, instanceBox.y + 4);
       const name = page.locator('[data-property="name"] input');
+      // A rename keeps the instance's class: its own name is typed after the prefix.
+      const prefix = await page.locator('[data-property="name"] .design-instance-prefix').textContent();
+      assert(prefix === `_${CLASS}_` && (await name.inputValue()) === `${CLASS}1`, `the name shows as ${prefix} ${await name.inputValue()}`);
+      await name.fill("Ask");
+      await name.press("Enter");
+      await page.locator(`[data-title="Blank"] .client [data-name="_${CLASS}_Ask"]`).waitFor();
       await name.fill("_Nope_Go");
       await name.press("Enter");
       const badge = page.locator(".design-badge:not(.note)");

@@ -117,6 +117,15 @@ TEST_F(DesignEditorTest, EachEditIsOneStepThatUndoesToTheSameText) {
           R"(      {"type": "box", "name": "Box", "x": 0, "y": 0, "w": 3000, "h": 2000, "children": [)",
           R"(      {"type": "button", "name": "Ok", "x": 3400, "y": 0, "w": 900, "h": 420, "text": "OK"})"}},
         {"the grid step", R"([{"do":"grid","step":30}])", {R"(  "gridStep": 30,)"}},
+        {"class instances placed without names are named after their class, numbered",
+         R"([{"do":"add","parent":")" + id("") + R"(","class":"BConfirm","x":15,"y":30},
+             {"do":"add","parent":")" +
+             id("Box") + R"(","class":"bconfirm","x":15,"y":30},
+             {"do":"add","parent":")" +
+             id("") + R"(","class":"TH","x":15,"y":30}])",
+         {R"(      {"type": "field", "name": "_BConfirm_Confirm2", "x": 15, "y": 30, "w": 1720, "h": 315, "value": "N", "display": "checkbox", "checked": "Y", "unchecked": "N"})",
+          R"(    {"type": "field", "name": "_BConfirm_Confirm1", "x": 15, "y": 30, "w": 1720, "h": 315, "value": "N", "display": "checkbox", "checked": "Y", "unchecked": "N"},)",
+          R"(    {"type": "box", "name": "_TH_TH1", "x": 15, "y": 30, "w": 1500, "h": 900, "children": [)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -72,7 +72,7 @@ export async function startStandIn(design, { palette = { kinds: ["box", "field",
     else if (e.do === "add") {
       const into = find(e.parent);
       into.children ??= [];
-      const rec = clone(e.object ?? { type: "button", name: `_${e.class}_${e.name}`, x: e.x, y: e.y, w: 1200, h: 360 });
+      const rec = clone(e.object ?? { type: "button", name: `_${e.class}_${e.name ?? `${e.class}1`}`, x: e.x, y: e.y, w: 1200, h: 360 });
       into.children.splice(e.index ?? into.children.length, 0, rec);
     } else if (e.do === "delete") {
       const rec = find(e.id);

@@ -54,6 +54,10 @@ CLI::App* ServeCommand::define(CLI::App& program) {
     addNumber(*serve, "--idle-minutes", options_.idleMinutes, "M", 1, 10 * 365 * 24 * 60,
               "A session without input for this long is ended, its forms closed")
         ->capture_default_str();
+    addNumber(*serve, "--design-grace", options_.designGraceSeconds, "S", 1, 24 * 60 * 60,
+              "A designer whose page has been gone for this many seconds gives the forms "
+              "they design back for others (their unsaved work is kept for them)")
+        ->capture_default_str();
     serve
         ->add_option("--users", options_.usersFile,
                      "Admit the people of FILE (made by 'quen user add') through a login page; "

@@ -20,7 +20,7 @@ nlohmann::ordered_json readDesign(const std::filesystem::path& file, std::string
 
 DesignEditor::DesignEditor(std::filesystem::path file, const DesignKeyOrder& order,
                            const ClassPalette& classes)
-    : file_(std::move(file)), order_(order), classes_(classes), doc_(readDesign(file_, read_)) {
+    : file_(std::move(file)), order_(order), classes_(&classes), doc_(readDesign(file_, read_)) {
     check();
 }
 
@@ -33,7 +33,7 @@ Design DesignEditor::design() const {
 }
 
 void DesignEditor::edit(const nlohmann::json& edits) {
-    auto step = runEdits(doc_, edits, classes_);
+    auto step = runEdits(doc_, edits, *classes_);
     try {
         check();
     } catch (const Failure&) {

@@ -22,6 +22,8 @@ class DesignEditor {
                  const ClassPalette& classes);
 
     const std::filesystem::path& file() const { return file_; }
+    // The classes its class adds place, once it moves to another desktop (its own palette).
+    void useClasses(const ClassPalette& classes) { classes_ = &classes; }
     const DesignDocument& document() const { return doc_; }
 
     // The edits of one message, as one undo step. A design the loader would refuse after
@@ -51,7 +53,7 @@ class DesignEditor {
     void check() const;  // the loader's judgement of the document
     std::filesystem::path file_;
     const DesignKeyOrder& order_;
-    const ClassPalette& classes_;
+    const ClassPalette* classes_;
     std::string read_;  // the file's text as read or last written
     DesignDocument doc_;
     DesignHistory history_;

@@ -8,6 +8,7 @@
 #include "app/designer/AliasTables.h"
 #include "app/designer/ClassPalette.h"
 #include "app/designer/DesignEdits.h"
+#include "app/designer/ParkedDesigns.h"
 #include "host/core/Failure.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
@@ -15,11 +16,8 @@
 
 namespace quen {
 
-namespace {
-
-using nlohmann::json;
-
-std::filesystem::path designFileOf(const OpenForm& form, const std::filesystem::path& aliasDir) {
+std::filesystem::path FormDesigner::fileOf(const OpenForm& form,
+                                           const std::filesystem::path& aliasDir) {
     if (form.designFile().empty())
         fail("the form \"" + form.title() + "\" was not opened from a design file");
     std::error_code ec;
@@ -32,6 +30,10 @@ std::filesystem::path designFileOf(const OpenForm& form, const std::filesystem::
              "\" lies outside the folder of its alias, and is not designed here");
     return file;
 }
+
+namespace {
+
+using nlohmann::json;
 
 const char* kKinds[] = {"box",    "text",   "field", "checkBox", "dropDown",  "listBox",
                         "button", "bitmap", "line",  "list",     "tableFrame"};
@@ -106,9 +108,14 @@ FormDesigner::FormDesigner(OpenForm& form, const std::filesystem::path& aliasDir
                            const DesignSetup& setup)
     : form_(form),
       setup_(setup),
-      editor_(designFileOf(form, aliasDir), setup.order, setup.classes) {
-    lock_ = setup.locks.take(editor_.file(), setup.holder);
-    holder_ = lock_ ? setup.holder : setup.locks.holder(editor_.file());
+      editor_(std::make_unique<DesignEditor>(fileOf(form, aliasDir), setup.order, setup.classes)) {
+    lock_ = setup.locks.take(editor_->file(), setup.holder);
+    if (lock_)
+        if (auto kept = ParkedDesigns::ofProgram().take(editor_->file(), setup.holder)) {
+            kept->useClasses(setup.classes);
+            editor_ = std::move(kept);
+        }
+    holder_ = lock_ ? setup.holder : setup.locks.holder(editor_->file());
     paletteText_ = palette().dump(-1, ' ', false, json::error_handler_t::replace);
     tables_ = aliasTables(form.desktop());
     tablesText_ = tables_.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -120,6 +127,11 @@ FormDesigner::FormDesigner(OpenForm& form, const std::filesystem::path& aliasDir
 FormDesigner::~FormDesigner() {
     form_.setSnapshotDecorator({});
     form_.setDesigning(false);
+    if (lock_) {
+        const auto file = lock_->file();
+        lock_.reset();
+        ParkedDesigns::ofProgram().letGo(file, this);
+    }
 }
 
 void FormDesigner::refuse(const std::string& why) {
@@ -136,15 +148,15 @@ void FormDesigner::handle(const json& message) {
             fail(holder_.empty() ? "another designer holds this form; you can only look"
                                  : holder_ + " designs this form; you can only look");
         if (op == "edit") {
-            editor_.edit(message.contains("edits") ? message.at("edits") : json());
+            editor_->edit(message.contains("edits") ? message.at("edits") : json());
         } else if (op == "undo") {
-            if (!editor_.undo()) fail("there is nothing to undo");
+            if (!editor_->undo()) fail("there is nothing to undo");
         } else if (op == "redo") {
-            if (!editor_.redo()) fail("there is nothing to redo");
+            if (!editor_->redo()) fail("there is nothing to redo");
         } else if (op == "save") {
             saveIfAsked(true);
         } else if (op == "reload") {
-            editor_.reload();
+            editor_->reload();
             form_.tookUpDesign();
             saveError_.clear();
         } else {
@@ -160,7 +172,7 @@ void FormDesigner::saveIfAsked(bool save) {
     if (!save) return;
     if (readOnly()) fail(holder_ + " designs this form; you can only look");
     try {
-        editor_.save();
+        editor_->save();
         // Its own save is no change on disk to offer this form.
         form_.tookUpDesign();
         saveError_.clear();
@@ -181,7 +193,7 @@ json FormDesigner::palette() const {
 
 json FormDesigner::entry() const {
     json tabOrder = json::object();
-    for (const DesignNode* n : editor_.document().nodes())
+    for (const DesignNode* n : editor_->document().nodes())
         if (n->record.contains("tabOrder") && n->record.at("tabOrder").is_array()) {
             json ids = json::array();
             for (const auto& name : n->record.at("tabOrder"))
@@ -192,10 +204,10 @@ json FormDesigner::entry() const {
         }
     return {{"holder", holder_.empty() ? json() : json(holder_)},
             {"readOnly", readOnly()},
-            {"dirty", editor_.dirty()},
-            {"undo", editor_.undoCount()},
-            {"redo", editor_.redoCount()},
-            {"grid", editor_.gridStep()},
+            {"dirty", editor_->dirty()},
+            {"undo", editor_->undoCount()},
+            {"redo", editor_->redoCount()},
+            {"grid", editor_->gridStep()},
             {"saveError", saveError_.empty() ? json() : json(saveError_)},
             {"refused", refusals_ ? json{{"serial", refusals_}, {"message", refused_}} : json()},
             {"tabOrder", tabOrder},
@@ -215,7 +227,7 @@ void FormDesigner::findFaults(const Object& page) {
         for (const auto& kid : o.children()) walk(*kid);
     };
     walk(page);
-    for (const Finding& f : checker_->check(editor_.file(), editor_.text())) {
+    for (const Finding& f : checker_->check(editor_->file(), editor_->text())) {
         auto id = idOfPath.find(f.path);
         findings_.push_back({{"id", id == idOfPath.end() ? json() : json(id->second)},
                              {"path", f.path},
@@ -227,11 +239,11 @@ void FormDesigner::findFaults(const Object& page) {
 }
 
 void FormDesigner::show() {
-    Design design = editor_.design();
+    Design design = editor_->design();
     bool hidden = false;
     Object& page = *design.root->children().front();
     design.root->keepSnapshotIdOf(form_.root());
-    assignIds(page, editor_.document().page(), hidden);
+    assignIds(page, editor_->document().page(), hidden);
     form_.setTitle(design.title);
     Rect window = form_.window();
     window.w = design.window.w;
@@ -242,7 +254,7 @@ void FormDesigner::show() {
     // The records and the design entry, read at each snapshot on the desktop's thread.
     form_.setSnapshotDecorator([this](SnapshotForm& out) {
         std::map<std::string, const DesignNode*> byId;
-        for (const DesignNode* n : editor_.document().nodes()) byId[nodeId(n->id)] = n;
+        for (const DesignNode* n : editor_->document().nodes()) byId[nodeId(n->id)] = n;
         for (SnapshotObject& o : out.objects) {
             auto it = byId.find(o.id);
             if (it == byId.end()) continue;

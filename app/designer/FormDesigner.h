@@ -15,6 +15,7 @@
 namespace quen {
 
 class ClassPalette;
+class Desktop;
 class DesignChecker;
 class DesignKeyOrder;
 class Object;
@@ -28,13 +29,20 @@ struct DesignSetup {
     // What finds the design's faults, asked for as design mode begins; without it, or when
     // it gives none, the design entry has no findings.
     std::function<const DesignChecker*()> checker = nullptr;
+    // Runs a task on the desktop's thread, later; false once it no longer runs. Without it,
+    // the desktop's designs cannot be parked for their person from another session.
+    std::function<bool(std::function<void(Desktop&)>)> post = nullptr;
 };
 
 class FormDesigner {
   public:
-    // Takes the form into design mode. Fails when the form has no design file, or its
-    // design file lies outside the folder of the alias it was opened from (a link out of it).
+    // Takes the form into design mode, with the design its holder parked if they left one
+    // (ParkedDesigns). Fails when the form has no design file, or its design file lies
+    // outside the folder of the alias it was opened from (a link out of it).
     FormDesigner(OpenForm& form, const std::filesystem::path& aliasDir, const DesignSetup& setup);
+    // The design file of the form, as a canonical path; fails as the constructor does.
+    static std::filesystem::path fileOf(const OpenForm& form,
+                                        const std::filesystem::path& aliasDir);
     ~FormDesigner();
     FormDesigner(const FormDesigner&) = delete;
     FormDesigner& operator=(const FormDesigner&) = delete;
@@ -46,7 +54,10 @@ class FormDesigner {
     void saveIfAsked(bool save);
 
     bool readOnly() const { return !lock_; }
-    const DesignEditor& editor() const { return editor_; }
+    const DesignEditor& editor() const { return *editor_; }
+    // The design as it stands, with its undo history, for its holder to take up again; the
+    // designer is then dropped, which gives the lock back.
+    std::unique_ptr<DesignEditor> takeEditor() { return std::move(editor_); }
     // The form's "design" entry of the snapshot: what changes as the design is edited.
     nlohmann::json entry() const;
     // Its "designTables" entry, read once as design mode begins: the tables of the desktop's
@@ -62,7 +73,7 @@ class FormDesigner {
     void refuse(const std::string& why);
     OpenForm& form_;
     DesignSetup setup_;
-    DesignEditor editor_;
+    std::unique_ptr<DesignEditor> editor_;
     std::unique_ptr<DesignLocks::Held> lock_;
     std::string holder_;  // who holds the lock
     const DesignChecker* checker_ = nullptr;

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "app/designer/ParkedDesigns.h"
 #include "host/core/Failure.h"
 #include "host/core/Name.h"
 #include "host/core/Quoted.h"
@@ -65,29 +66,73 @@ void SessionDesigner::handle(const nlohmann::json& message) {
     auto it = std::find_if(forms_.begin(), forms_.end(),
                            [&](const Designed& d) { return sameName(d.form->title(), title); });
     if (op == "enter") {
-        if (it != forms_.end()) return;
-        OpenForm* form = desktop_.findForm(title);
-        if (!form || form->isLibrary()) fail("no open form is titled " + inQuotes(title));
-        const auto dir = desktop_.resolveName(form->openedAs()).first;
-        // A person who logged in holds the lock in their own name.
-        DesignSetup setup = setup_;
-        if (const std::string& person = desktop_.lockOwner().holder(); !person.empty())
-            setup.holder = person;
-        forms_.push_back({form, std::make_unique<FormDesigner>(*form, dir, setup)});
+        if (it == forms_.end()) enter(title);
         return;
     }
     if (it == forms_.end()) fail("the form " + inQuotes(title) + " is not in design mode");
     if (op == "leave") {
-        const bool save = message.contains("save") && message.at("save") == true;
-        it->designer->saveIfAsked(save);
-        OpenForm* form = it->form;
-        const std::string spec = form->openedAs();
-        forms_.erase(it);
-        form->close();
-        desktop_.openForm(spec);
-        return;
+        it->designer->saveIfAsked(message.contains("save") && message.at("save") == true);
+        return leave(it);
     }
     it->designer->handle(message);
+}
+
+std::string SessionDesigner::person() const {
+    // A person who logged in holds the lock in their own name.
+    const std::string& person = desktop_.lockOwner().holder();
+    return person.empty() ? setup_.holder : person;
+}
+
+void SessionDesigner::enter(const std::string& title) {
+    OpenForm* form = desktop_.findForm(title);
+    if (!form || form->isLibrary()) fail("no open form is titled " + inQuotes(title));
+    const auto dir = desktop_.resolveName(form->openedAs()).first;
+    DesignSetup setup = setup_;
+    setup.holder = person();
+    // The same person designing it in a session they left hands it over at once, with its
+    // unsaved changes; a wait bounded so that two desktops asking each other cannot hang.
+    const auto file = FormDesigner::fileOf(*form, dir);
+    auto& parked = ParkedDesigns::ofProgram();
+    if (setup.locks.holder(file) == setup.holder)
+        parked.reclaim(file, setup.holder, std::chrono::seconds(5));
+    auto designer = std::make_unique<FormDesigner>(*form, dir, setup);
+    if (!designer->readOnly() && setup.post)
+        parked.holds(file, setup.holder, designer.get(), [post = setup.post, file] {
+            return post([file](Desktop& desktop) {
+                SessionDesigner* other = SessionDesigner::of(desktop);
+                try {
+                    if (other) other->park(file);
+                } catch (const Failure& f) {
+                    desktop.reportFailure("handing a design over to its person", f);
+                }
+            });
+        });
+    forms_.push_back({form, std::move(designer)});
+}
+
+void SessionDesigner::leave(std::vector<Designed>::iterator it) {
+    OpenForm* form = it->form;
+    const std::string spec = form->openedAs();
+    forms_.erase(it);
+    form->close();
+    desktop_.openForm(spec);
+}
+
+void SessionDesigner::park(const std::filesystem::path& file) {
+    auto it = std::find_if(forms_.begin(), forms_.end(), [&](const Designed& d) {
+        return !d.form->closed() && !d.designer->readOnly() && d.designer->editor().file() == file;
+    });
+    if (it == forms_.end()) return;
+    ParkedDesigns::ofProgram().park(person(), it->designer->takeEditor());
+    leave(it);
+}
+
+void SessionDesigner::pageGone() {
+    std::vector<std::filesystem::path> held;
+    for (const Designed& d : forms_)
+        if (!d.form->closed() && !d.designer->readOnly())
+            held.push_back(d.designer->editor().file());
+    for (const auto& file : held) park(file);
 }
 
 }  // namespace quen

@@ -49,6 +49,8 @@ EventStream<Stream>::~EventStream() {
             site_.readers.erase(it);
             break;
         }
+    // The page is gone from the session until another of its streams attaches.
+    if (attached_) site_.routes.sessions().streamEnded(*session_);
 }
 
 template <class Stream>
@@ -57,6 +59,7 @@ void EventStream<Stream>::start() {
     site_.readers.emplace(&session_->feed(), this);
     site_.routes.sessions().touch(*session_);
     reader_ = session_->attach(tab_);
+    attached_ = true;
     watchPeer();
     send(WebRoutes::eventStreamHead() + "retry: 1000\n\n", false);
 }

@@ -50,6 +50,7 @@ class EventStream : public WebPeer, public std::enable_shared_from_this<EventStr
     std::string out_;
     bool writing_ = false;
     bool ended_ = false;
+    bool attached_ = false;
     char ignored_[512];
 };
 

@@ -41,8 +41,10 @@ namespace {
 // holds no class form) and the checker of quen check, made when the desktop first designs
 // (none without a class form to check instances against). At the tokened address the
 // desktop designs as "the developer"; a desktop of people who log in designs only once a
-// designer logged in to it.
-std::shared_ptr<void> designerOf(Desktop& desktop, const DesignKeyOrder& order, bool people) {
+// designer logged in to it. A designer of another session of the same person has the
+// desktop's designs handed over through the session's input.
+std::shared_ptr<void> designerOf(Desktop& desktop, Session& session, const DesignKeyOrder& order,
+                                 bool people) {
     struct Beside {
         ClassPalette classes;
         bool checks = false;
@@ -65,9 +67,12 @@ std::shared_ptr<void> designerOf(Desktop& desktop, const DesignKeyOrder& order, 
         }
         return beside->checker.get();
     };
+    auto post = [&session](std::function<void(Desktop&)> task) {
+        return session.input().post(std::move(task));
+    };
     out->designer = std::make_unique<SessionDesigner>(
         desktop,
-        DesignSetup{order, out->classes, DesignLocks::ofProgram(), "the developer", checker});
+        DesignSetup{order, out->classes, DesignLocks::ofProgram(), "the developer", checker, post});
     // The login's task, which runs after this, says whether the person designs.
     if (people) desktop.setMayDesign(false);
     return out;
@@ -159,8 +164,8 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
             std::cerr << "quen serve: " << f.what() << "\n";
             return 2;
         }
-        desktopSetup.beside = [&keyOrder, people](Desktop& desktop) {
-            return designerOf(desktop, *keyOrder, people);
+        desktopSetup.beside = [&keyOrder, people](Desktop& desktop, Session& session) {
+            return designerOf(desktop, session, *keyOrder, people);
         };
     }
     SessionDesktops desktops(std::move(desktopSetup));
@@ -186,7 +191,12 @@ int runServe(const ServeOptions& options, const std::function<void(Desktop&)>& s
     SessionLimits limits;
     limits.maxSessions = capacity.sessions;
     limits.idleMs = options.idleMinutes * 60 * 1000;
+    limits.pageGraceMs = options.designGraceSeconds * 1000;
     Sessions sessions(clock, limits, desktops.runner());
+    // A designer whose page is gone gives the form back for others, keeping their work.
+    sessions.onPageGone([](Desktop& desktop) {
+        if (SessionDesigner* designer = SessionDesigner::of(desktop)) designer->pageGone();
+    });
     sessions.setLog(log.get());
     // The first desktop is set up before the server starts, so that a module that does not
     // open is reported at once.

@@ -29,6 +29,9 @@ struct ServeOptions {
     // The tokened address may design the forms (quen design, quen serve --design); with
     // usersFile, the people it marks as designers may, with or without it.
     bool design = false;
+    // A designer whose page has been gone this long (closed, or its connection lost) gives
+    // the designs they hold back for others; their work is kept for them.
+    std::int64_t designGraceSeconds = 30;
     // HTTPS with this certificate chain and private key (PEM files), given both or neither.
     std::string tlsCertificate;
     std::string tlsKey;

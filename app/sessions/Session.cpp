@@ -61,7 +61,20 @@ void Session::setAddress(std::string address) {
 std::uint64_t Session::attach(std::string tab) {
     std::lock_guard lock(mutex_);
     tab_ = std::move(tab);
+    ++streams_;
+    goneAt_ = -1;
+    goneTold_ = false;
     return feed_.attach();
+}
+
+void Session::detach(std::int64_t nowMs) {
+    std::lock_guard lock(mutex_);
+    if (streams_ > 0 && --streams_ == 0) goneAt_ = nowMs;
+}
+
+std::int64_t Session::pageGoneFor(std::int64_t nowMs) const {
+    std::lock_guard lock(mutex_);
+    return streams_ == 0 && goneAt_ >= 0 ? nowMs - goneAt_ : -1;
 }
 
 bool Session::drivenBy(std::string_view tab) const {

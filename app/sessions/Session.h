@@ -53,6 +53,12 @@ class Session {
     // is superseded. Returns the stream's reader ticket of the feed.
     std::uint64_t attach(std::string tab);
     bool drivenBy(std::string_view tab) const;
+    // A tab's stream ended (the page closed, reloaded or lost its connection), at nowMs.
+    void detach(std::int64_t nowMs);
+    // How long no page has had a stream open, at nowMs; -1 while one has, or before any did.
+    std::int64_t pageGoneFor(std::int64_t nowMs) const;
+    // Whether the page's absence was told since the last stream ended; marks it told.
+    bool tellPageGone() { return !goneTold_.exchange(true); }
 
     // The time of the last input or attach, on the sessions' clock.
     void touch(std::int64_t nowMs) { active_ = nowMs; }
@@ -83,6 +89,9 @@ class Session {
     std::string person_;
     std::string address_;
     std::atomic<std::int64_t> active_;
+    int streams_ = 0;           // the streams attached and not yet ended, under the mutex
+    std::int64_t goneAt_ = -1;  // when the last of them ended; -1 while one is open
+    std::atomic<bool> goneTold_ = true;
     std::promise<std::string> ready_;
     bool said_ = false;
     std::atomic<bool> finished_ = false;

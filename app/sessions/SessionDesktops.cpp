@@ -96,7 +96,7 @@ void SessionDesktops::run(Session& session) {
     }
     std::shared_ptr<void> beside;
     try {
-        if (setup_.beside) beside = setup_.beside(desktop);
+        if (setup_.beside) beside = setup_.beside(desktop, session);
     } catch (const Failure& f) {
         return session.ready(f.what());
     }

@@ -24,8 +24,9 @@ struct SessionDesktopSetup {
     std::function<void(Desktop&)> setupDesktop;                // the modules and aliases, first
     std::vector<std::pair<std::string, AliasTarget>> aliases;  // then these
     // Made once the module opened, kept while the desktop runs and dropped as it stops, on
-    // the desktop's thread: what the server adds to each desktop (its designer).
-    std::function<std::shared_ptr<void>(Desktop&)> beside;
+    // the desktop's thread: what the server adds to each desktop (its designer), which may
+    // post tasks to the desktop through its session's input.
+    std::function<std::shared_ptr<void>(Desktop&, Session&)> beside;
     // Where each desktop counts its inputs, refused locks and failures; none: nowhere.
     std::shared_ptr<ServerCounts> counts;
     // Where each desktop logs its refused locks, store failures, reloaded designs and

@@ -105,6 +105,10 @@ void Sessions::touch(Session& session) const {
     session.touch(clock_.nowMs());
 }
 
+void Sessions::streamEnded(Session& session) const {
+    session.detach(clock_.nowMs());
+}
+
 void Sessions::onFeedChange(std::function<void(const SnapshotFeed*)> listener) {
     std::lock_guard lock(mutex_);
     listener_ = std::move(listener);
@@ -120,6 +124,9 @@ void Sessions::endIdle() {
         std::int64_t now = clock_.nowMs();
         for (auto it = open_.begin(); it != open_.end();) {
             if (now - it->second->lastActive() < limits_.idleMs) {
+                Session& s = *it->second;
+                if (pageGone_ && s.pageGoneFor(now) >= limits_.pageGraceMs && s.tellPageGone())
+                    s.input().post(pageGone_);
                 ++it;
                 continue;
             }

@@ -23,6 +23,8 @@ class ServerLog;
 struct SessionLimits {
     std::size_t maxSessions = 64;
     std::int64_t idleMs = 60 * 60 * 1000;  // a session without input that long is ended
+    // A session whose page has had no stream open that long is told so (onPageGone).
+    std::int64_t pageGraceMs = 30 * 1000;
 };
 
 class Sessions {
@@ -48,13 +50,20 @@ class Sessions {
     std::size_t count() const;
     // The session was used now: input, or a page attached.
     void touch(Session& session) const;
+    // A stream of the session's page ended now.
+    void streamEnded(Session& session) const;
     std::size_t limit() const { return limits_.maxSessions; }
 
     // Every session's feed tells listener of its changes, from whichever thread made them.
     void onFeedChange(std::function<void(const SnapshotFeed*)> listener);
     // Where the sessions' starts and ends are logged; set before the first opens.
     void setLog(ServerLog* log) { log_ = log; }
-    // Ends the sessions idle longer than the limit, and lets go of those whose desktop stopped.
+    // Runs on the desktop of each session whose page has been gone for the grace time, once
+    // for each time it goes (what it held for the person, such as a form's design, it lets
+    // go of); set before the first session opens.
+    void onPageGone(std::function<void(Desktop&)> task) { pageGone_ = std::move(task); }
+    // Ends the sessions idle longer than the limit, tells those whose page is gone, and lets
+    // go of those whose desktop stopped.
     void endIdle();
     // Closes every feed, so that every stream says the server stops.
     void closeFeeds();
@@ -83,6 +92,7 @@ class Sessions {
     Session::Runner runner_;
     mutable std::mutex mutex_;
     std::function<void(const SnapshotFeed*)> listener_;
+    std::function<void(Desktop&)> pageGone_;
     std::shared_ptr<Session> spare_;
     std::map<std::string, std::shared_ptr<Session>, std::less<>> open_;
     std::vector<std::shared_ptr<Session>> ending_;

@@ -3,7 +3,9 @@
 // if they had one. The second designer of a form only looks, told who holds it, until the
 // holder logs out; two quen serve on one folder share the lock, which goes with a killed one.
 // One whose mark is taken away while designing may still leave, giving the lock back. A save
-// offers the others showing the form to reopen it, not the designer.
+// offers the others showing the form to reopen it, not the designer. A designer who closed
+// their page takes the form over at once on coming back, their unsaved work with it; another
+// takes it once the holder's page has been gone the grace time, on the other server too.
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { assert, expectText, waitUntil } from "./desktop.mjs";
@@ -115,6 +117,65 @@ export default [
       await designBox(bob).click();
       await bob.locator(".design-layer").waitFor();
       await expectText(bob, ".design-trouble-text", "");
+    },
+  },
+  {
+    name: "designers: a designer who closed their page takes their form over at once on coming back, unsaved work and all, while another still only looks",
+    users,
+    async run(check) {
+      const left = await logInTo(check, check.server, "Ann");
+      await designBox(left).click();
+      await left.locator(".design-layer").waitFor();
+      await postDesign(left, { kind: "design", op: "edit", title: "Example", edits: [{ do: "grid", step: 30 }] });
+      await left.locator(".design-unsaved").waitFor();
+      const bob = await logInTo(check, check.server, "Bob");
+      await designBox(bob).click();
+      await expectText(bob, ".design-trouble-text", "Only looking: Ann is designing this form.");
+      await left.context().close();
+
+      const back = await logInTo(check, check.server, "Ann");
+      await designBox(back).click();
+      await back.locator(".design-layer").waitFor();
+      await expectText(back, ".design-trouble-text", "");
+      await back.locator(".design-unsaved").waitFor();
+      assert((await back.locator(".design-grid input").inputValue()) === "30", "Ann's unsaved grid step is lost");
+      await back.locator('[data-command="undo"]').click();
+      await waitUntil(back, "the edit undone", () => document.querySelector(".design-grid input")?.value === "15");
+
+      await designBox(bob).click();
+      await waitUntil(bob, "the form out of design mode", () => !document.querySelector(".design-layer"));
+      await designBox(bob).click();
+      await expectText(bob, ".design-trouble-text", "Only looking: Ann is designing this form.");
+    },
+  },
+  {
+    name: "designers: once the holder's page has been gone the grace time, a designer on another quen serve takes the form",
+    users,
+    async run(check) {
+      const other = await startServe("Example", {}, null, ["--design-grace", "1"], check.server);
+      try {
+        const ann = await logInTo(check, other, "Ann");
+        await designBox(ann).click();
+        await ann.locator(".design-layer").waitFor();
+        const bob = await logInTo(check, check.server, "Bob");
+        await designBox(bob).click();
+        await expectText(bob, ".design-trouble-text", "Only looking: Ann is designing this form.");
+        await bob.waitForTimeout(2500);
+        await designBox(bob).click();
+        await waitUntil(bob, "the form out of design mode", () => !document.querySelector(".design-layer"));
+        await designBox(bob).click();
+        await expectText(bob, ".design-trouble-text", "Only looking: Ann is designing this form.");
+
+        await ann.context().close();
+        await bob.waitForTimeout(3000);
+        await designBox(bob).click();
+        await waitUntil(bob, "the form out of design mode", () => !document.querySelector(".design-layer"));
+        await designBox(bob).click();
+        await bob.locator(".design-layer").waitFor();
+        await expectText(bob, ".design-trouble-text", "");
+      } finally {
+        await other.stop();
+      }
     },
   },
   {

@@ -1,6 +1,7 @@
 // Entering and leaving design mode by a form's title: a save reopens the form from the saved
 // design with its methods at work again, a discard leaves the file as it was, and the lock
-// goes back at leave and when the session's designer ends.
+// goes back at leave and when the session's designer ends, or parked for its person when
+// their page is gone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -117,6 +118,46 @@ TEST_F(SessionDesignerTest, ALeaveWhoseSaveIsRefusedStaysInDesignMode) {
     send(designer, R"({"op":"leave","title":"Example","save":true})");
     EXPECT_FALSE(designer.designing("Example"));
     t.play("expect value Ask \"Ask!\"");
+}
+
+// A designer whose page is gone gives the lock back and leaves design mode, writing
+// nothing; their design waits for them, unsaved changes and undo history, and no one else.
+TEST_F(SessionDesignerTest, APageGoneParksTheDesignForItsPersonAlone) {
+    const std::string before = readWholeFile(file());
+    t.play("open Example");
+    auto designerOf = [&](const char* person) {
+        return std::make_unique<SessionDesigner>(
+            t.desktop(), DesignSetup{testing::publishedKeyOrder(), testing::shippedClassPalette(),
+                                     locks, person});
+    };
+    auto ann = designerOf("ann");
+    send(*ann, R"({"op":"enter","title":"Example"})");
+    send(*ann, R"({"op":"edit","title":"Example","edits":[{"do":"grid","step":30}]})");
+    ann->pageGone();
+    EXPECT_FALSE(ann->designing("Example"));
+    EXPECT_FALSE(t.desktop().findForm("Example")->designing());
+    EXPECT_EQ(locks.holder(file()), "") << "the lock is given back for others";
+    EXPECT_EQ(readWholeFile(file()), before) << "nothing was written";
+    ann.reset();
+
+    auto bob = designerOf("bob");
+    send(*bob, R"({"op":"enter","title":"Example"})");
+    EXPECT_EQ(locks.holder(file()), "bob");
+    EXPECT_FALSE(bob->designing("Example")->editor().dirty()) << "another takes up ann's work";
+    send(*bob, R"({"op":"leave","title":"Example","save":false})");
+    bob.reset();
+
+    ann = designerOf("ann");
+    send(*ann, R"({"op":"enter","title":"Example"})");
+    const FormDesigner* back = ann->designing("Example");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->entry().at("grid"), 30);
+    EXPECT_EQ(back->entry().at("undo"), 1);
+    EXPECT_TRUE(back->entry().at("dirty").get<bool>());
+    send(*ann, R"({"op":"undo","title":"Example"})");
+    EXPECT_EQ(ann->designing("Example")->entry().at("grid"), 15);
+    send(*ann, R"({"op":"leave","title":"Example","save":false})");
+    EXPECT_EQ(readWholeFile(file()), before);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // Sessions with desktops of their own, each on its own thread: the first set up before
 // anyone asks, one that cannot be set up reported, an idle one ended with its forms closed
-// as a person closes them.
+// as a person closes them, one whose page is gone told so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -99,6 +100,48 @@ TEST_F(SessionsTest, AnIdleSessionClosesItsFormsAndStops) {
     EXPECT_EQ(formsLeft, 0);
     EXPECT_GE(closed, 2) << "the forms closed as a person closes them, with their close events";
     EXPECT_FALSE(idle->input().push({InputKind::Key, {}, "Tab", 0}));
+}
+
+// A page gone for the grace time is told once on its desktop; a page that comes back within
+// it, or a second tab still open, keeps it from being told.
+TEST_F(SessionsTest, APageGoneForTheGraceTimeIsToldOnceOnItsDesktop) {
+    SessionLimits limits;
+    limits.pageGraceMs = 30'000;
+    Sessions sessions(clock, limits, runner());
+    std::atomic<int> told = 0;
+    sessions.onPageGone([&](Desktop&) { ++told; });
+    auto s = sessions.open();
+    ASSERT_EQ(s->waitReady(), "");
+    auto after = [&](std::int64_t ms) {
+        clock.advance(ms);
+        sessions.endIdle();
+        // What was posted has run once a task posted after it has.
+        std::promise<void> ran;
+        s->input().post([&](Desktop&) { ran.set_value(); });
+        ran.get_future().wait();
+    };
+    after(60'000);
+    EXPECT_EQ(told, 0) << "a session whose page never came is not told";
+    s->attach("one");
+    s->attach("two");
+    sessions.streamEnded(*s);
+    after(40'000);
+    EXPECT_EQ(told, 0) << "told while a second tab is still open";
+    sessions.streamEnded(*s);
+    after(29'000);
+    EXPECT_EQ(told, 0) << "told before the grace time";
+    s->attach("three");
+    sessions.streamEnded(*s);
+    after(29'000);
+    EXPECT_EQ(told, 0) << "the page came back: its time counts from its last going";
+    after(1'000);
+    EXPECT_EQ(told, 1);
+    after(60'000);
+    EXPECT_EQ(told, 1) << "told again while still gone";
+    s->attach("four");
+    sessions.streamEnded(*s);
+    after(30'000);
+    EXPECT_EQ(told, 2) << "not told of the next time it went";
 }
 
 // The demonstration's desktop, ended idle or by a logout: its user form closes before the

@@ -115,8 +115,9 @@ export function createInspector(el, current) {
   }
 
   // A control for the value shared by the selected objects (undefined where they differ or
-  // none has it), which commits by set(value); a null value takes the key away.
-  function control(kind, p, value, set, d, objects) {
+  // none has it), which commits by set(value); a null value takes the key away. drawn: the
+  // value of the key as the objects are drawn, where they share one.
+  function control(kind, p, value, set, d, objects, drawn) {
     const m = d.model();
     switch (kind) {
       case "number": {
@@ -150,7 +151,12 @@ export function createInspector(el, current) {
         const wrap = node("span", "design-colour");
         const picker = node("input");
         picker.type = "color";
-        picker.value = Array.isArray(value) ? hex(value) : "#c0c0c0";
+        // The colour as the form draws it: a name from the host's table of them, the kind's
+        // default as drawn; "transparent" shows what lies under it, a chequer here.
+        const named = m.design?.palette?.colors ?? {};
+        const rgb = Array.isArray(value) ? value : typeof value === "string" ? named[value.toLowerCase()] : drawn;
+        picker.value = Array.isArray(rgb) ? hex(rgb) : "#c0c0c0";
+        wrap.classList.toggle("transparent", typeof value === "string" && value.toLowerCase() === "transparent");
         picker.addEventListener("change", () => set(fromHex(picker.value)));
         wrap.append(picker);
         if (kind === "colour") {
@@ -257,7 +263,9 @@ export function createInspector(el, current) {
       const shared = values.every((v) => sameJSON(v, values[0])) ? values[0] : undefined;
       const set = (v) => d.edit(objects.map((o) => ({ do: "set", id: o.id, key: k, value: v })));
       const prefix = k === "name" ? instancePrefix(m, shared) : "";
-      const edit = prefix ? instanceName(prefix, shared, set) : control(kind, p, shared, set, d, objects);
+      const drawnValues = objects.map((o) => o[k]);
+      const drawn = drawnValues.every((v) => sameJSON(v, drawnValues[0])) ? drawnValues[0] : undefined;
+      const edit = prefix ? instanceName(prefix, shared, set) : control(kind, p, shared, set, d, objects, drawn);
       rows.push(row(p.title ?? k, p.description, edit, k));
     }
     el.replaceChildren(...rows);

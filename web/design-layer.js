@@ -80,14 +80,13 @@ export function createLayer(win, d, pointAt, scale) {
     }
     const tab = d.tabOrder();
     if (tab)
-      for (const [c, stops] of tab.stops())
-        stops.forEach((o, i) => {
-          const number = node("span", `design-tab${tab.set(o) ? " set" : ""}`, String(i + 1));
-          number.dataset.tab = o.id;
-          number.style.left = px(o.x - origin.x);
-          number.style.top = px(o.y - origin.y);
-          parts.push(number);
-        });
+      tab.numbered().forEach((o, i) => {
+        const number = node("span", `design-tab${tab.set(o) ? " set" : ""}`, String(i + 1));
+        number.dataset.tab = o.id;
+        number.style.left = px(o.x - origin.x);
+        number.style.top = px(o.y - origin.y);
+        parts.push(number);
+      });
     for (const g of preview?.guides ?? []) {
       const line = node("div", `design-guide guide-${g.axis}`);
       if (g.axis === "x") put(line, { x: g.at, y: g.from, w: 0, h: g.to - g.from });

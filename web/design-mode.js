@@ -158,9 +158,9 @@ function createFormDesigner(form, send, pointAt, scale, onFocus, panel) {
   }
   function tabView() {
     return {
-      // Only what can hold a Tab order counts its stops: a drop-down's list is no stop.
-      stops: () =>
-        [model.page, ...model.walk()].filter((c) => c && model.isHolder(c) && model.childrenOf(c).some((o) => model.isStop(o))).map((c) => [c, orderIn(c)]),
+      // Every stop of the form in the order its Tab will follow, the clicks so far counted:
+      // a container clicked in names its stops first, in that order.
+      numbered: () => model.tabSequence((c) => (tab.has(c.id) ? [...orderIn(c), ...model.childrenOf(c).filter((o) => !model.isStop(o))] : model.tabOrdered(c))),
       set: (o) => (tab.get(o.parent) ?? []).includes(o.id),
       click(o) {
         const list = tab.get(o.parent) ?? [];

@@ -6,8 +6,6 @@ const { spanOf } = await import(`./design-geometry.js${new URL(import.meta.url).
 
 // The kinds an object can be dropped into, keeping its place on screen.
 const HOLDERS = new Set(["page", "box", "record", "header"]);
-// The kinds Tab stops at when the form runs.
-const STOPS = new Set(["button", "field", "list"]);
 
 // The objects of the design: the page and what it holds. The host sends the form's own
 // object above the page, which is no part of the design and so is never picked, moved or
@@ -28,6 +26,9 @@ export function readForm(form) {
   const children = new Map(objects.map((o) => [o.id, []]));
   for (const o of objects) children.get(o.parent)?.push(o);
   const page = objects.find((o) => !byId.has(o.parent)) ?? null;
+  // What Tab stops at when the form runs, as the host asks it of the design.
+  const stops = new Set(form.design?.tabStops ?? []);
+  const isStop = (o) => stops.has(o.id);
   const model = {
     form,
     page,
@@ -79,24 +80,37 @@ export function readForm(form) {
     byPath(path) {
       return objects.find((o) => model.pathOf(o) === path) ?? null;
     },
-    // The objects Tab stops at in container c, in the order the form's design entry gives
-    // by ids, or else its own design names them (names ignore case); those it leaves out
-    // follow in design order.
-    tabStops(c) {
-      const stops = model.childrenOf(c).filter((o) => STOPS.has(o.kind));
+    // The children of container c in the order Tab visits them: those the form's design
+    // entry names by ids, or else its own design by names (names ignore case), first; the
+    // others follow in design order.
+    tabOrdered(c) {
+      const kids = model.childrenOf(c);
       const ids = form.design?.tabOrder?.[c.id];
       const order = Array.isArray(ids) ? ids : c.design?.tabOrder;
-      if (!Array.isArray(order)) return stops;
+      if (!Array.isArray(order)) return kids;
       const key = Array.isArray(ids) ? (o) => o.id : (o) => String(o.name).toLowerCase();
       const rank = new Map(order.map((k, i) => [Array.isArray(ids) ? k : String(k).toLowerCase(), i]));
-      const at = (o) => rank.get(key(o)) ?? order.length + stops.indexOf(o);
-      return stops.slice().sort((a, b) => at(a) - at(b));
+      const at = (o) => rank.get(key(o)) ?? order.length + kids.indexOf(o);
+      return kids.slice().sort((a, b) => at(a) - at(b));
+    },
+    // The Tab stops of container c itself, in its order.
+    tabStops: (c) => model.tabOrdered(c).filter(isStop),
+    // Every Tab stop of the form in the order its Tab follows: each container's children in
+    // the order orderOf(c) gives (by default its own), a stop taken whole, any other object
+    // searched for the stops it holds.
+    tabSequence(orderOf = model.tabOrdered) {
+      const out = [];
+      const walk = (c) => {
+        for (const o of orderOf(c)) isStop(o) ? out.push(o) : walk(o);
+      };
+      if (page) walk(page);
+      return out;
     },
     isHolder: (o) => HOLDERS.has(o.kind),
-    isStop: (o) => STOPS.has(o.kind),
+    isStop,
     // The Tab stop a press on o is for: o, or the stop that holds it (a drop-down's list is
     // part of its field, not a stop of its own).
-    stopOf: (o) => [o, ...model.ancestors(o)].find((a) => STOPS.has(a.kind) && HOLDERS.has(model.parentOf(a)?.kind)) ?? null,
+    stopOf: (o) => [o, ...model.ancestors(o)].find(isStop) ?? null,
   };
   return model;
 }

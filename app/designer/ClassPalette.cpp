@@ -52,6 +52,10 @@ bool ClassPalette::isA(const std::string& cls, const std::string& ancestor) cons
     return false;
 }
 
+bool ClassPalette::makesButtons(const std::string& cls) const {
+    return isA(cls, "BLatch");
+}
+
 std::string ClassPalette::kindOf(const std::string& cls) const {
     if (isA(cls, "LT")) return "tableFrame";
     if (isA(cls, "DL")) return "button";

@@ -26,6 +26,9 @@ class ClassPalette {
     bool has(const std::string& cls) const;
     // True when cls is ancestor or lies below it (letter case ignored).
     bool isA(const std::string& cls, const std::string& ancestor) const;
+    // True when an instance box of cls is a button to the person: its class's open handler
+    // makes it one (a picture button), which does not run while the form is designed.
+    bool makesButtons(const std::string& cls) const;
 
     // "_<Class>_", as the class form writes the class; fails for a class the form lacks.
     std::string prefixOf(const std::string& cls) const;

@@ -9,10 +9,14 @@
 #include "app/designer/ClassPalette.h"
 #include "app/designer/DesignEdits.h"
 #include "app/designer/ParkedDesigns.h"
+#include "classform/InstanceName.h"
 #include "host/core/Failure.h"
+#include "host/desktop/Design.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
+#include "host/objects/BoxObject.h"
 #include "host/objects/Object.h"
+#include "host/objects/TabStops.h"
 
 namespace quen {
 
@@ -88,6 +92,15 @@ json paletteKinds() {
         out.push_back({{"kind", kind}, {"object", object}});
     }
     return out;
+}
+
+// The boxes that the open handler of their class would make buttons, made so: what Tab
+// stops at, the design shows as the running form does.
+void markButtons(Object& object, const ClassPalette& classes) {
+    if (object.kind() == ObjectKind::Box &&
+        classes.makesButtons(corvane::classPiece(object.name())))
+        object.as<BoxObject>().setActsAsButton(true);
+    for (const auto& kid : object.children()) markButtons(*kid, classes);
 }
 
 // Each object of the built design takes the id of the node it was built from.
@@ -188,7 +201,10 @@ json FormDesigner::palette() const {
     json classes = json::array();
     for (const auto& c : setup_.classes.classes())
         classes.push_back({{"name", c.name}, {"kind", c.kind}, {"parent", c.parent}});
-    return {{"kinds", paletteKinds()}, {"classes", classes}};
+    // So that the inspector shows a named colour as the form draws it.
+    json colors = json::object();
+    for (const auto& [name, c] : namedColors()) colors[name] = {c.r, c.g, c.b};
+    return {{"kinds", paletteKinds()}, {"classes", classes}, {"colors", colors}};
 }
 
 json FormDesigner::entry() const {
@@ -211,6 +227,7 @@ json FormDesigner::entry() const {
             {"saveError", saveError_.empty() ? json() : json(saveError_)},
             {"refused", refusals_ ? json{{"serial", refusals_}, {"message", refused_}} : json()},
             {"tabOrder", tabOrder},
+            {"tabStops", tabStops_},
             {"findings", checker_ ? findings_ : json()},
             {"saved", saves_ ? json{{"serial", saves_}, {"errors", errorsSaved_}} : json()}};
 }
@@ -243,7 +260,12 @@ void FormDesigner::show() {
     bool hidden = false;
     Object& page = *design.root->children().front();
     design.root->keepSnapshotIdOf(form_.root());
+    markButtons(page, setup_.classes);
+    // Asked before the hidden objects are shown: the running form's Tab passes them by.
+    const std::vector<Object*> stops = tabStops(page);
     assignIds(page, editor_->document().page(), hidden);
+    tabStops_ = json::array();
+    for (const Object* stop : stops) tabStops_.push_back(stop->snapshotId());
     form_.setTitle(design.title);
     Rect window = form_.window();
     window.w = design.window.w;

@@ -80,6 +80,7 @@ class FormDesigner {
     std::string paletteText_;
     nlohmann::json tables_;
     std::string tablesText_;
+    nlohmann::json tabStops_;  // the ids of what Tab stops at, in the running form's order
     nlohmann::json findings_;  // as the checker found them after the last change
     int errors_ = 0;           // how many of them are errors
     int saves_ = 0;

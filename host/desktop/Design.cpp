@@ -84,11 +84,7 @@ class Builder {
 
     // A colour is a name or [r, g, b]; "transparent" clears the fill.
     void colour(Object& obj, const json& v, const std::string& where) const {
-        static const std::map<std::string, Color, NameLess> named = {
-            {"gray", Gray},         {"grey", Gray},       {"white", White},
-            {"black", Black},       {"yellow", Yellow},   {"cyan", Cyan},
-            {"darkgray", DarkGray}, {"red", {255, 0, 0}}, {"green", {0, 128, 0}},
-            {"blue", {0, 0, 255}}};
+        const auto& named = namedColors();
         if (v.is_string()) {
             std::string s = v.get<std::string>();
             if (sameName(s, "transparent")) {
@@ -373,6 +369,14 @@ CheckedDesign checkDesignText(const std::string& text, const std::filesystem::pa
     // Objects built before the form failed went with it.
     if (!checked.design) checked.pointers.clear();
     return checked;
+}
+
+const std::map<std::string, Color, NameLess>& namedColors() {
+    static const std::map<std::string, Color, NameLess> named = {
+        {"gray", Gray},         {"grey", Gray},       {"white", White},       {"black", Black},
+        {"yellow", Yellow},     {"cyan", Cyan},       {"darkgray", DarkGray}, {"red", {255, 0, 0}},
+        {"green", {0, 128, 0}}, {"blue", {0, 0, 255}}};
+    return named;
 }
 
 }  // namespace quen

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/core/Geometry.h"
+#include "host/core/Name.h"
 #include "host/desktop/OpenForm.h"
 #include "host/objects/Object.h"
 
@@ -61,5 +62,9 @@ struct CheckedDesign {
 CheckedDesign checkDesign(const std::filesystem::path& file);
 // The same for a design's text, as though it were the file's.
 CheckedDesign checkDesignText(const std::string& text, const std::filesystem::path& file);
+
+// The colours a design may name, as the form draws them, by lower-case name; besides them a
+// design may say "transparent" (no fill) or give [r, g, b].
+const std::map<std::string, Color, NameLess>& namedColors();
 
 }  // namespace quen

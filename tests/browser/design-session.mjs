@@ -234,6 +234,65 @@ export default [
       assert(JSON.stringify(saved.page.tabOrder) === JSON.stringify(["Choose", "First", "Second"]), `the page's Tab order is ${JSON.stringify(saved.page.tabOrder)}`);
       const dropDown = saved.page.children.find((c) => c.name === "Choose");
       assert(!("tabOrder" in dropDown), `the drop-down has a Tab order of its own: ${JSON.stringify(dropDown)}`);
+
+      // The inspector's swatch shows each colour as the form draws the field: its kind's
+      // default, a name, numbers; "transparent" as a chequer.
+      const first = await page.locator('[data-title="Laid"] .client [data-name="First"]').boundingBox();
+      await page.mouse.click(first.x + 8, first.y + 8);
+      await waitUntil(page, "First inspected", () => document.querySelector(".design-inspector-heading")?.textContent === "field First");
+      const swatchAgrees = () =>
+        waitUntil(page, "the swatch showing the colour the field is drawn in", () => {
+          const drawn = getComputedStyle(document.querySelector('[data-title="Laid"] .client [data-name="First"]')).backgroundColor;
+          const hex = `#${drawn.match(/\d+/g).slice(0, 3).map((c) => Number(c).toString(16).padStart(2, "0")).join("")}`;
+          return document.querySelector('[data-property="color"] input[type="color"]')?.value === hex;
+        });
+      await swatchAgrees();
+      for (const name of ["yellow", "darkgray", "cyan", "red"]) {
+        await page.selectOption('[data-property="color"] select', name);
+        await waitUntil(page, `${name} chosen`, (n) => document.querySelector('[data-property="color"] select')?.value === n, name);
+        await swatchAgrees();
+      }
+      await page.selectOption('[data-property="color"] select', "transparent");
+      await page.locator(".design-colour.transparent").waitFor();
+      mkdirSync(new URL("./artifacts/", import.meta.url), { recursive: true });
+      await page.locator(".design-section-inspector").screenshot({ path: new URL("./artifacts/design-colour.png", import.meta.url).pathname });
+    },
+  },
+  {
+    name: "against quen serve --design the Tab numbers follow the running form's Tab across its boxes, its picture buttons among them",
+    module: "Classes",
+    serveArgs: ["--design"],
+    async run(check) {
+      const { page } = await openDesktop(check, { title: "Classes", size: { width: 1400, height: 900 } });
+      // The running form's Tab from nowhere round to the first stop again; instances' names
+      // carry the running form's tag.
+      const focused = () => page.evaluate(() => document.querySelector('[data-title="Classes"] .obj.focused')?.dataset.name.split("\u00ac")[0] ?? null);
+      const running = [];
+      for (let i = 0; i < 30; i++) {
+        const before = await focused();
+        await page.keyboard.press("Tab");
+        await waitUntil(page, "the focus moved by Tab", (b) => (document.querySelector('[data-title="Classes"] .obj.focused')?.dataset.name.split("\u00ac")[0] ?? null) !== b, before);
+        const now = await focused();
+        if (now === running[0]) break;
+        running.push(now);
+      }
+      assert(running.some((n) => n.startsWith("_BLatch_")) && running.length > 2, `Tab visits ${running}`);
+
+      await page.locator('[data-title="Classes"] .design-box').click();
+      await page.locator(".design-layer").waitFor();
+      await page.locator('[data-command="tabOrder"]').click();
+      const numbered = await page.evaluate(() =>
+        [...document.querySelectorAll("[data-tab]")]
+          .map((e) => [Number(e.textContent), document.querySelector(`[data-title="Classes"] .client [data-id="${e.dataset.tab}"]`)?.dataset.name])
+          .sort((a, b) => a[0] - b[0]),
+      );
+      assert(
+        JSON.stringify(numbered.map(([n]) => n)) === JSON.stringify(numbered.map((_, i) => i + 1)),
+        `the Tab numbers are ${numbered.map(([n]) => n)}, not 1 to ${numbered.length} across the form`,
+      );
+      assert(JSON.stringify(numbered.map(([, name]) => name)) === JSON.stringify(running), `design mode numbers ${numbered.map(([, n]) => n)}; the running form's Tab visits ${running}`);
+      mkdirSync(new URL("./artifacts/", import.meta.url), { recursive: true });
+      await page.screenshot({ path: new URL("./artifacts/design-tab-order.png", import.meta.url).pathname });
     },
   },
 ];

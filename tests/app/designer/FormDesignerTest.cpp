@@ -1,5 +1,6 @@
 // A form in design mode: no events reach it, the snapshot carries its design, its ids stay,
-// the checker's findings follow each edit, a second designer only looks, and a design lying
+// the checker's findings follow each edit, Tab stops where the running form's Tab does, a
+// second designer only looks, and a design lying
 // outside its alias is not designed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,11 +18,14 @@
 #include "app/designer/DesignEdits.h"
 #include "app/designer/DesignKeyOrder.h"
 #include "app/designer/FormDesigner.h"
+#include "classform/InstanceName.h"
 #include "host/core/Failure.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/OpenForm.h"
 #include "host/desktop/Snapshot.h"
 #include "host/desktop/SnapshotChange.h"
+#include "host/objects/Object.h"
+#include "host/objects/TabStops.h"
 #include "tests/support/DesignerData.h"
 #include "tests/support/TestDesktop.h"
 
@@ -282,6 +286,30 @@ TEST_F(FormDesignerTest, TheCheckersFindingsFollowEachEditAndASaveWithErrorsSays
     EXPECT_EQ(shown(t.desktop()).design.at("findings").size(), clean);
     designer.handle(json::parse(R"({"op":"save"})"));
     EXPECT_EQ(shown(t.desktop()).design.at("saved"), json({{"serial", 2}, {"errors", 0}}));
+}
+
+// The Tab numbers of design mode are the running form's Tab order, across its boxes: the
+// picture buttons that their class's open handler makes buttons among them.
+TEST_F(FormDesignerTest, TheTabStopsAreThoseTheRunningFormStopsAtInItsOrder) {
+    t.play("open Classes");
+    OpenForm& form = *t.desktop().findForm("Classes");
+    std::vector<std::string> running;
+    // The running form tags its instances' names.
+    for (const Object* o : tabStops(*form.root().children().front()))
+        running.push_back(corvane::untagged(o->name()));
+    ASSERT_THAT(running, ::testing::Contains("_BLatch_Latch"));
+
+    FormDesigner designer(form, t.dir(), setup("ann"));
+    std::map<std::string, std::string> nameOf;
+    const json all = t.desktop().snapshot().json();
+    for (const json& f : all.at("forms"))
+        for (const json& o : f.at("objects"))
+            if (o.contains("design") && o.at("design").contains("name"))
+                nameOf[o.at("id").get<std::string>()] = o.at("design").at("name");
+    std::vector<std::string> designed;
+    const json entry = designer.entry();
+    for (const json& id : entry.at("tabStops")) designed.push_back(nameOf[id]);
+    EXPECT_EQ(designed, running);
 }
 
 TEST_F(FormDesignerTest, ASecondDesignerOnlyLooks) {

@@ -38,6 +38,23 @@ function describe(design) {
   return { objects, ids };
 }
 
+// The ids of what Tab stops at, in its order, as the host asks it: buttons, fields and lists,
+// nothing hidden or disabled, the names of a container's tabOrder first.
+function tabStopsOf(design, ids) {
+  const out = [];
+  const walk = (rec) => {
+    const kids = rec.children ?? [];
+    const named = (rec.tabOrder ?? []).map((n) => kids.find((k) => String(k.name).toLowerCase() === String(n).toLowerCase())).filter(Boolean);
+    for (const k of [...named, ...kids.filter((k) => !named.includes(k))]) {
+      if (k.visible === false || k.enabled === false) continue;
+      if (["button", "field", "list"].includes(k.type)) out.push(ids.get(k));
+      else walk(k);
+    }
+  };
+  walk(design.page);
+  return out;
+}
+
 // findings: [{name, message}] shown on the objects of those names; holder: another
 // designer who holds the design, which makes this one read-only.
 export async function startStandIn(design, { palette = { kinds: ["box", "field", "button"], classes: [] }, tables = {}, findings = [], holder = null } = {}) {
@@ -108,14 +125,14 @@ export async function startStandIn(design, { palette = { kinds: ["box", "field",
   }
 
   function snapshot() {
-    const { objects } = describe(current);
+    const { objects, ids } = describe(current);
     const found = findings.map((f) => ({ id: objects.find((o) => o.name === f.name)?.id, message: f.message }));
     const form = {
       id: "f1", title: current.title, x: current.window.x, y: current.window.y, w: current.page.w, h: current.page.h + TITLE_BAR,
       frame: "normal", titleBar: true, objects,
     };
     if (designing) {
-      form.design = { holder, readOnly: Boolean(holder), dirty: undo.length !== savedAt, undo: undo.length, redo: redo.length, grid, findings: found, saveError: null };
+      form.design = { holder, readOnly: Boolean(holder), dirty: undo.length !== savedAt, undo: undo.length, redo: redo.length, grid, findings: found, saveError: null, tabStops: tabStopsOf(current, ids) };
       Object.assign(form, { designPalette: palette, designTables: tables });
     }
     return { version: ++version, forms: [form], focus: null, status: "", dialog: null, menu: null, designer: true };

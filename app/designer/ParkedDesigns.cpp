@@ -30,11 +30,9 @@ bool ParkedDesigns::reclaim(const std::filesystem::path& file, const std::string
     auto it = holders_.find(file);
     if (it == holders_.end() || it->second.person != person) return false;
     const void* by = it->second.by;
-    AskToPark ask = it->second.ask;
-    // Asked outside the lock: the holder's thread takes it to park.
-    lock.unlock();
-    if (!ask || !ask()) return false;
-    lock.lock();
+    // Asked under the lock, so that the holder's session cannot end meanwhile: its designer
+    // lets go here first. The ask only posts a task, which takes the lock later.
+    if (!it->second.ask || !it->second.ask()) return false;
     return letGo_.wait_for(lock, wait, [&] {
         auto now = holders_.find(file);
         return now == holders_.end() || now->second.by != by;

@@ -21,7 +21,7 @@ namespace quen {
 class ParkedDesigns {
   public:
     // Asks the designer to park its design, later on its own thread; false when it can no
-    // longer be asked (its session ended).
+    // longer be asked (its session ended). It is called under the lock, so it only posts.
     using AskToPark = std::function<bool()>;
 
     // by designs the file (a canonical path) for person, holding its lock.

@@ -9,15 +9,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <string>
 
-#include "app/project/ShippedModules.h"
+#include "bench/BenchDesktop.h"
 #include "bench/CallReferences.h"
 #include "bench/RatioReport.h"
 #include "classform/ClassSupport.h"
@@ -29,7 +27,6 @@
 namespace {
 
 using namespace quen;
-namespace fs = std::filesystem;
 
 constexpr int kChain = 7;
 // Kept as the class library keeps the names of its variables.
@@ -55,13 +52,8 @@ Value countPressesByText(Call& call) {
 // A copy of the Quen directory whose class form holds one more chain of classes inside
 // Blank, K0 containing K1 containing ... K7, with the push handler on K0; and a user form of
 // its design alone holding instances of K1, K3 and K7.
-struct ClassChain {
-    explicit ClassChain(MethodFn handler) : desktop(clock) {
-        dir = fs::temp_directory_path() / ("quen-bench-" + std::to_string(std::random_device{}()));
-        fs::copy(defaultQuenDir(), dir, fs::copy_options::recursive);
-        registerShippedModules(desktop);
-        desktop.setAlias("Quen", dir);
-
+struct ClassChain : bench::BenchDesktop {
+    explicit ClassChain(MethodFn handler) : BenchDesktop("dispatch", Quen::Shipped) {
         nlohmann::json doc = nlohmann::json::parse(std::ifstream(dir / "Corvane.json"));
         nlohmann::json chain = {{"type", "box"}, {"name", "K" + std::to_string(kChain)}};
         for (int i = kChain - 1; i >= 0; --i)
@@ -81,11 +73,6 @@ struct ClassChain {
         for (const char* name : {"_K1_a", "_K3_b", "_K7_c"})
             instances.push_back(user.root().find(name));
     }
-    ~ClassChain() { fs::remove_all(dir); }
-
-    ManualClock clock;
-    Desktop desktop;
-    fs::path dir;
     std::vector<Object*> instances;
 };
 

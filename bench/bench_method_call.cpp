@@ -4,13 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 
+#include "bench/BenchDesktop.h"
 #include "bench/CallReferences.h"
 #include "bench/RatioReport.h"
 #include "host/desktop/Desktop.h"
@@ -22,11 +21,8 @@ namespace {
 using namespace quen;
 
 // A form whose page holds a chain of `depth` boxes; the method sits on the outermost.
-struct ChainForm {
-    explicit ChainForm(int depth) : desktop(clock) {
-        dir = std::filesystem::temp_directory_path() /
-              ("quen-bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
+struct ChainForm : bench::BenchDesktop {
+    explicit ChainForm(int depth) : BenchDesktop("method-call", Quen::Empty) {
         std::string json = R"({"title": "Chain", "page": {"w": 100, "h": 100, "children": [)";
         for (int i = 0; i < depth; ++i)
             json += R"({"type": "box", "name": "b)" + std::to_string(i) + R"(", "children": [)";
@@ -34,16 +30,11 @@ struct ChainForm {
         for (int i = 0; i < depth; ++i) json += "]}";
         json += "]}}";
         std::ofstream(dir / "Chain.json") << json;
-        desktop.setAlias("Quen", dir);
         OpenForm& form = desktop.openForm("Chain");
         form.root().find("b0")->bind("M",
                                      [](Call& call) { return Value(call.value(0).asInt() + 1); });
         leaf = UIObject(*form.root().find("leaf"));
     }
-    ~ChainForm() { std::filesystem::remove_all(dir); }
-    ManualClock clock;
-    Desktop desktop;
-    std::filesystem::path dir;
     UIObject leaf;
 };
 

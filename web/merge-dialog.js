@@ -5,6 +5,7 @@
 // each snapshot where every merged value comes from, so the dialog is built once and then
 // updated in place, keeping the focus and what is being typed.
 const { node } = await import(`./dom.js${new URL(import.meta.url).search}`);
+const { dialogKey } = await import(`./dialog-keys.js${new URL(import.meta.url).search}`);
 
 let merges = 0; // for the ids that tie the dialog to its text
 
@@ -115,7 +116,14 @@ export function buildMergeDialog(dialog, send, answered) {
   });
   buttons.append(post, cancel);
   box.append(body, buttons);
-  box.addEventListener("keydown", (e) => mergeKey(e, box, post));
+  // Keys as in the page's other dialogs; Enter presses Post (once every field has its value),
+  // Escape goes on to the host, which cancels. Keys typed into a merged value stay there.
+  box.addEventListener("keydown", (e) =>
+    dialogKey(e, box, "input, button", () => {
+      post.click();
+      return true;
+    }),
+  );
   backdrop.append(box);
 
   const update = (shown) => {
@@ -135,25 +143,3 @@ export function buildMergeDialog(dialog, send, answered) {
   return { el: backdrop, update, focus: () => (first ?? post).focus() };
 }
 
-// Tab and Shift+Tab go round the dialog's controls, Space presses the focused button and Enter
-// the default one (Post, once every field has its value), as in the page's other dialogs;
-// Escape goes on to the host, which cancels. Keys typed into a merged value stay there.
-function mergeKey(e, box, post) {
-  if (e.ctrlKey || e.altKey || e.metaKey || e.isComposing) return;
-  if (e.key === "Tab") {
-    const stops = [...box.querySelectorAll("input, button")];
-    const at = stops.indexOf(document.activeElement);
-    const next = (at + (e.shiftKey ? -1 : 1) + stops.length) % stops.length;
-    stops[at < 0 ? 0 : next]?.focus();
-  } else if (e.key === "Enter") {
-    post.click();
-  } else if (e.key === " " && e.target instanceof HTMLButtonElement) {
-    // Pressed when the key comes up, as the browser presses a button.
-    e.stopPropagation();
-    return;
-  } else {
-    return;
-  }
-  e.preventDefault();
-  e.stopPropagation();
-}

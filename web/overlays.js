@@ -10,6 +10,7 @@ const ROW_PIXELS = 225 / TWIPS_PER_PIXEL; // one row of wheel, as over a list
 const ICONS = { stop: "✕", info: "i", question: "?", yesnocancel: "?", retrycancel: "!", abortretryignore: "!" };
 
 const { node } = await import(`./dom.js${new URL(import.meta.url).search}`);
+const { dialogKey } = await import(`./dialog-keys.js${new URL(import.meta.url).search}`);
 
 let dialogCount = 0; // for the ids that tie a dialog to its text
 
@@ -55,32 +56,16 @@ function buildDialog(dialog, send, answered) {
     buttons.append(b);
   }
   box.append(body, buttons);
-  box.addEventListener("keydown", (e) => answerKey(e, box, editor, defaultButton));
+  // Enter in the text editor goes on to the host.
+  box.addEventListener("keydown", (e) =>
+    dialogKey(e, box, "textarea, button", (key) => {
+      if (key.target === editor) return false;
+      defaultButton?.click();
+      return true;
+    }),
+  );
   backdrop.append(box);
   return { el: backdrop, focus: () => (editor ?? defaultButton ?? buttons.firstChild)?.focus() };
-}
-
-// Keys inside a dialog, as a desktop answers them: Tab and Shift+Tab go round its controls,
-// Space presses the focused button (the browser's own press of a button), Enter the default
-// one. Escape, and Enter in the text editor, go on to the host.
-function answerKey(e, box, editor, defaultButton) {
-  if (e.ctrlKey || e.altKey || e.metaKey || e.isComposing) return;
-  if (e.key === "Tab") {
-    const stops = [...box.querySelectorAll("textarea, button")];
-    const at = stops.indexOf(document.activeElement);
-    const next = (at + (e.shiftKey ? -1 : 1) + stops.length) % stops.length;
-    stops[at < 0 ? 0 : next]?.focus();
-  } else if (e.key === "Enter" && e.target !== editor) {
-    defaultButton?.click();
-  } else if (e.key === " " && e.target instanceof HTMLButtonElement) {
-    // Pressed when the key comes up, as the browser presses a button.
-    e.stopPropagation();
-    return;
-  } else {
-    return;
-  }
-  e.preventDefault();
-  e.stopPropagation();
 }
 
 // A menu longer than it shows: the host sends its shown items from `top`; the wheel over the

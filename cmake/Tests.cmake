@@ -14,7 +14,8 @@ list(FILTER TEST_SOURCES EXCLUDE REGEX
 add_executable(quen_many_sessions_tests ${PROJECT_SOURCE_DIR}/tests/app/server/ManySessionsTest.cpp
                                         ${PROJECT_SOURCE_DIR}/tests/host/tables/postgres/PostgresPoolTest.cpp
                                         ${PROJECT_SOURCE_DIR}/tests/support/HttpClient.cpp
-                                        ${PROJECT_SOURCE_DIR}/tests/support/Postgres.cpp)
+                                        ${PROJECT_SOURCE_DIR}/tests/support/Postgres.cpp
+                                        ${PROJECT_SOURCE_DIR}/tests/support/TempFolder.cpp)
 target_link_libraries(quen_many_sessions_tests PRIVATE quen_server quen_project GTest::gtest
                                                        GTest::gtest_main PkgConfig::libpqxx)
 target_compile_definitions(quen_many_sessions_tests PRIVATE QUEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

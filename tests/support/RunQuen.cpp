@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/support/ShippedData.h"
+#include "tests/support/TempFolder.h"
 
 namespace quen {
 
@@ -22,9 +23,7 @@ std::string readAll(const fs::path& file) {
 
 Outcome runQuen(const std::vector<std::string>& args, const fs::path& dir,
                 const std::string& input) {
-    std::random_device rd;
-    fs::path out = fs::temp_directory_path() / ("quen-cli-" + std::to_string(rd()));
-    fs::create_directories(out);
+    const testing::TempFolder out("cli");
     // A Quen directory of its own, which the run may write to; --alias Quen=... still wins.
     testing::copyShippedData(out / "quen-data");
     std::string command;
@@ -37,7 +36,6 @@ Outcome runQuen(const std::vector<std::string>& args, const fs::path& dir,
     int raw = std::system(command.c_str());
     Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readAll(out / "out"),
                     readAll(out / "err")};
-    fs::remove_all(out);
     return outcome;
 }
 

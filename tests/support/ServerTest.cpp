@@ -1,9 +1,5 @@
 #include "tests/support/ServerTest.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-
 #include "app/sessions/Session.h"
 
 namespace quen::testing {
@@ -11,21 +7,11 @@ namespace quen::testing {
 namespace fs = std::filesystem;
 
 ServerTest::ServerTest() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("quen-") + test->test_suite_name() + "-" +
-                       std::to_string(::getpid()) + "-" + test->name();
-    std::replace(name.begin(), name.end(), '/', '-');  // a parameterised test's name
-    root = fs::temp_directory_path() / name;
-    fs::remove_all(root);
     fs::create_directories(root / "web");
 }
 
 ServerTest::~ServerTest() {
     if (server) server->stop();
-    server.reset();
-    sessions.reset();
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
 }
 
 WebServerOptions ServerTest::serverOptions() const {

@@ -13,6 +13,7 @@
 #include "app/server/WebServer.h"
 #include "app/sessions/Sessions.h"
 #include "host/core/Clock.h"
+#include "tests/support/TempFolder.h"
 
 namespace quen::testing {
 
@@ -28,7 +29,7 @@ class ServerTest : public ::testing::Test {
     std::string origin() const;
 
     const std::string token = "0123456789abcdef0123456789abcdef";
-    std::filesystem::path root;  // unique to the process and the test: tests run side by side
+    TempFolder root{"server"};
     ManualClock clock;
     std::unique_ptr<Sessions> sessions;
     std::unique_ptr<WebServer> server;

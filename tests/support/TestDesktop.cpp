@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 
 #include "app/project/ShippedModules.h"
 #include "tests/support/ShippedData.h"
@@ -13,9 +12,6 @@ namespace quen::testing {
 namespace fs = std::filesystem;
 
 TestDesktop::TestDesktop(bool shipped) : desktop_(clock_) {
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("quen-test-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(dir_);
     if (shipped) {
         registerShippedModules(desktop_);
         copyShippedData(dir_);
@@ -34,10 +30,7 @@ TestDesktop::TestDesktop(bool shipped) : desktop_(clock_) {
     });
 }
 
-TestDesktop::~TestDesktop() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-}
+TestDesktop::~TestDesktop() = default;
 
 void TestDesktop::writeDesign(const std::string& name, const std::string& json) {
     std::ofstream(dir_ / (name + ".json")) << json;

@@ -10,6 +10,7 @@
 #include "host/core/Clock.h"
 #include "host/desktop/Desktop.h"
 #include "host/desktop/SnapshotChange.h"
+#include "tests/support/TempFolder.h"
 
 namespace quen::testing {
 
@@ -21,7 +22,7 @@ class TestDesktop {
 
     Desktop& desktop() { return desktop_; }
     ManualClock& clock() { return clock_; }
-    const std::filesystem::path& dir() const { return dir_; }
+    const std::filesystem::path& dir() const { return dir_.path(); }
 
     // Writes NAME.json into the Quen directory.
     void writeDesign(const std::string& name, const std::string& json);
@@ -36,7 +37,7 @@ class TestDesktop {
     ManualClock clock_;
     Desktop desktop_;
     HeldSnapshot held_;  // the page's snapshot, as the changes bring it
-    std::filesystem::path dir_;
+    TempFolder dir_{"test"};
 };
 
 }  // namespace quen::testing

@@ -15,6 +15,7 @@
 #include "host/desktop/OpenForm.h"
 #include "host/tables/TCursor.h"
 #include "tests/support/RunQuen.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestDesktop.h"
 
 namespace quen {
@@ -233,8 +234,7 @@ TEST(Check, TheSchemaFindsEachFaultAtItsValue) {
 
 // A schema that cannot be read or used stops quen check with the reason and the file.
 TEST(Check, TheSchemaMissingOrUnusableIsAClearError) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("quen-schema-" + std::to_string(getpid()));
+    const testing::TempFolder dir("schema");
     std::filesystem::create_directories(dir / "folder.json");
     struct Case {
         const char* file;
@@ -279,7 +279,6 @@ TEST(Check, TheSchemaMissingOrUnusableIsAClearError) {
     setenv("QUEN_DESIGN_SCHEMA", (dir / "none.json").c_str(), 1);
     Outcome o = runQuen({"check"});
     unsetenv("QUEN_DESIGN_SCHEMA");
-    std::filesystem::remove_all(dir);
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "quen check: the design schema " + (dir / "none.json").string() +

@@ -18,6 +18,7 @@
 #include "tests/support/RunQuen.h"
 #include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestCertificate.h"
 #include "tests/support/TestDesktop.h"
 
@@ -154,9 +155,7 @@ TEST(CommandLine, EachUseGivesItsStatusAndMessage) {
 // quen build-data looks at its data folder before it makes anything: a folder that is not
 // there, or one without designs, leaves no Quen directory behind.
 TEST(CommandLine, BuildDataNamesAMissingFolderAndMakesNothing) {
-    const fs::path work =
-        fs::path(::testing::TempDir()) / ("quen-build-data-" + std::to_string(getpid()));
-    fs::remove_all(work);
+    const testing::TempFolder work("build-data");
     fs::create_directories(work / "tablesOnly" / "tables");
     struct Case {
         fs::path source;
@@ -174,7 +173,6 @@ TEST(CommandLine, BuildDataNamesAMissingFolderAndMakesNothing) {
         EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
         EXPECT_FALSE(fs::exists(work / "out"));
     }
-    fs::remove_all(work);
 }
 
 // An option's value may follow the script, and --alias may be given more than once;
@@ -383,8 +381,7 @@ TEST(CommandLine, ServeJudgesTheAddressAndTheCertificateBeforeItListens) {
     boost::asio::io_context io;
     boost::asio::ip::tcp::acceptor taken(io, {boost::asio::ip::address_v4::any(), 0});
     const std::string port = std::to_string(taken.local_endpoint().port());
-    const fs::path dir = fs::temp_directory_path() / ("quen-cli-tls-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const testing::TempFolder dir("cli-tls");
     testing::writeTestCertificate(dir / "cert.pem", dir / "key.pem");
     std::ofstream(dir / "users.json") << "";
     const std::vector<std::string> tls = {"--tls-cert", (dir / "cert.pem").string(), "--tls-key",
@@ -419,7 +416,6 @@ TEST(CommandLine, ServeJudgesTheAddressAndTheCertificateBeforeItListens) {
         for (const auto& text : c.unsaid) EXPECT_EQ(o.err.find(text), std::string::npos) << o.err;
         EXPECT_EQ(o.out, "");
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

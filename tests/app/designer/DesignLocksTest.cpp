@@ -7,6 +7,7 @@
 
 #include "app/designer/DesignLocks.h"
 #include "tests/support/HoldingProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace quen {
 namespace {
@@ -15,17 +16,10 @@ namespace fs = std::filesystem;
 
 class DesignLocksTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("quen-design-locks-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        std::ofstream(file()) << "{}\n";
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { std::ofstream(file()) << "{}\n"; }
     fs::path file() const { return dir / "Example.json"; }
 
-    fs::path dir;
+    testing::TempFolder dir{"design-locks"};
     DesignLocks locks;
 };
 

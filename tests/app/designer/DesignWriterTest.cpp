@@ -14,6 +14,7 @@
 #include "host/desktop/Design.h"
 #include "tests/support/DesignerData.h"
 #include "tests/support/RunQuen.h"
+#include "tests/support/TempFolder.h"
 
 namespace quen {
 namespace {
@@ -177,17 +178,11 @@ TEST(DesignWriter, MovingOneObjectOfAHundredChangesOnlyItsLine) {
 
 class FormatDesignsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char name[] = "/tmp/quen-fmt-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
     std::filesystem::path write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name) << text;
         return dir_ / name;
     }
-    std::filesystem::path dir_;
+    testing::TempFolder dir_{"fmt"};
 };
 
 TEST_F(FormatDesignsTest, RewritesOnlyWhatDiffersAndChecksWithoutWriting) {

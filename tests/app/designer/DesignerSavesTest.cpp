@@ -14,6 +14,7 @@
 #include "app/designer/DesignEdits.h"
 #include "app/designer/FormatDesigns.h"
 #include "tests/support/DesignerData.h"
+#include "tests/support/TempFolder.h"
 
 namespace quen {
 namespace {
@@ -30,16 +31,10 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 class DesignerSaves : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char name[] = "/tmp/quen-saves-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
     DesignEditor editorOf(const std::filesystem::path& file) const {
         return DesignEditor(file, testing::publishedKeyOrder(), testing::shippedClassPalette());
     }
-    std::filesystem::path dir_;
+    testing::TempFolder dir_{"saves"};
 };
 
 TEST_F(DesignerSaves, EveryShippedDesignLoadedAndSavedUnchangedGivesTheBytesOfOneFormat) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/RunQuen.h"
+#include "tests/support/TempFolder.h"
 
 namespace quen {
 namespace {
@@ -21,13 +22,6 @@ fs::path testModule(const std::string& name) {
 
 class ProjectTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::random_device rd;
-        work_ = fs::temp_directory_path() / ("quen-project-" + std::to_string(rd()));
-        fs::create_directories(work_);
-    }
-    void TearDown() override { fs::remove_all(work_); }
-
     // A new project named Hello, with its module library built where quen.json expects it.
     fs::path newProject() {
         fs::path dir = work_ / "hello";
@@ -43,7 +37,7 @@ class ProjectTest : public ::testing::Test {
         std::ofstream(dir / "quen.json") << json;
     }
 
-    fs::path work_;
+    testing::TempFolder work_{"project"};
 };
 
 TEST_F(ProjectTest, NewProjectPlaysItsScriptWithItsModuleLoaded) {

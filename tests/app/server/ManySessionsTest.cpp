@@ -31,6 +31,7 @@
 #include "host/desktop/Snapshot.h"
 #include "host/tables/TCursor.h"
 #include "tests/support/HttpClient.h"
+#include "tests/support/TempFolder.h"
 
 namespace quen {
 namespace {
@@ -67,8 +68,6 @@ std::map<std::string, std::string> colours(const fs::path& quen) {
 class ManySessions : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("quen-many-sessions-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "web");
         std::ofstream(root / "web" / "index.html")
             << "<script src=\"/static/q.js?token={{token}}\">";
@@ -95,10 +94,9 @@ class ManySessions : public ::testing::Test {
         if (server) server->stop();
         server.reset();
         sessions.reset();
-        fs::remove_all(root);
     }
 
-    fs::path root;
+    testing::TempFolder root{"many-sessions"};
     SteadyClock clock;
     std::optional<SessionDesktops> desktops;
     std::optional<Sessions> sessions;

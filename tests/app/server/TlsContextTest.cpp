@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/server/TlsContext.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestCertificate.h"
 
 namespace quen {
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(TlsContext, TakesACertificateWithItsKeyAndRefusesEachFaultNamingTheFile) {
-    const fs::path dir = fs::temp_directory_path() / ("quen-tls-" + std::to_string(::getpid()));
+    const testing::TempFolder dir("tls");
     fs::create_directories(dir / "folder");
     testing::writeTestCertificate(dir / "cert.pem", dir / "key.pem");
     testing::writeTestCertificate(dir / "other.pem", dir / "other-key.pem");
@@ -61,7 +62,6 @@ TEST(TlsContext, TakesACertificateWithItsKeyAndRefusesEachFaultNamingTheFile) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

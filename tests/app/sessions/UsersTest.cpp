@@ -8,6 +8,7 @@
 
 #include "app/sessions/Users.h"
 #include "tests/support/RunQuen.h"
+#include "tests/support/TempFolder.h"
 
 namespace quen {
 namespace {
@@ -16,19 +17,12 @@ namespace fs = std::filesystem;
 
 class UsersTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("quen-users-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     fs::path file() const { return dir / "people.json"; }
     Outcome user(const std::string& action, const std::string& name, const std::string& input) {
         return runQuen({"user", action, name, "--users", file().string()}, {}, input);
     }
 
-    fs::path dir;
+    testing::TempFolder dir{"users"};
 };
 
 TEST(UserNames, AreRefusedWhenEmptyTooLongOrHoldingControls) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/tables/TCursor.h"
+#include "tests/support/DesktopOnStore.h"
 #include "tests/support/RunQuen.h"
 #include "tests/support/TableStores.h"
 #include "tests/support/Tables.h"
@@ -260,15 +261,13 @@ TEST_P(BuildInto, BuildsTheShippedTablesIntoTheAlias) {
 INSTANTIATE_TEST_SUITE_P(Stores, BuildInto, testing::kStores, testing::storeName);
 
 // quen history prints a table's rows, or one record's, in readable columns, on both stores.
-class HistoryOf : public ::testing::TestWithParam<testing::Store> {
+class HistoryOf : public testing::DesktopOnStore {
   protected:
     void SetUp() override {
-        tables.prepare();
-        if (!tables.available()) return;
+        if (!useStore("Shared")) return;
         testing::writeTable(tables.where(), "Fruit", R"({
           "columns": [{"name": "Name", "type": "A10"}, {"name": "Weight", "type": "S"}],
           "key": ["Name"], "rows": [["Apple", 150], ["Banana", 120]]})");
-        t.desktop().setAlias("Shared", tables.where());
         t.desktop().setPerson("ann");
         TCursor c;
         c.open(t.desktop(), ":Shared:Fruit");
@@ -283,8 +282,6 @@ class HistoryOf : public ::testing::TestWithParam<testing::Store> {
         args.insert(args.end(), {"--alias", "Shared=" + tables.whereText()});
         return runQuen(args);
     }
-    testing::TestDesktop t;
-    testing::StoreUnderTest tables{GetParam(), t.dir()};
 };
 
 TEST_P(HistoryOf, PrintsTheRowsOfATableOrOfOneRecord) {
